@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+class PassFields;
+class TImage;
+
+// Replays the command file with the 31 turn angles 0.050 ... 0.080 from the
+// centre and picks the one whose path ends nearest the centre. Writes the
+// centre, that angle twice and the heading 0 into the fields, and hands the
+// angle back for both turns. bestDistance, when given, receives how far the
+// chosen candidate ended from the target.
+void NASTAV(PassFields& fields, TImage& image, const std::string& fileName, double& L, double& R,
+            double* bestDistance = nullptr);

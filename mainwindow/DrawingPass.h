@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+class TImage;
+class TRobot;
+class TTextFile;
+
+// The window fields a drawing pass reads and the calibration rewrites.
+enum class PassField { suradnicaX, suradnicaY, uhol, dlzkaKroku, uholDolava, uholDoprava };
+
+class PassFields {
+public:
+    virtual ~PassFields() = default;
+    virtual std::string text(PassField field) const = 0;
+    virtual void setText(PassField field, const std::string& text) = 0;
+    // The "manuálne nastavenie" check box.
+    virtual bool manual() const = 0;
+};
+
+// What a pass found, for callers that report it.
+struct PassResult {
+    bool calibrated = false;
+    double angle = 0;    // the calibrated angle
+    double distance = 0; // how far the best candidate ended from the target
+};
+
+// One click on "kresli": clears the image, replays the command file with a
+// robot from the start fields, with the manual values or the calibrated
+// angle, and closes the file and releases the robot on every path.
+PassResult drawingPass(PassFields& fields, TImage& image, const std::string& fileName);
+
+// Reads the open command file to its end: F steps, L and R turn, every
+// other character is skipped.
+void replayCommands(TTextFile& file, TRobot& robot, double step, double left, double right);

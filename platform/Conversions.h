@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The runtime's number conversions. Val reads a field text and reports a
+// status: 0 when the whole text is a valid number, otherwise the 1-based
+// position where reading stopped (or the length + 1 for a text that ends
+// too early).
+
+// Whole numbers: blanks and tabs, a sign, an optional base prefix ($, x, X,
+// 0x, 0X hexadecimal; % binary; & octal), digits of that base, nothing after.
+// Decimal values must fit 32 bits; prefixed ones may use all 32 bits and are
+// read as two's complement ("$FFFFFFFF" is -1).
+void Val(const std::string& text, std::int32_t& value, int& code);
+
+// Decimal numbers, always with a point: blanks and tabs, a sign, digits with
+// an optional fraction and exponent, nothing after. An invalid text yields 0.
+// A valid text beyond the range of a double raises EOverflow; one too small
+// for it becomes the nearest double (subnormal or 0).
+void Val(const std::string& text, double& value, int& code);
+
+std::string IntToStr(std::int64_t value);
+
+// The general format: up to 15 significant digits, fixed notation with
+// trailing zeros removed, exponent notation below 0.00001 or at 1E15 and
+// above; the decimal separator is the user's, as read at start-up.
+std::string FloatToStr(double value);
+
+struct TFormatSettings {
+    std::string DecimalSeparator = ".";
+};
+// Read once from the user's regional settings when the application starts.
+extern TFormatSettings DefaultFormatSettings;

@@ -1,0 +1,56 @@
+#include "platform/Dialogs.h"
+
+#include "platform/Forms.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+MessageSink& messageSink() {
+    static MessageSink sink;
+    return sink;
+}
+TOpenDialog::Chooser& chooser() {
+    static TOpenDialog::Chooser c;
+    return c;
+}
+} // namespace
+
+void ShowMessage(const QString& text) {
+    const QString title = Application ? Application->Title() : QString();
+    if (messageSink()) return messageSink()(title, text);
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok);
+    box.exec();
+}
+
+void setMessageSink(MessageSink sink) {
+    messageSink() = std::move(sink);
+}
+
+TOpenDialog::TOpenDialog(QWidget* parent) : m_parent(parent) {}
+
+TOpenDialog::~TOpenDialog() = default;
+
+bool TOpenDialog::Execute() {
+    std::optional<QString> chosen;
+    if (chooser()) {
+        chosen = chooser()();
+    } else {
+        // Qt's own dialog looks and answers the same on every desktop.
+        QFileDialog dialog(m_parent, "Open existing file", m_folder);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().first();
+    }
+    if (!chosen || chosen->isEmpty()) return false;
+    FileName = QFileInfo(*chosen).absoluteFilePath();
+    m_folder = QFileInfo(FileName).absolutePath();
+    return true;
+}
+
+void TOpenDialog::setChooser(Chooser c) {
+    chooser() = std::move(c);
+}

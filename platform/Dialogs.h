@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QFileDialog;
+class QWidget;
+
+// A modal information box titled with the application's title, one OK button.
+void ShowMessage(const QString& text);
+
+// Tests see the messages instead of a person; an empty function restores the box.
+using MessageSink = std::function<void(const QString& title, const QString& text)>;
+void setMessageSink(MessageSink sink);
+
+// The file-open dialog. Execute() is true when the user confirmed an
+// existing file, whose full path FileName then holds; the dialog opens in
+// the folder of the file chosen last.
+class TOpenDialog {
+public:
+    explicit TOpenDialog(QWidget* parent);
+    ~TOpenDialog();
+    bool Execute();
+    QString FileName;
+
+    // Tests choose the file (or cancel, with nullopt) instead of a person.
+    using Chooser = std::function<std::optional<QString>()>;
+    static void setChooser(Chooser chooser);
+
+private:
+    QWidget* m_parent;
+    QString m_folder;
+};

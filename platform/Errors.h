@@ -1,0 +1,32 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// The runtime's error classes. Their messages are the runtime's own English
+// texts; the default error report shows them to the user.
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Failures of file input: opening, reading, closing.
+class EInOutError : public Exception {
+public:
+    explicit EInOutError(const std::string& message) : Exception(message) {}
+};
+
+class EInvalidOp : public Exception {
+public:
+    EInvalidOp() : Exception("Invalid floating point operation") {}
+};
+
+class EOverflow : public Exception {
+public:
+    EOverflow() : Exception("Floating point overflow") {}
+};
+
+class EZeroDivide : public Exception {
+public:
+    EZeroDivide() : Exception("Division by zero") {}
+};

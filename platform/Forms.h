@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QApplication;
+
+// A top-level window of the program. Every form belongs to the application
+// from the moment it is made, so code run while it is being created finds it.
+class TForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm(QWidget* parent = nullptr);
+    bool DoubleBuffered = false;
+};
+
+// The application object: it makes the windows, knows the main one, runs the
+// event loop and takes every error a handler lets escape.
+class TApplication {
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication();
+
+    // Reads the regional settings and loads the window icon.
+    void Initialize();
+
+    // Makes a form; the first one made becomes the main window once its
+    // constructor has finished.
+    template <class T> void CreateForm(T*& reference) {
+        reference = nullptr;
+        T* form = new T();
+        reference = form;
+        if (!m_mainForm) m_mainForm = form;
+    }
+    void insertComponent(QObject* component) { m_components.push_back(component); }
+
+    // Shows the main window and runs the event loop until it is closed.
+    int Run();
+
+    TForm* MainForm() const { return m_mainForm; }
+    // The forms the application made, in the order it made them.
+    std::vector<QObject*> Components() const;
+    // The executable's file name without its extension.
+    QString Title() const;
+
+    // Runs an event handler; whatever it throws goes to the default error report.
+    void guard(const std::function<void()>& handler);
+
+private:
+    QApplication* m_qt;
+    QPointer<TForm> m_mainForm;
+    std::vector<QPointer<QObject>> m_components;
+};
+
+extern TApplication* Application;
+
+// Ends the program at once with this status (after flushing output).
+[[noreturn]] void Halt(int status);

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+
+// Colour as 0x00BBGGRR: red in the lowest byte, then green, then blue.
+using TGraphicsColor = std::uint32_t;
+constexpr TGraphicsColor clBlack = 0x000000;
+constexpr TGraphicsColor clWhite = 0xFFFFFF;
+constexpr TGraphicsColor clRed = 0x0000FF;
+constexpr TGraphicsColor clLime = 0x00FF00;
+constexpr TGraphicsColor clBlue = 0xFF0000;
+// What Pixels reports for a point off the surface: no colour of the raster.
+constexpr TGraphicsColor clNone = 0x1FFFFFFF;
+
+inline QRgb toQRgb(TGraphicsColor c) {
+    return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+inline TGraphicsColor fromQRgb(QRgb c) {
+    return TGraphicsColor(qRed(c)) | TGraphicsColor(qGreen(c)) << 8 |
+           TGraphicsColor(qBlue(c)) << 16;
+}
+
+enum class TPenStyle { psSolid, psClear };
+enum class TBrushStyle { bsSolid, bsClear };
+enum class TFillStyle { fsSurface, fsBorder };
+
+struct TPen {
+    TGraphicsColor Color = clBlack;
+    std::int32_t Width = 1;
+    TPenStyle Style = TPenStyle::psSolid;
+};
+
+struct TBrush {
+    TGraphicsColor Color = clWhite;
+    TBrushStyle Style = TBrushStyle::bsSolid;
+};
+
+struct TFont {
+    TGraphicsColor Color = clBlack;
+    QFont Font;
+};
+
+// A rectangle with exclusive right and bottom edges, as the canvas takes it.
+struct TRect {
+    std::int64_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+// A raster canvas drawing straight into a QImage (32 bits a pixel).
+//
+// One convention holds for every operation: a shape's right and bottom edges
+// are exclusive. FillRect(0, 0, w, h) covers w x h pixels, Ellipse(x1, y1,
+// x2, y2) lies inside the pixels x1..x2-1 and y1..y2-1, and LineTo draws
+// from the pen position up to, but not including, its end pixel, so a path
+// of joined lines sets each pixel once.
+//
+// Coordinates are 64-bit; whatever falls off the raster is clipped before it
+// is stepped, so no shape costs more than one across the surface.
+class TCanvas {
+public:
+    explicit TCanvas(QImage& image);
+
+    TPen Pen;
+    TBrush Brush;
+    TFont Font;
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+
+    void MoveTo(std::int64_t x, std::int64_t y) {
+        m_penX = clampCoord(x);
+        m_penY = clampCoord(y);
+    }
+    void LineTo(std::int64_t x, std::int64_t y);
+    void FillRect(const TRect& rect);
+    void Ellipse(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
+    void TextOut(std::int64_t x, std::int64_t y, const QString& text);
+    int TextWidth(const QString& text) const;
+    TGraphicsColor Pixels(std::int64_t x, std::int64_t y) const;
+    void FloodFill(std::int64_t x, std::int64_t y, TGraphicsColor color, TFillStyle style);
+
+    std::int64_t penX() const { return m_penX; }
+    std::int64_t penY() const { return m_penY; }
+
+    // The area changed since the last call; the owner repaints just that.
+    QRect takeDirty();
+    // Called once when the dirty area stops being empty.
+    void setChangeNotifier(void (*notify)(void*), void* context) {
+        m_notify = notify;
+        m_notifyContext = context;
+    }
+
+private:
+    // Far enough out that nothing visible changes, near enough that line
+    // arithmetic on two coordinates cannot overflow.
+    static std::int64_t clampCoord(std::int64_t v) {
+        constexpr std::int64_t limit = (std::int64_t(1) << 62) - 1;
+        return v < -limit ? -limit : (v > limit ? limit : v);
+    }
+    void thinLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
+    void wideLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
+    void fillSpan(int y, std::int64_t xFrom, std::int64_t xTo, QRgb color);
+    void markDirty(int left, int top, int right, int bottom);
+    QRgb* row(int y) { return m_bits + std::ptrdiff_t(y) * m_stride; }
+    const QRgb* row(int y) const { return m_bits + std::ptrdiff_t(y) * m_stride; }
+
+    QImage& m_image;
+    QRgb* m_bits;
+    std::ptrdiff_t m_stride; // in pixels
+    int m_width, m_height;
+    std::int64_t m_penX = 0, m_penY = 0;
+    int m_dirtyLeft, m_dirtyTop, m_dirtyRight, m_dirtyBottom; // inclusive; empty when left > right
+    void (*m_notify)(void*) = nullptr;
+    void* m_notifyContext = nullptr;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Text-file input as the runtime gives it: open for reading, one character
+// at a time through a buffer, an end-of-file test that also stops at a
+// Ctrl-Z (0x1A) byte, close. Every failure is an EInOutError with the
+// runtime's text ("File not found", "Invalid filename", "Access denied",
+// "Disk read error").
+class TTextFile {
+public:
+    TTextFile() = default;
+    ~TTextFile(); // closes a file still open: no descriptor outlives an error
+    TTextFile(const TTextFile&) = delete;
+    TTextFile& operator=(const TTextFile&) = delete;
+
+    void Reset(const std::string& path);
+    bool Eof() {
+        if (m_pos == m_end && !refill()) return true;
+        return m_buffer[m_pos] == ctrlZ;
+    }
+    // Only after Eof() said false.
+    char Read() { return m_buffer[m_pos++]; }
+    void Close();
+    bool isOpen() const { return m_fd >= 0; }
+
+private:
+    static constexpr char ctrlZ = 0x1A;
+    static constexpr std::size_t bufferSize = 64 * 1024;
+    bool refill();
+
+    int m_fd = -1;
+    std::size_t m_pos = 0, m_end = 0;
+    char m_buffer[bufferSize];
+};

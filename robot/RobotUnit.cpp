@@ -1,0 +1,209 @@
+#include "robot/RobotUnit.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/Rounding.h"
+
+#include <cmath>
+
+QPointer<TImage> MYIMAGE;
+
+namespace {
+TForm* findForm() {
+    if (Application->MainForm()) return Application->MainForm();
+    for (QObject* component : Application->Components())
+        if (auto* form = qobject_cast<TForm*>(component)) return form;
+    return nullptr;
+}
+
+TImage* findImage(TForm* form) {
+    for (QObject* child : form->children())
+        if (auto* image = qobject_cast<TImage*>(child)) return image;
+    return nullptr;
+}
+
+TCanvas& canvas() {
+    return MYIMAGE->Canvas();
+}
+} // namespace
+
+void SETIMAGE(TImage* IMAGE) {
+    if (MYIMAGE) return;
+    if (!IMAGE) {
+        TForm* form = Application ? findForm() : nullptr;
+        if (!form) {
+            ShowMessage("vadná aplikácia - Robot nenašiel formulár");
+            Halt(1);
+        }
+        IMAGE = findImage(form);
+        if (!IMAGE) {
+            ShowMessage("vadná aplikácia - Robot nenašiel grafickú plochu");
+            Halt(1);
+        }
+    }
+    TCanvas& c = IMAGE->Canvas();
+    c.Brush.Color = clWhite;
+    c.Brush.Style = TBrushStyle::bsSolid;
+    c.FillRect(IMAGE->ClientRect());
+    if (auto* owner = qobject_cast<TForm*>(IMAGE->parent())) owner->DoubleBuffered = true;
+    MYIMAGE = IMAGE;
+}
+
+TRobot::TRobot() {
+    SETIMAGE(nullptr);
+    *this = TRobot(MYIMAGE->Width() / 2.0, MYIMAGE->Height() / 2.0, 0);
+}
+
+TRobot::TRobot(double NEWX, double NEWY, double ANGLE) {
+    SETIMAGE(nullptr);
+    FX = NEWX;
+    FY = NEWY;
+    FH = ANGLE;
+    FPC = clBlack;
+    FPW = 1;
+    FDOWN = true;
+}
+
+void TRobot::FD(double D) {
+    const double h = FH * RAD;
+    SETXY(FX + D * std::sin(h), FY - D * std::cos(h));
+}
+
+void TRobot::RT(double ANGLE) {
+    SETH(FH + ANGLE);
+}
+
+void TRobot::LT(double ANGLE) {
+    SETH(FH - ANGLE);
+}
+
+void TRobot::SETH(double ANGLE) {
+    if (std::isinf(ANGLE)) throw EInvalidOp();
+    // Adding or subtracting 360 gives the expected result for every heading
+    // a program turns through; a remainder first keeps huge ones from
+    // taking forever (or for ever, once 360 no longer changes them).
+    constexpr double loopLimit = 360.0 * 1024;
+    if (std::abs(ANGLE) > loopLimit) ANGLE = std::fmod(ANGLE, 360.0);
+    FH = ANGLE;
+    while (FH < 0)
+        FH += 360;
+    while (FH >= 360)
+        FH -= 360;
+}
+
+void TRobot::SETXY(double NEWX, double NEWY) {
+    if (!FDOWN) {
+        MOVEXY(NEWX, NEWY);
+        return;
+    }
+    TCanvas& c = canvas();
+    c.Brush.Style = TBrushStyle::bsSolid;
+    c.Pen.Color = FPC;
+    c.Pen.Width = FPW;
+    c.MoveTo(roundToInt64(FX), roundToInt64(FY));
+    c.LineTo(roundToInt64(NEWX), roundToInt64(NEWY));
+    FX = NEWX;
+    FY = NEWY;
+}
+
+void TRobot::SETX(double NEWX) {
+    SETXY(NEWX, FY);
+}
+
+void TRobot::SETY(double NEWY) {
+    SETXY(FX, NEWY);
+}
+
+void TRobot::MOVEXY(double NEWX, double NEWY) {
+    FX = NEWX;
+    FY = NEWY;
+    canvas().MoveTo(roundToInt64(FX), roundToInt64(FY));
+}
+
+void TRobot::PU() {
+    FDOWN = false;
+}
+
+void TRobot::PD() {
+    FDOWN = true;
+}
+
+void TRobot::SETPEN(bool DOWN) {
+    if (DOWN)
+        PD();
+    else
+        PU();
+}
+
+void TRobot::SETPC(TGraphicsColor NEWCOLOR) {
+    FPC = NEWCOLOR;
+}
+
+void TRobot::SETPW(std::int32_t NEWWIDTH) {
+    FPW = NEWWIDTH;
+}
+
+void TRobot::TOWARDS(double ANYX, double ANYY) {
+    const double dx = ANYX - FX;
+    const double dy = FY - ANYY;
+    double a;
+    if (dy == 0)
+        a = dx == 0 ? 0 : (dx < 0 ? 270 : 90);
+    else if (dy > 0)
+        a = dx >= 0 ? DEG * std::atan(dx / dy) : 360 - DEG * std::atan(-dx / dy);
+    else
+        a = dx >= 0 ? 180 - DEG * std::atan(-dx / dy) : 180 + DEG * std::atan(dx / dy);
+    SETH(a);
+}
+
+double TRobot::DIST(double ANYX, double ANYY) {
+    return std::sqrt((ANYX - FX) * (ANYX - FX) + (ANYY - FY) * (ANYY - FY));
+}
+
+bool TRobot::ISNEAR(double ANYX, double ANYY) {
+    return (ANYX - FX) * (ANYX - FX) + (ANYY - FY) * (ANYY - FY) < 100;
+}
+
+void TRobot::POINT(double NEWWIDTH) {
+    std::int64_t w = roundToInt64(std::abs(NEWWIDTH));
+    if (w == 0) w = FPW;
+    const std::int64_t R1 = (w + 1) / 2;
+    const std::int64_t R2 = w - R1 + 1;
+    const std::int64_t x = roundToInt64(FX), y = roundToInt64(FY);
+    TCanvas& c = canvas();
+    c.Brush.Color = FPC;
+    c.Brush.Style = TBrushStyle::bsSolid;
+    c.Pen.Color = FPC;
+    c.Pen.Style = TPenStyle::psSolid;
+    c.Pen.Width = 1;
+    // Box corners saturate far off the surface instead of wrapping around.
+    auto corner = [](std::int64_t a, std::int64_t b, bool add) {
+        std::int64_t out;
+        if (add ? __builtin_add_overflow(a, b, &out) : __builtin_sub_overflow(a, b, &out))
+            return (add ? b > 0 : b < 0) ? INT64_MAX : INT64_MIN;
+        return out;
+    };
+    c.Ellipse(corner(x, R1, false), corner(y, R1, false), corner(x, R2, true), corner(y, R2, true));
+}
+
+void TRobot::TEXT(const std::string& NEWTEXT) {
+    TCanvas& c = canvas();
+    c.Font.Color = FPC;
+    c.Brush.Style = TBrushStyle::bsClear;
+    c.TextOut(roundToInt64(FX), roundToInt64(FY), QString::fromStdString(NEWTEXT));
+}
+
+void TRobot::FILL(TGraphicsColor NEWCOLOR) {
+    const std::int64_t x = roundToInt64(FX), y = roundToInt64(FY);
+    TCanvas& c = canvas();
+    c.Brush.Color = NEWCOLOR;
+    c.Brush.Style = TBrushStyle::bsSolid;
+    const TGraphicsColor under = c.Pixels(x, y);
+    c.FloodFill(x, y, under, TFillStyle::fsSurface);
+}
+
+void TRobot::DRAW() {
+    POINT(0);
+}
+
+void TRobot::ACTION() {}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/Graphics.h"
+#include "platform/Image.h"
+
+#include <QPointer>
+
+#include <cstdint>
+#include <string>
+
+// The drawing surface every robot draws on. It refers to the image without
+// owning it, and lapses only if that image is destroyed.
+extern QPointer<TImage> MYIMAGE;
+
+// Binds the drawing surface once per run: the given image, or else the first
+// image control of the application's main window (or of its first form).
+// Without one the program cannot draw: it says so and ends.
+void SETIMAGE(TImage* IMAGE);
+
+constexpr double RAD = 1.7453292519943296E-0002; // pi / 180
+constexpr double DEG = 5.7295779513082321E+0001; // 180 / pi
+
+// A turtle carrying a pen over the drawing surface. Coordinates are real
+// pixels from the top-left corner, y downward; the heading is in degrees,
+// 0 up, turning right adds. Operations call one another virtually, so a
+// robot that overrides one changes every operation built on it.
+class TRobot {
+public:
+    TRobot(); // at the centre of the surface, heading 0
+    TRobot(double NEWX, double NEWY, double ANGLE);
+    virtual ~TRobot() = default;
+
+    virtual void FD(double D);
+    virtual void RT(double ANGLE);
+    virtual void LT(double ANGLE);
+    virtual void SETH(double ANGLE);
+    virtual void SETXY(double NEWX, double NEWY);
+    virtual void SETX(double NEWX);
+    virtual void SETY(double NEWY);
+    virtual void MOVEXY(double NEWX, double NEWY);
+    virtual void PU();
+    virtual void PD();
+    virtual void SETPEN(bool DOWN);
+    virtual void SETPC(TGraphicsColor NEWCOLOR);
+    virtual void SETPW(std::int32_t NEWWIDTH);
+    virtual void POINT(double NEWWIDTH);
+    virtual void TEXT(const std::string& NEWTEXT);
+    virtual void TOWARDS(double ANYX, double ANYY);
+    virtual void FILL(TGraphicsColor NEWCOLOR);
+    virtual double DIST(double ANYX, double ANYY);
+    virtual bool ISNEAR(double ANYX, double ANYY);
+    virtual void DRAW();
+    virtual void ACTION();
+
+    // Read-only views of the robot's state, for callers and derived robots.
+    double X() const { return FX; }
+    double Y() const { return FY; }
+    double H() const { return FH; }
+    bool isDown() const { return FDOWN; }
+    TGraphicsColor penColor() const { return FPC; }
+    std::int32_t penWidth() const { return FPW; }
+
+    std::int32_t VALUE = 0; // free for the robot's users; the robot never touches it
+
+private:
+    double FX, FY, FH;
+    bool FDOWN;
+    TGraphicsColor FPC;
+    std::int32_t FPW;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "mainwindow/unit1.h"
+#include "platform/Dialogs.h"
+#include "platform/ErrorReport.h"
+#include "platform/Image.h"
+
+#include "RasterHelpers.h"
+#include "TempDir.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The real window under the offscreen platform, with its error boxes and
+// messages answered by the test instead of a person.
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form = std::make_unique<TForm1>();
+        setErrorBox([this](const QString&, const QString& text) {
+            errors.push_back(text.section('\n', 0, 0).toStdString());
+            return ErrorAnswer::Ok;
+        });
+        setMessageSink([this](const QString& title, const QString& text) {
+            messageTitles.push_back(title.toStdString());
+            messages.push_back(text.toStdString());
+        });
+    }
+    void TearDown() override {
+        setErrorBox({});
+        setMessageSink({});
+        TOpenDialog::setChooser({});
+        form.reset();
+    }
+
+    // Points the window at a command file holding these bytes.
+    void useFile(const std::string& bytes, const std::string& name = "ZAda.txt") {
+        FILENAME = dir.write(name, bytes);
+    }
+    void manual(const char* step, const char* left, const char* right) {
+        form->CheckBox1->setChecked(true);
+        form->dlzkaKroku->setText(step);
+        form->uholDolava->setText(left);
+        form->uholDoprava->setText(right);
+    }
+    void start(const char* x, const char* y, const char* heading) {
+        form->suradnicaX->setText(x);
+        form->suradnicaY->setText(y);
+        form->uhol->setText(heading);
+    }
+    void click() { form->kresli->click(); }
+    const QImage& picture() const { return form->Image1->picture(); }
+    std::vector<std::string> fieldTexts() const {
+        return {form->suradnicaX->text().toStdString(), form->suradnicaY->text().toStdString(),
+                form->uholDolava->text().toStdString(), form->uholDoprava->text().toStdString(),
+                form->uhol->text().toStdString()};
+    }
+
+    TempDir dir;
+    std::unique_ptr<TForm1> form;
+    std::vector<std::string> errors;   // first line of each error box
+    std::vector<std::string> messages; // each message box
+    std::vector<std::string> messageTitles;
+};

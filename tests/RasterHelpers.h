@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/Graphics.h"
+
+#include <QImage>
+
+#include <set>
+#include <utility>
+
+// The pixels of an image that are not white, as (x, y) pairs.
+inline std::set<std::pair<int, int>> inkedPixels(const QImage& image) {
+    std::set<std::pair<int, int>> out;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) out.insert({x, y});
+    return out;
+}
+
+inline TGraphicsColor colorAt(const QImage& image, int x, int y) {
+    return fromQRgb(image.pixel(x, y));
+}
+
+inline QImage whiteImage(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}

@@ -1,0 +1,73 @@
+#include "platform/ErrorReport.h"
+#include "platform/Forms.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+TEST(ErrorReport, TextEndsTheMessageWithAPeriodAndNamesTheChoices) {
+    const QString tail =
+        "\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.";
+    EXPECT_EQ(errorReportText("File not found"), "File not found." + tail);
+    EXPECT_EQ(errorReportText("Done."), "Done." + tail);
+    EXPECT_EQ(errorReportText(""), tail);
+}
+
+class ErrorReportAnswers : public ::testing::Test {
+protected:
+    void TearDown() override { setErrorBox({}); }
+};
+
+TEST_F(ErrorReportAnswers, OkGoesOnAndTheBoxIsTitledWithTheProgram) {
+    QString title, text;
+    setErrorBox([&](const QString& t, const QString& m) {
+        title = t;
+        text = m;
+        return ErrorAnswer::Ok;
+    });
+    bool after = false;
+    Application->guard([] { throw std::runtime_error("Access denied"); });
+    after = true;
+    EXPECT_TRUE(after);
+    EXPECT_EQ(title, "platform_tests");
+    EXPECT_TRUE(text.startsWith("Access denied.\n\n"));
+    // A second error is reported again, the program still running.
+    text.clear();
+    Application->guard([] { throw std::runtime_error("Disk read error"); });
+    EXPECT_TRUE(text.startsWith("Disk read error."));
+}
+
+TEST_F(ErrorReportAnswers, HandlerThatThrowsNothingShowsNothing) {
+    int shown = 0;
+    setErrorBox([&](const QString&, const QString&) {
+        ++shown;
+        return ErrorAnswer::Ok;
+    });
+    Application->guard([] {});
+    EXPECT_EQ(shown, 0);
+}
+
+TEST(ErrorReportDeathTest, CancelEndsTheProgramWithStatusOne) {
+    EXPECT_EXIT(
+        {
+            setErrorBox([](const QString&, const QString&) { return ErrorAnswer::Cancel; });
+            Application->guard([] { throw std::runtime_error("File not found"); });
+        },
+        ::testing::ExitedWithCode(1), "");
+}
+
+TEST(ErrorReportDeathTest, AnErrorWhileReportingEndsTheProgramWithStatusOne) {
+    EXPECT_EXIT(
+        {
+            setErrorBox([](const QString&, const QString&) {
+                reportError("second");
+                return ErrorAnswer::Ok;
+            });
+            Application->guard([] { throw std::runtime_error("first"); });
+        },
+        ::testing::ExitedWithCode(1), "");
+}
+
+} // namespace

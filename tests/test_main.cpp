@@ -1,0 +1,16 @@
+#include "platform/Forms.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+// Every test binary runs with one application object on Qt's offscreen
+// platform, as the widget tests need; tests that want no form make none.
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    TApplication application(argc, argv);
+    Application->Initialize();
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,94 @@
+#include "FormFixture.h"
+
+#include <QApplication>
+#include <QLabel>
+
+namespace {
+
+using WindowTest = FormTest;
+
+TEST_F(WindowTest, OpensAsDesigned) {
+    EXPECT_EQ(form->windowTitle(), "Form1");
+    EXPECT_EQ(form->geometry(), QRect(5, 33, 1261, 715));
+    EXPECT_EQ(form->Image1->geometry(), QRect(32, 28, 1048, 660));
+    struct Control {
+        QWidget* widget;
+        QRect place;
+        QString text;
+    } controls[] = {
+        {form->zavriet, {1165, 663, 75, 25}, "zavriet"},
+        {form->kresli, {1165, 16, 75, 25}, "kresli"},
+        {form->nacitajSubor, {1137, 605, 103, 25}, "nacitaj subor"},
+        {form->dlzkaKroku, {1200, 120, 32, 27}, "0.1"},
+        {form->uholDolava, {1200, 160, 32, 27}, "1"},
+        {form->uholDoprava, {1201, 200, 31, 27}, "1"},
+        {form->suradnicaX, {1152, 272, 40, 27}, "x"},
+        {form->suradnicaY, {1200, 272, 32, 27}, "y"},
+        {form->uhol, {1184, 312, 48, 27}, "uhol"},
+        {form->CheckBox1, {1096, 88, 163, 20}, "manuálne nastavenie"},
+        {form->Label1, {1120, 129, 54, 18}, "dopredu"},
+        {form->Label2, {1120, 169, 45, 18}, "dolava"},
+        {form->Label3, {1120, 209, 54, 18}, "doprava"},
+        {form->Label4, {1104, 281, 31, 18}, "start"},
+    };
+    for (const Control& c : controls) {
+        // Every control stands at its designed place; labels, edits and the
+        // check box may fit their size to their text.
+        EXPECT_EQ(c.widget->pos(), c.place.topLeft()) << c.text.toStdString();
+        QString text;
+        if (auto* b = qobject_cast<QAbstractButton*>(c.widget))
+            text = b->text();
+        else if (auto* e = qobject_cast<QLineEdit*>(c.widget))
+            text = e->text();
+        else if (auto* l = qobject_cast<QLabel*>(c.widget))
+            text = l->text();
+        EXPECT_EQ(text, c.text);
+    }
+    EXPECT_EQ(form->zavriet->size(), QSize(75, 25));
+    EXPECT_EQ(form->nacitajSubor->size(), QSize(103, 25));
+    EXPECT_EQ(form->dlzkaKroku->width(), 32);
+    EXPECT_FALSE(form->CheckBox1->isChecked());
+    EXPECT_EQ(FILENAME, "ZAda.txt");
+}
+
+TEST_F(WindowTest, TabOrderAndFocusAreTheDesignedOnes) {
+    form->show();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), form->kresli);
+    const std::vector<QWidget*> order = {
+        form->zavriet,     form->kresli,     form->nacitajSubor, form->dlzkaKroku, form->uholDolava,
+        form->uholDoprava, form->suradnicaX, form->suradnicaY,   form->uhol,       form->CheckBox1};
+    for (std::size_t i = 0; i + 1 < order.size(); ++i)
+        EXPECT_EQ(order[i]->nextInFocusChain(), order[i + 1]) << i;
+}
+
+TEST_F(WindowTest, TheDrawingAreaKeepsItsSizeWhenTheWindowGrows) {
+    form->resize(1600, 900);
+    EXPECT_EQ(form->Image1->size(), QSize(1048, 660));
+    EXPECT_FALSE(form->Image1->hasCanvas()); // no picture before the first pass
+}
+
+TEST_F(WindowTest, ChoosingAFileShowsItsPathAndCancellingRestoresTheDefault) {
+    const std::string chosen = dir.write("kôň.txt", "F");
+    TOpenDialog::setChooser([&] { return std::optional(QString::fromStdString(chosen)); });
+    form->nacitajSubor->click();
+    EXPECT_EQ(FILENAME, chosen);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], chosen);
+    EXPECT_EQ(messageTitles[0], "window_tests");
+
+    TOpenDialog::setChooser([] { return std::nullopt; });
+    form->nacitajSubor->click();
+    EXPECT_EQ(FILENAME, "ZAda.txt");
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST_F(WindowTest, ZavrietClosesTheWindow) {
+    form->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(form->isVisible());
+    form->zavriet->click();
+    EXPECT_FALSE(form->isVisible());
+}
+
+} // namespace
