@@ -271,7 +271,9 @@ TGraphicsColor TCanvas::Pixels(std::int64_t x, std::int64_t y) const {
 // area and no recursion can overflow. Pixels connect through their edges
 // (4-connectivity): a diagonal gap in a one-pixel line does not leak.
 void TCanvas::FloodFill(std::int64_t x, std::int64_t y, TGraphicsColor color, TFillStyle) {
-    if (Brush.Style != TBrushStyle::bsSolid || Pixels(x, y) != color || Brush.Color == color)
+    const bool onSurface = x >= 0 && y >= 0 && x < m_width && y < m_height;
+    if (!onSurface || Brush.Style != TBrushStyle::bsSolid || Pixels(x, y) != color ||
+        Brush.Color == color)
         return;
     const QRgb target = toQRgb(color), paint = toQRgb(Brush.Color);
     m_bits = reinterpret_cast<QRgb*>(m_image.bits());
