@@ -10,8 +10,8 @@
 #include <memory>
 
 void replayCommands(TTextFile& file, TRobot& robot, double step, double left, double right) {
-    while (!file.Eof()) {
-        switch (file.Read()) {
+    file.ReadAll([&](char c) {
+        switch (c) {
         case 'F':
             robot.FD(step);
             break;
@@ -24,7 +24,7 @@ void replayCommands(TTextFile& file, TRobot& robot, double step, double left, do
         default:
             break;
         }
-    }
+    });
 }
 
 PassResult drawingPass(PassFields& fields, TImage& image, const std::string& fileName) {

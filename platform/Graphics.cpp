@@ -22,16 +22,9 @@ TCanvas::TCanvas(QImage& image)
     Font.Font.setStyleStrategy(QFont::NoAntialias);
 }
 
-void TCanvas::markDirty(int left, int top, int right, int bottom) {
-    if (m_dirtyLeft > m_dirtyRight) {
-        m_dirtyLeft = left, m_dirtyTop = top, m_dirtyRight = right, m_dirtyBottom = bottom;
-        if (m_notify) m_notify(m_notifyContext);
-        return;
-    }
-    m_dirtyLeft = std::min(m_dirtyLeft, left);
-    m_dirtyTop = std::min(m_dirtyTop, top);
-    m_dirtyRight = std::max(m_dirtyRight, right);
-    m_dirtyBottom = std::max(m_dirtyBottom, bottom);
+void TCanvas::startDirty(int left, int top, int right, int bottom) {
+    m_dirtyLeft = left, m_dirtyTop = top, m_dirtyRight = right, m_dirtyBottom = bottom;
+    if (m_notify) m_notify(m_notifyContext);
 }
 
 QRect TCanvas::takeDirty() {
@@ -41,17 +34,26 @@ QRect TCanvas::takeDirty() {
     return r;
 }
 
-void TCanvas::LineTo(std::int64_t x, std::int64_t y) {
-    x = clampCoord(x);
-    y = clampCoord(y);
-    if (Pen.Style != TPenStyle::psClear) {
-        if (Pen.Width <= 1)
-            thinLine(m_penX, m_penY, x, y);
-        else
-            wideLine(m_penX, m_penY, x, y);
+void TCanvas::drawLine(std::int64_t x, std::int64_t y) {
+    if (Pen.Style == TPenStyle::psClear) return;
+    // A step to a neighbouring pixel, the common case of a long path, sets
+    // just the pixel it leaves.
+    const i128 dx = i128(x) - m_penX, dy = i128(y) - m_penY;
+    if (Pen.Width <= 1 && dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1) {
+        if (std::uint64_t(m_penX) < std::uint64_t(m_width) &&
+            std::uint64_t(m_penY) < std::uint64_t(m_height)) {
+            writableBits();
+            row(int(m_penY))[m_penX] = toQRgb(Pen.Color);
+            markDirty(int(m_penX), int(m_penY), int(m_penX), int(m_penY));
+        }
+        return;
     }
-    m_penX = x;
-    m_penY = y;
+    const std::int64_t x0 = clampCoord(m_penX), y0 = clampCoord(m_penY);
+    x = clampCoord(x), y = clampCoord(y);
+    if (Pen.Width > 1)
+        wideLine(x0, y0, x, y);
+    else
+        thinLine(x0, y0, x, y);
 }
 
 // One pixel per step along the longer axis; pixel i of n lies i steps from
@@ -93,7 +95,7 @@ void TCanvas::thinLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::i
         r = num % den;
     }
 
-    m_bits = reinterpret_cast<QRgb*>(m_image.bits());
+    writableBits();
     const QRgb color = toQRgb(Pen.Color);
     int left = m_width, top = m_height, right = -1, bottom = -1;
     std::int64_t major = major0 + std::int64_t(first) * majorStep;
@@ -135,7 +137,7 @@ void TCanvas::wideLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::i
     }
 
     const QRgb color = toQRgb(Pen.Color);
-    m_bits = reinterpret_cast<QRgb*>(m_image.bits());
+    writableBits();
     for (int y = int(rowFrom); y <= int(rowTo); ++y) {
         double lo = INFINITY, hi = -INFINITY;
         auto disc = [&](double cx, double cy) {
@@ -183,7 +185,7 @@ void TCanvas::FillRect(const TRect& rect) {
     if (Brush.Style != TBrushStyle::bsSolid) return;
     const std::int64_t top = std::max<std::int64_t>(rect.Top, 0);
     const std::int64_t bottom = std::min<std::int64_t>(rect.Bottom, m_height);
-    m_bits = reinterpret_cast<QRgb*>(m_image.bits());
+    writableBits();
     const QRgb color = toQRgb(Brush.Color);
     for (std::int64_t y = top; y < bottom; ++y)
         fillSpan(int(y), rect.Left, rect.Right - 1, color);
@@ -213,7 +215,7 @@ void TCanvas::Ellipse(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::in
         return lo <= hi;
     };
 
-    m_bits = reinterpret_cast<QRgb*>(m_image.bits());
+    writableBits();
     const std::int64_t top = std::max<std::int64_t>(y1, 0);
     const std::int64_t bottom = std::min<std::int64_t>(y2, m_height);
     for (std::int64_t y = top; y < bottom; ++y) {
@@ -251,12 +253,12 @@ void TCanvas::TextOut(std::int64_t x, std::int64_t y, const QString& text) {
         painter.setPen(QColor(toQRgb(Font.Color)));
         painter.drawText(QPoint(int(x), int(y) + metrics.ascent()), text);
         painter.end();
-        m_bits = reinterpret_cast<QRgb*>(m_image.bits());
+        writableBits();
         markDirty(int(std::max<std::int64_t>(x, 0)), int(std::max<std::int64_t>(y, 0)),
                   int(std::min<std::int64_t>(x + textWidth, m_width - 1)),
                   int(std::min<std::int64_t>(y + textHeight, m_height - 1)));
     }
-    m_penX = clampCoord(x + textWidth);
+    m_penX = x + textWidth;
     m_penY = y;
 }
 
@@ -276,7 +278,7 @@ void TCanvas::FloodFill(std::int64_t x, std::int64_t y, TGraphicsColor color, TF
         Brush.Color == color)
         return;
     const QRgb target = toQRgb(color), paint = toQRgb(Brush.Color);
-    m_bits = reinterpret_cast<QRgb*>(m_image.bits());
+    writableBits();
 
     struct Seed {
         int x, y;

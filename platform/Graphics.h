@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 
 // Colour as 0x00BBGGRR: red in the lowest byte, then green, then blue.
@@ -72,10 +73,15 @@ public:
     int height() const { return m_height; }
 
     void MoveTo(std::int64_t x, std::int64_t y) {
-        m_penX = clampCoord(x);
-        m_penY = clampCoord(y);
+        m_penX = x;
+        m_penY = y;
     }
-    void LineTo(std::int64_t x, std::int64_t y);
+    void LineTo(std::int64_t x, std::int64_t y) {
+        // Most steps of a long path stay on their pixel: nothing to draw.
+        if (x != m_penX || y != m_penY) drawLine(x, y);
+        m_penX = x;
+        m_penY = y;
+    }
     void FillRect(const TRect& rect);
     void Ellipse(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
     void TextOut(std::int64_t x, std::int64_t y, const QString& text);
@@ -101,10 +107,22 @@ private:
         constexpr std::int64_t limit = (std::int64_t(1) << 62) - 1;
         return v < -limit ? -limit : (v > limit ? limit : v);
     }
+    void drawLine(std::int64_t x, std::int64_t y);
     void thinLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
     void wideLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
     void fillSpan(int y, std::int64_t xFrom, std::int64_t xTo, QRgb color);
-    void markDirty(int left, int top, int right, int bottom);
+    void markDirty(int left, int top, int right, int bottom) {
+        if (m_dirtyLeft > m_dirtyRight) return startDirty(left, top, right, bottom);
+        m_dirtyLeft = std::min(m_dirtyLeft, left);
+        m_dirtyTop = std::min(m_dirtyTop, top);
+        m_dirtyRight = std::max(m_dirtyRight, right);
+        m_dirtyBottom = std::max(m_dirtyBottom, bottom);
+    }
+    void startDirty(int left, int top, int right, int bottom);
+    // The raster may be shared with a copy someone took: write to our own.
+    void writableBits() {
+        if (!m_image.isDetached()) m_bits = reinterpret_cast<QRgb*>(m_image.bits());
+    }
     QRgb* row(int y) { return m_bits + std::ptrdiff_t(y) * m_stride; }
     const QRgb* row(int y) const { return m_bits + std::ptrdiff_t(y) * m_stride; }
 

@@ -2,21 +2,25 @@
 
 #include "platform/Errors.h"
 
+#include <cmath>
 #include <cstdint>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 // Rounds to the nearest whole number, ties to even, as the runtime's Round
 // does. A value outside the 64-bit range (NaN and infinities included) is
 // the runtime's "Invalid floating point operation".
 inline std::int64_t roundToInt64(double value) {
     constexpr double limit = 9223372036854775808.0; // 2^63
-    if (!(value >= -limit && value < limit)) throw EInvalidOp();
-    // Adding and removing 2^52 rounds ties to even in the default rounding
-    // mode without a library call; larger magnitudes are whole already.
-    constexpr double big = 4503599627370496.0; // 2^52
-    if (value >= 0) {
-        if (value < big) value = (value + big) - big;
-    } else if (value > -big) {
-        value = -((-value + big) - big);
+    if (!(std::fabs(value) < limit)) [[unlikely]] {
+        if (value == -limit) return INT64_MIN;
+        throw EInvalidOp();
     }
-    return static_cast<std::int64_t>(value);
+#if defined(__x86_64__)
+    // One instruction: the processor rounds to nearest even by default.
+    return _mm_cvtsd_si64(_mm_set_sd(value));
+#else
+    return std::llrint(value);
+#endif
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 // Text-file input as the runtime gives it: open for reading, one character
@@ -22,6 +23,19 @@ public:
     }
     // Only after Eof() said false.
     char Read() { return m_buffer[m_pos++]; }
+    // Hands each remaining character to visit, as Eof() and Read() would,
+    // a buffer at a time.
+    template <class Visit> void ReadAll(Visit&& visit) {
+        while (!Eof()) {
+            const char* p = m_buffer + m_pos;
+            const char* end = m_buffer + m_end;
+            const void* stop = std::memchr(p, ctrlZ, std::size_t(end - p));
+            if (stop) end = static_cast<const char*>(stop);
+            for (; p != end; ++p)
+                visit(*p);
+            m_pos = std::size_t(p - m_buffer);
+        }
+    }
     void Close();
     bool isOpen() const { return m_fd >= 0; }
 

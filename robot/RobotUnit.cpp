@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-QPointer<TImage> MYIMAGE;
+TImage* MYIMAGE = nullptr;
 
 namespace {
 TForm* findForm() {
@@ -47,6 +47,7 @@ void SETIMAGE(TImage* IMAGE) {
     c.FillRect(IMAGE->ClientRect());
     if (auto* owner = qobject_cast<TForm*>(IMAGE->parent())) owner->DoubleBuffered = true;
     MYIMAGE = IMAGE;
+    QObject::connect(IMAGE, &QObject::destroyed, [] { MYIMAGE = nullptr; });
 }
 
 TRobot::TRobot() {
@@ -64,48 +65,6 @@ TRobot::TRobot(double NEWX, double NEWY, double ANGLE) {
     FDOWN = true;
 }
 
-void TRobot::FD(double D) {
-    const double h = FH * RAD;
-    SETXY(FX + D * std::sin(h), FY - D * std::cos(h));
-}
-
-void TRobot::RT(double ANGLE) {
-    SETH(FH + ANGLE);
-}
-
-void TRobot::LT(double ANGLE) {
-    SETH(FH - ANGLE);
-}
-
-void TRobot::SETH(double ANGLE) {
-    if (std::isinf(ANGLE)) throw EInvalidOp();
-    // Adding or subtracting 360 gives the expected result for every heading
-    // a program turns through; a remainder first keeps huge ones from
-    // taking forever (or for ever, once 360 no longer changes them).
-    constexpr double loopLimit = 360.0 * 1024;
-    if (std::abs(ANGLE) > loopLimit) ANGLE = std::fmod(ANGLE, 360.0);
-    FH = ANGLE;
-    while (FH < 0)
-        FH += 360;
-    while (FH >= 360)
-        FH -= 360;
-}
-
-void TRobot::SETXY(double NEWX, double NEWY) {
-    if (!FDOWN) {
-        MOVEXY(NEWX, NEWY);
-        return;
-    }
-    TCanvas& c = canvas();
-    c.Brush.Style = TBrushStyle::bsSolid;
-    c.Pen.Color = FPC;
-    c.Pen.Width = FPW;
-    c.MoveTo(roundToInt64(FX), roundToInt64(FY));
-    c.LineTo(roundToInt64(NEWX), roundToInt64(NEWY));
-    FX = NEWX;
-    FY = NEWY;
-}
-
 void TRobot::SETX(double NEWX) {
     SETXY(NEWX, FY);
 }
@@ -117,7 +76,15 @@ void TRobot::SETY(double NEWY) {
 void TRobot::MOVEXY(double NEWX, double NEWY) {
     FX = NEWX;
     FY = NEWY;
-    canvas().MoveTo(roundToInt64(FX), roundToInt64(FY));
+    m_pixelValid = false;
+    rememberPixel();
+    canvas().MoveTo(m_pixelX, m_pixelY);
+}
+
+void TRobot::rememberPixel() {
+    m_pixelX = roundToInt64(FX);
+    m_pixelY = roundToInt64(FY);
+    m_pixelValid = true;
 }
 
 void TRobot::PU() {

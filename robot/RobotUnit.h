@@ -3,14 +3,16 @@
 #include "platform/Graphics.h"
 #include "platform/Image.h"
 
-#include <QPointer>
+#include "platform/Rounding.h"
+
+#include <cmath>
 
 #include <cstdint>
 #include <string>
 
 // The drawing surface every robot draws on. It refers to the image without
 // owning it, and lapses only if that image is destroyed.
-extern QPointer<TImage> MYIMAGE;
+extern TImage* MYIMAGE;
 
 // Binds the drawing surface once per run: the given image, or else the first
 // image control of the application's main window (or of its first form).
@@ -63,8 +65,64 @@ public:
     std::int32_t VALUE = 0; // free for the robot's users; the robot never touches it
 
 private:
+    void rememberPixel();
+
     double FX, FY, FH;
     bool FDOWN;
     TGraphicsColor FPC;
     std::int32_t FPW;
+    // The position rounded to pixels, kept from the last move so that each
+    // step rounds only its new end point.
+    bool m_pixelValid = false;
+    std::int64_t m_pixelX = 0, m_pixelY = 0;
 };
+
+// The operations every step of a replay goes through are defined here, so
+// that callers can have them inlined; they stay virtual all the same.
+
+inline void TRobot::FD(double D) {
+    const double h = FH * RAD;
+    SETXY(FX + D * std::sin(h), FY - D * std::cos(h));
+}
+
+inline void TRobot::RT(double ANGLE) {
+    SETH(FH + ANGLE);
+}
+
+inline void TRobot::LT(double ANGLE) {
+    SETH(FH - ANGLE);
+}
+
+inline void TRobot::SETH(double ANGLE) {
+    // Adding or subtracting 360 gives the expected result for every heading
+    // a program turns through; a remainder first keeps huge ones from
+    // taking forever (or for ever, once 360 no longer changes them).
+    constexpr double loopLimit = 360.0 * 1024;
+    if (!(ANGLE >= -loopLimit && ANGLE <= loopLimit)) [[unlikely]] {
+        if (std::isinf(ANGLE)) throw EInvalidOp();
+        ANGLE = std::fmod(ANGLE, 360.0); // NaN stays NaN
+    }
+    FH = ANGLE;
+    while (FH < 0)
+        FH += 360;
+    while (FH >= 360)
+        FH -= 360;
+}
+
+inline void TRobot::SETXY(double NEWX, double NEWY) {
+    if (!FDOWN) {
+        MOVEXY(NEWX, NEWY);
+        return;
+    }
+    TCanvas& c = MYIMAGE->Canvas();
+    c.Brush.Style = TBrushStyle::bsSolid;
+    c.Pen.Color = FPC;
+    c.Pen.Width = FPW;
+    if (!m_pixelValid) rememberPixel();
+    c.MoveTo(m_pixelX, m_pixelY);
+    const std::int64_t x = roundToInt64(NEWX), y = roundToInt64(NEWY);
+    c.LineTo(x, y);
+    FX = NEWX;
+    FY = NEWY;
+    m_pixelX = x, m_pixelY = y;
+}

@@ -1,0 +1,177 @@
+// Measures a click on "kresli" against the arithmetic every replay must do.
+//
+//   pass_bench                 all sizes, each in a child process of its own
+//   pass_bench --letters N     one size only
+//
+// For each size it prints one line:
+//   letters=N floor_ms=... auto_ms=... manual_ms=... auto_over_floor=... peak_rss_mib=...
+// floor: the pass's arithmetic alone (a sine, a cosine and two products per
+// F, a normalised turn per L or R) for 32 replays over the bytes in memory.
+// auto: a click with the check box clear (31 calibration replays and the
+// drawing), manual: a click with it ticked; both read the file from disk.
+// Each figure is the median of five runs. peak_rss_mib is the process's
+// peak after a pass of each kind, before the floor loads the file's bytes.
+#include "mainwindow/unit1.h"
+#include "platform/ErrorReport.h"
+#include "robot/RobotUnit.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int repetitions = 5;
+
+// "FL" over and over with an "R" now and then: the heading changes between
+// most steps, so no replay can reuse a sine. Made a chunk at a time, so the
+// passes' memory figure holds no copy of the file.
+template <class Sink> void forEachChunk(long letters, Sink&& sink) {
+    std::string chunk;
+    long i = 0, made = 0;
+    while (made < letters) {
+        chunk.clear();
+        while (chunk.size() < 65536 && made + long(chunk.size()) < letters) {
+            chunk += 'F';
+            chunk += (i++ % 7 == 6) ? 'R' : 'L';
+        }
+        chunk.resize(std::size_t(std::min<long>(long(chunk.size()), letters - made)));
+        made += long(chunk.size());
+        sink(chunk);
+    }
+}
+
+void writeCommands(const std::string& path, long letters) {
+    std::ofstream out(path, std::ios::binary);
+    forEachChunk(letters, [&](const std::string& chunk) { out << chunk; });
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+template <class F> double timeMs(F&& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The arithmetic of one replay and nothing else.
+double replayFloor(const std::string& bytes, double step, double angle) {
+    double x = 524, y = 330, h = 0;
+    for (const char c : bytes) {
+        if (c == 'F') {
+            const double r = h * RAD;
+            x = x + step * std::sin(r);
+            y = y - step * std::cos(r);
+        } else if (c == 'L' || c == 'R') {
+            h = c == 'L' ? h - angle : h + angle;
+            while (h < 0)
+                h += 360;
+            while (h >= 360)
+                h -= 360;
+        }
+    }
+    return x + y;
+}
+
+double floorMs(const std::string& bytes) {
+    volatile double sink = 0;
+    return timeMs([&] {
+        for (int i = 50; i <= 80; ++i)
+            sink = sink + replayFloor(bytes, 0.1, i / 1000.0);
+        sink = sink + replayFloor(bytes, 0.1, 0.06);
+    });
+}
+
+double peakRssMib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+int runOne(int argc, char** argv, long letters) {
+    TApplication application(argc, argv);
+    Application->Initialize();
+    setErrorBox([](const QString&, const QString& text) {
+        std::fprintf(stderr, "error: %s\n", qPrintable(text));
+        return ErrorAnswer::Ok;
+    });
+    TForm1* form;
+    Application->CreateForm(form);
+
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("ZAda.txt").toStdString();
+    writeCommands(path, letters);
+    FILENAME = path;
+    form->dlzkaKroku->setText("0.1");
+    form->uholDolava->setText("0.06");
+    form->uholDoprava->setText("0.06");
+
+    // One pass of each kind first: the memory they need is what the figure
+    // reports, taken before the floor loads its copy of the file.
+    form->kresli->click();
+    form->CheckBox1->setChecked(true);
+    form->kresli->click();
+    const double passRss = peakRssMib();
+    // The file's bytes, for the floor only; the passes read the file itself.
+    std::string bytes;
+    bytes.reserve(std::size_t(letters));
+    forEachChunk(letters, [&](const std::string& chunk) { bytes += chunk; });
+    // The three are taken in turns, so a slower spell of a shared machine
+    // weighs on all of them alike.
+    std::vector<double> floors, autos, manuals;
+    for (int i = 0; i < repetitions; ++i) {
+        floors.push_back(floorMs(bytes));
+        form->CheckBox1->setChecked(false);
+        form->suradnicaX->setText("x");
+        autos.push_back(timeMs([&] { form->kresli->click(); }));
+        form->CheckBox1->setChecked(true);
+        manuals.push_back(timeMs([&] { form->kresli->click(); }));
+    }
+
+    const double f = median(floors), a = median(autos), m = median(manuals);
+    std::printf("letters=%ld floor_ms=%.1f auto_ms=%.1f manual_ms=%.1f auto_over_floor=%.3f "
+                "peak_rss_mib=%.1f\n",
+                letters, f, a, m, a / f, passRss);
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--letters") == 0)
+            return runOne(argc, argv, std::atol(argv[i + 1]));
+
+    // Each size in a process of its own, so each peak memory figure is its own.
+    for (long letters : {10'000L, 100'000L, 1'000'000L, 10'000'000L}) {
+        const pid_t child = fork();
+        if (child == 0) {
+            const std::string n = std::to_string(letters);
+            execl("/proc/self/exe", argv[0], "--letters", n.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
+    }
+    return 0;
+}
