@@ -11,25 +11,20 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < sizeof(double))
-        return 0;
+    if (size < sizeof(double)) return 0;
     double value;
     std::memcpy(&value, data, sizeof value);
-    if (!std::isfinite(value))
-        return 0;
+    if (!std::isfinite(value)) return 0;
     DefaultFormatSettings.DecimalSeparator = ".";
     const std::string text = FloatToStr(value);
     // "-0.0000" + 15 digits, or "-d." + 14 digits + "E-308"
-    if (text.size() > 22)
-        std::abort();
+    if (text.size() > 22) std::abort();
     char fifteen[40];
     std::snprintf(fifteen, sizeof fifteen, "%.15g", value);
     const bool fifteenSuffice = std::strtod(fifteen, nullptr) == value;
     const double back = std::strtod(text.c_str(), nullptr);
-    if (fifteenSuffice && back != value)
-        std::abort();
+    if (fifteenSuffice && back != value) std::abort();
     // Otherwise it is the nearest 15-digit value.
-    if (!fifteenSuffice && back != std::strtod(fifteen, nullptr))
-        std::abort();
+    if (!fifteenSuffice && back != std::strtod(fifteen, nullptr)) std::abort();
     return 0;
 }

@@ -45,32 +45,82 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (in.left > 0) {
         try {
             switch (in.byte() % 21) {
-            case 0: robot.FD(in.real()); break;
-            case 1: robot.RT(in.real()); break;
-            case 2: robot.LT(in.real()); break;
-            case 3: robot.SETH(in.real()); break;
-            case 4: { double x = in.real(); robot.SETXY(x, in.real()); break; }
-            case 5: robot.SETX(in.real()); break;
-            case 6: robot.SETY(in.real()); break;
-            case 7: { double x = in.real(); robot.MOVEXY(x, in.real()); break; }
-            case 8: robot.PU(); break;
-            case 9: robot.PD(); break;
-            case 10: robot.SETPEN(in.byte() & 1); break;
-            case 11: robot.SETPC(TGraphicsColor(in.whole()) & 0xFFFFFF); break;
-            case 12: robot.SETPW(in.whole()); break;
-            case 13: robot.POINT(in.real()); break;
+            case 0:
+                robot.FD(in.real());
+                break;
+            case 1:
+                robot.RT(in.real());
+                break;
+            case 2:
+                robot.LT(in.real());
+                break;
+            case 3:
+                robot.SETH(in.real());
+                break;
+            case 4: {
+                double x = in.real();
+                robot.SETXY(x, in.real());
+                break;
+            }
+            case 5:
+                robot.SETX(in.real());
+                break;
+            case 6:
+                robot.SETY(in.real());
+                break;
+            case 7: {
+                double x = in.real();
+                robot.MOVEXY(x, in.real());
+                break;
+            }
+            case 8:
+                robot.PU();
+                break;
+            case 9:
+                robot.PD();
+                break;
+            case 10:
+                robot.SETPEN(in.byte() & 1);
+                break;
+            case 11:
+                robot.SETPC(TGraphicsColor(in.whole()) & 0xFFFFFF);
+                break;
+            case 12:
+                robot.SETPW(in.whole());
+                break;
+            case 13:
+                robot.POINT(in.real());
+                break;
             case 14: {
                 std::string text(std::min<std::size_t>(in.byte(), in.left), '\0');
                 in.take(text.data(), text.size());
                 robot.TEXT(text);
                 break;
             }
-            case 15: { double x = in.real(); robot.TOWARDS(x, in.real()); break; }
-            case 16: robot.FILL(TGraphicsColor(in.whole()) & 0xFFFFFF); break;
-            case 17: { double x = in.real(); (void)robot.DIST(x, in.real()); break; }
-            case 18: { double x = in.real(); (void)robot.ISNEAR(x, in.real()); break; }
-            case 19: robot.DRAW(); break;
-            case 20: robot.ACTION(); break;
+            case 15: {
+                double x = in.real();
+                robot.TOWARDS(x, in.real());
+                break;
+            }
+            case 16:
+                robot.FILL(TGraphicsColor(in.whole()) & 0xFFFFFF);
+                break;
+            case 17: {
+                double x = in.real();
+                (void)robot.DIST(x, in.real());
+                break;
+            }
+            case 18: {
+                double x = in.real();
+                (void)robot.ISNEAR(x, in.real());
+                break;
+            }
+            case 19:
+                robot.DRAW();
+                break;
+            case 20:
+                robot.ACTION();
+                break;
             }
         } catch (const EInvalidOp&) {
             // the runtime's error for what cannot be rounded to a pixel
