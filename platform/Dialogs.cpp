@@ -1,10 +1,11 @@
 #include "platform/Dialogs.h"
 
 #include "platform/Forms.h"
+#include "platform/MessageBox.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 
 namespace {
 MessageSink& messageSink() {
@@ -20,7 +21,8 @@ TOpenDialog::Chooser& chooser() {
 void ShowMessage(const QString& text) {
     const QString title = Application ? Application->Title() : QString();
     if (messageSink()) return messageSink()(title, text);
-    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok);
+    TMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok,
+                    QApplication::activeWindow());
     box.exec();
 }
 

@@ -1,9 +1,9 @@
 #include "platform/ErrorReport.h"
 
 #include "platform/Forms.h"
+#include "platform/MessageBox.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 namespace {
 ErrorBox& errorBox() {
@@ -12,7 +12,7 @@ ErrorBox& errorBox() {
 }
 
 ErrorAnswer showErrorBox(const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok | QMessageBox::Cancel,
+    TMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok | QMessageBox::Cancel,
                     QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);

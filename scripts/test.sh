@@ -13,4 +13,5 @@ cmake --build build-asan -j"$(nproc)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
-(cd build-asan && ctest --output-on-failure -j"$(nproc)")
+# The window scenarios run once, in the release build.
+(cd build-asan && ctest --output-on-failure -j"$(nproc)" -LE e2e)

@@ -1,0 +1,418 @@
+#!/usr/bin/env python3
+"""End-to-end scenarios: the built program, unchanged, in a real X server
+(Xvfb), used through the mouse and the keyboard as a person uses it. Field
+texts are read back through the clipboard, pictures from screenshots.
+
+    e2e.py SCENARIO --robot PATH --render PATH --examples DIR --shots DIR
+
+Every process it starts is stopped by its id on every path. A failing
+scenario leaves its screenshot in the --shots folder.
+"""
+import argparse
+import math
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import xclose
+
+# Where the designer put things, inside the window's client area.
+CONTROLS = {
+    "kresli": (1165 + 37, 16 + 12), "zavriet": (1165 + 37, 663 + 12),
+    "nacitajSubor": (1137 + 51, 605 + 12), "CheckBox1": (1096 + 10, 88 + 10),
+    "dlzkaKroku": (1200 + 16, 120 + 13), "uholDolava": (1200 + 16, 160 + 13),
+    "uholDoprava": (1201 + 15, 200 + 13), "suradnicaX": (1152 + 20, 272 + 13),
+    "suradnicaY": (1200 + 16, 272 + 13), "uhol": (1184 + 24, 312 + 13),
+}
+AREA = (32, 28, 1048, 660)  # the drawing area: left, top, width, height
+FIELDS = ["dlzkaKroku", "uholDolava", "uholDoprava", "suradnicaX", "suradnicaY", "uhol"]
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Session:
+    """One X server and one run of the program in a folder of its own."""
+
+    def __init__(self, args):
+        self.args = args
+        self.folder = tempfile.mkdtemp(prefix="robot-e2e-")
+        self.procs = []
+        read_fd, write_fd = os.pipe()
+        self.xvfb = self.spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+                                "1400x800x24", "-nolisten", "tcp"], pass_fds=(write_fd,))
+        os.close(write_fd)
+        number = b""
+        deadline = time.time() + 20
+        while not number.endswith(b"\n") and time.time() < deadline:
+            chunk = os.read(read_fd, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_fd)
+        check(number.strip(), "Xvfb did not start")
+        self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.robot = None
+
+    def spawn(self, command, **kw):
+        p = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kw)
+        self.procs.append(p)
+        return p
+
+    def run(self, *command, check_status=True):
+        r = subprocess.run(command, env=self.env, capture_output=True, timeout=30)
+        if check_status and r.returncode != 0:
+            raise Failure(f"{command[0]} failed: {r.stderr.decode(errors='replace')}")
+        return r.stdout.decode("utf-8", errors="replace")
+
+    def start(self):
+        self.robot = subprocess.Popen([self.args.robot], cwd=self.folder, env=self.env,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(self.robot)
+        self.window = self.wait_window("^Form1$")
+        geometry = self.run("xdotool", "getwindowgeometry", self.window)
+        pos = geometry.split("Position:")[1].split()[0].split(",")
+        self.origin = (int(pos[0]), int(pos[1]))
+        time.sleep(0.5)
+
+    def wait_window(self, name, timeout=20, gone=False):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                               env=self.env, capture_output=True)
+            ids = r.stdout.decode().split()
+            if gone and not ids:
+                return None
+            if not gone and ids:
+                return ids[-1]
+            time.sleep(0.2)
+        raise Failure(f"window {name} {'still there' if gone else 'never appeared'}")
+
+    def click(self, control):
+        x, y = CONTROLS[control]
+        self.run("xdotool", "mousemove", str(self.origin[0] + x), str(self.origin[1] + y),
+                 "click", "1")
+        time.sleep(0.2)
+
+    def key(self, *keys):
+        self.run("xdotool", "key", *keys)
+        time.sleep(0.2)
+
+    def type(self, text):
+        self.run("xdotool", "type", "--delay", "20", text)
+        time.sleep(0.2)
+
+    def clipboard(self):
+        return self.run("xclip", "-o", "-selection", "clipboard", check_status=False)
+
+    def field(self, name):
+        self.click(name)
+        self.key("ctrl+a")
+        self.key("ctrl+c")
+        return self.clipboard()
+
+    def set_field(self, name, text):
+        self.click(name)
+        self.key("ctrl+a")
+        self.type(text)
+
+    def fields(self):
+        return [self.field(n) for n in FIELDS]
+
+    def wait_fields(self, expected, timeout=60):
+        deadline = time.time() + timeout
+        while True:
+            got = self.fields()
+            if got == expected or time.time() > deadline:
+                return got
+            time.sleep(0.5)
+
+    def box_text(self, timeout=20):
+        """The text of the message or error box that is up, copied with Ctrl+C."""
+        self.wait_window("^robot$", timeout)
+        time.sleep(0.3)
+        self.key("ctrl+c")
+        return self.clipboard()
+
+    def screenshot(self, path):
+        self.run("import", "-window", "root", path)
+
+    def area_pixels(self):
+        """The drawing area from a screenshot: the set of pixels that are not white."""
+        shot = os.path.join(self.folder, "screen.png")
+        self.screenshot(shot)
+        self.last_shot = shot
+        left, top, w, h = AREA
+        raw = subprocess.run(["convert", shot, "-crop",
+                              f"{w}x{h}+{self.origin[0] + left}+{self.origin[1] + top}",
+                              "+repage", "-depth", "8", "rgb:-"], capture_output=True,
+                             check=True).stdout
+        check(len(raw) == w * h * 3, "screenshot has the wrong size")
+        inked = set()
+        for i in range(0, len(raw), 3):
+            if raw[i:i + 3] != b"\xff\xff\xff":
+                p = i // 3
+                inked.add((p % w, p // w))
+        return inked
+
+    def exit_status(self, timeout=20):
+        try:
+            return self.robot.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end")
+
+    def stop(self):
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                p.send_signal(signal.SIGTERM)
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def rendered(args, folder, commands_file, *options):
+    """The pixels that the same pass draws, from robot-render (run offscreen)."""
+    out = os.path.join(folder, "expected.png")
+    subprocess.run([args.render, *options, commands_file, "-o", out], check=True,
+                   capture_output=True, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+    raw = subprocess.run(["convert", out, "-depth", "8", "rgb:-"], capture_output=True,
+                         check=True).stdout
+    w = AREA[2]
+    return {((i // 3) % w, (i // 3) // w) for i in range(0, len(raw), 3)
+            if raw[i:i + 3] != b"\xff\xff\xff"}
+
+
+def path_box(commands, step, left, right, x=524.0, y=330.0, heading=0.0):
+    """Where the robot's path lies, worked out here from the command letters:
+    the rounded end points of every step, as a bounding box."""
+    rad = math.pi / 180
+    xs, ys = [round(x)], [round(y)]
+    for c in commands:
+        if c == "F":
+            h = heading * rad
+            x, y = x + step * math.sin(h), y - step * math.cos(h)
+            xs.append(round(x))
+            ys.append(round(y))
+        elif c in "LR":
+            heading = heading - left if c == "L" else heading + right
+            while heading < 0:
+                heading += 360
+            while heading >= 360:
+                heading -= 360
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+def box(pixels):
+    return (min(p[0] for p in pixels), min(p[1] for p in pixels),
+            max(p[0] for p in pixels), max(p[1] for p in pixels))
+
+
+def near(a, b, slack=1):
+    return all(abs(u - v) <= slack for u, v in zip(a, b))
+
+
+def copy_example(args, s, name="ZAda.txt", target="ZAda.txt"):
+    shutil.copy(os.path.join(args.examples, name), os.path.join(s.folder, target))
+    with open(os.path.join(s.folder, target)) as f:
+        return f.read()
+
+
+# --- scenarios -------------------------------------------------------------
+
+def scenario_start(args, s):
+    copy_example(args, s)
+    s.start()
+    title = s.run("xdotool", "getwindowname", s.window).strip()
+    check(title == "Form1", f"title {title!r}")
+    got = s.fields()
+    check(got == ["0.1", "1", "1", "x", "y", "uhol"], f"fields at start: {got}")
+    # The check box is clear: ticking it adds the tick's dark pixels.
+    before = s.area_pixels_of_checkbox()
+    s.click("CheckBox1")
+    after = s.area_pixels_of_checkbox()
+    check(after > before, f"check box was not clear at start ({before} -> {after})")
+
+
+def scenario_automatic(args, s):
+    commands = copy_example(args, s)
+    s.start()
+    s.click("kresli")
+    got = s.wait_fields(["0.1", "0.06", "0.06", "524", "330", "0"])
+    check(got == ["0.1", "0.06", "0.06", "524", "330", "0"], f"fields after the pass: {got}")
+    pixels = s.area_pixels()
+    expected = rendered(args, s.folder, os.path.join(s.folder, "ZAda.txt"))
+    check(len(pixels) > 5000, f"only {len(pixels)} pixels drawn")
+    check(near(box(pixels), path_box(commands, 0.1, 0.06, 0.06)),
+          f"figure at {box(pixels)}, path at {path_box(commands, 0.1, 0.06, 0.06)}")
+    check(pixels == expected, f"{len(pixels ^ expected)} pixels differ from the pass's picture")
+
+
+def scenario_manual(args, s):
+    commands = copy_example(args, s)
+    s.start()
+    s.click("CheckBox1")
+    s.set_field("dlzkaKroku", "0.05")
+    s.set_field("uholDolava", "0.06")
+    s.set_field("uholDoprava", "0.06")
+    s.set_field("suradnicaX", "300")
+    s.set_field("suradnicaY", "200")
+    s.set_field("uhol", "90")
+    s.click("kresli")
+    time.sleep(1)
+    pixels = s.area_pixels()
+    want = path_box(commands, 0.05, 0.06, 0.06, 300.0, 200.0, 90.0)
+    check(near(box(pixels), want), f"figure at {box(pixels)}, path at {want}")
+    expected = rendered(args, s.folder, os.path.join(s.folder, "ZAda.txt"), "--manual", "0.05",
+                        "0.06", "0.06", "--start", "300", "200", "90")
+    check(pixels == expected, f"{len(pixels ^ expected)} pixels differ from the pass's picture")
+
+
+ERROR_TAIL = "\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program."
+
+
+def scenario_missing_file(args, s):
+    s.start()  # no ZAda.txt in the folder
+    s.click("kresli")
+    text = s.box_text()
+    check("\nrobot\n" in text, f"box not titled robot: {text!r}")
+    check("File not found." + ERROR_TAIL in text, f"box text: {text!r}")
+    s.key("Return")
+    s.wait_window("^robot$", gone=True)
+    check(s.robot.poll() is None, "the program ended after OK")
+    check(s.field("uhol") == "uhol", "the window does not answer after OK")
+    s.click("kresli")
+    s.box_text()
+    s.key("Escape")
+    status = s.exit_status()
+    check(status == 1, f"exit status {status} after Cancel")
+
+
+def choose(s, path):
+    s.click("nacitajSubor")
+    s.wait_window("Open existing file")
+    time.sleep(0.5)
+    s.type(path)
+    s.key("Return")
+    s.wait_window("Open existing file", gone=True)
+
+
+def scenario_choose_file(args, s):
+    copy_example(args, s)
+    other = os.path.join(s.folder, "ine", "stvorce.txt")
+    os.makedirs(os.path.dirname(other))
+    shutil.copy(os.path.join(args.examples, "stvorce-0.05.txt"), other)
+    s.start()
+    choose(s, other)
+    text = s.box_text()
+    check(other in text, f"message box does not show {other}: {text!r}")
+    s.key("Return")
+    s.click("kresli")
+    got = s.wait_fields(["0.1", "0.05", "0.05", "524", "330", "0"])
+    check(got[1] == "0.05", f"the chosen file was not drawn: {got}")
+    check(s.area_pixels() == rendered(args, s.folder, other), "picture is not the chosen file's")
+    # Cancelling the dialog brings back ZAda.txt of the start folder.
+    s.click("nacitajSubor")
+    s.wait_window("Open existing file")
+    time.sleep(0.5)
+    s.key("Escape")
+    s.wait_window("Open existing file", gone=True)
+    s.click("kresli")
+    got = s.wait_fields(["0.1", "0.06", "0.06", "524", "330", "0"])
+    check(got[1] == "0.06", f"the default file was not drawn after cancelling: {got}")
+
+
+def scenario_non_ascii(args, s):
+    chosen = os.path.join(s.folder, "príklady", "kôň.txt")
+    os.makedirs(os.path.dirname(chosen))
+    shutil.copy(os.path.join(args.examples, "patuholniky-0.072.txt"), chosen)
+    s.start()
+    choose(s, chosen)
+    text = s.box_text()
+    check(chosen in text, f"message box does not show {chosen}: {text!r}")
+    s.key("Return")
+    s.click("kresli")
+    got = s.wait_fields(["0.1", "0.072", "0.072", "524", "330", "0"])
+    check(got[1] == "0.072", f"the chosen file was not drawn: {got}")
+    check(s.area_pixels() == rendered(args, s.folder, chosen), "picture is not the chosen file's")
+
+
+def scenario_zavriet(args, s):
+    copy_example(args, s)
+    s.start()
+    s.click("kresli")
+    s.wait_fields(["0.1", "0.06", "0.06", "524", "330", "0"])
+    s.click("zavriet")
+    status = s.exit_status()
+    check(status == 0, f"exit status {status} after zavriet")
+
+
+def scenario_close_box(args, s):
+    copy_example(args, s)
+    s.start()
+    xclose.close(int(s.window), s.env["DISPLAY"])
+    status = s.exit_status()
+    check(status == 0, f"exit status {status} after the close request")
+
+
+def checkbox_pixels(s):
+    shot = os.path.join(s.folder, "screen.png")
+    s.screenshot(shot)
+    s.last_shot = shot
+    x, y = CONTROLS["CheckBox1"]
+    raw = subprocess.run(["convert", shot, "-crop",
+                          f"16x16+{s.origin[0] + x - 8}+{s.origin[1] + y - 8}", "+repage",
+                          "-colorspace", "gray", "-depth", "8", "gray:-"], capture_output=True,
+                         check=True).stdout
+    return sum(1 for b in raw if b < 128)
+
+
+Session.area_pixels_of_checkbox = checkbox_pixels
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("scenario")
+    parser.add_argument("--robot", required=True)
+    parser.add_argument("--render", required=True)
+    parser.add_argument("--examples", required=True)
+    parser.add_argument("--shots", required=True)
+    args = parser.parse_args()
+    for name in ("robot", "render", "examples", "shots"):
+        setattr(args, name, os.path.abspath(getattr(args, name)))
+    scenario = globals()["scenario_" + args.scenario]
+    s = Session(args)
+    s.last_shot = None
+    try:
+        scenario(args, s)
+        print(f"{args.scenario}: 1 passed, 0 failed")
+        return 0
+    except Exception as error:  # a failure, or a tool that broke: both fail the case
+        os.makedirs(args.shots, exist_ok=True)
+        shot = os.path.join(args.shots, args.scenario + ".png")
+        try:
+            s.screenshot(shot)
+        except Exception:
+            pass
+        print(f"{args.scenario}: FAILED: {error} (screenshot: {shot})")
+        print(f"{args.scenario}: 0 passed, 1 failed")
+        return 1
+    finally:
+        s.stop()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
