@@ -34,21 +34,21 @@ QRect TCanvas::takeDirty() {
     return r;
 }
 
-void TCanvas::drawLine(std::int64_t x, std::int64_t y) {
+void TCanvas::drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x, std::int64_t y) {
     if (Pen.Style == TPenStyle::psClear) return;
     // A step to a neighbouring pixel, the common case of a long path, sets
     // just the pixel it leaves.
-    const i128 dx = i128(x) - m_penX, dy = i128(y) - m_penY;
+    const i128 dx = i128(x) - x0, dy = i128(y) - y0;
     if (Pen.Width <= 1 && dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1) {
-        if (std::uint64_t(m_penX) < std::uint64_t(m_width) &&
-            std::uint64_t(m_penY) < std::uint64_t(m_height)) {
+        if (std::uint64_t(x0) < std::uint64_t(m_width) &&
+            std::uint64_t(y0) < std::uint64_t(m_height)) {
             writableBits();
-            row(int(m_penY))[m_penX] = toQRgb(Pen.Color);
-            markDirty(int(m_penX), int(m_penY), int(m_penX), int(m_penY));
+            row(int(y0))[x0] = toQRgb(Pen.Color);
+            markDirty(int(x0), int(y0), int(x0), int(y0));
         }
         return;
     }
-    const std::int64_t x0 = clampCoord(m_penX), y0 = clampCoord(m_penY);
+    x0 = clampCoord(x0), y0 = clampCoord(y0);
     x = clampCoord(x), y = clampCoord(y);
     if (Pen.Width > 1)
         wideLine(x0, y0, x, y);

@@ -77,10 +77,11 @@ public:
         m_penY = y;
     }
     void LineTo(std::int64_t x, std::int64_t y) {
-        // Most steps of a long path stay on their pixel: nothing to draw.
-        if (x != m_penX || y != m_penY) drawLine(x, y);
+        const std::int64_t x0 = m_penX, y0 = m_penY;
         m_penX = x;
         m_penY = y;
+        // Most steps of a long path stay on their pixel: nothing to draw.
+        if (x != x0 || y != y0) drawLine(x0, y0, x, y);
     }
     void FillRect(const TRect& rect);
     void Ellipse(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
@@ -107,7 +108,7 @@ private:
         constexpr std::int64_t limit = (std::int64_t(1) << 62) - 1;
         return v < -limit ? -limit : (v > limit ? limit : v);
     }
-    void drawLine(std::int64_t x, std::int64_t y);
+    void drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x, std::int64_t y);
     void thinLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
     void wideLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
     void fillSpan(int y, std::int64_t xFrom, std::int64_t xTo, QRgb color);

@@ -121,8 +121,8 @@ inline void TRobot::SETXY(double NEWX, double NEWY) {
     if (!m_pixelValid) rememberPixel();
     c.MoveTo(m_pixelX, m_pixelY);
     const std::int64_t x = roundToInt64(NEWX), y = roundToInt64(NEWY);
-    c.LineTo(x, y);
     FX = NEWX;
     FY = NEWY;
     m_pixelX = x, m_pixelY = y;
+    c.LineTo(x, y); // last, so the rare drawing call needs nothing kept across it
 }
