@@ -2,6 +2,7 @@
 #include "robot/RobotUnit.h"
 
 #include "RasterHelpers.h"
+#include "SurfaceFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +13,9 @@ namespace {
 
 using Pixels = std::set<std::pair<int, int>>;
 
-class MarksTest : public ::testing::Test {
+class MarksTest : public SurfaceTest {
 protected:
-    void bind(int w, int h) {
-        image = std::make_unique<TImage>();
-        image->resize(w, h);
-        SETIMAGE(image.get());
-    }
     void SetUp() override { bind(100, 100); }
-    void TearDown() override { image.reset(); }
-    const QImage& picture() { return image->picture(); }
-    TCanvas& canvas() { return image->Canvas(); }
-
-    std::unique_ptr<TImage> image;
 };
 
 QRect boundingBox(const Pixels& p) {

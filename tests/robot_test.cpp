@@ -2,6 +2,7 @@
 #include "robot/RobotUnit.h"
 
 #include "RasterHelpers.h"
+#include "SurfaceFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +13,9 @@ namespace {
 
 using Pixels = std::set<std::pair<int, int>>;
 
-// Each test binds a surface of its own; destroying it lets the next bind.
-class RobotTest : public ::testing::Test {
+class RobotTest : public SurfaceTest {
 protected:
-    void bind(int w, int h) {
-        image = std::make_unique<TImage>();
-        image->resize(w, h);
-        SETIMAGE(image.get());
-    }
     void SetUp() override { bind(200, 200); }
-    void TearDown() override { image.reset(); }
-    const QImage& picture() { return image->picture(); }
-
-    std::unique_ptr<TImage> image;
 };
 
 TEST_F(RobotTest, BindingPaintsTheSurfaceWhiteOnceOnly) {

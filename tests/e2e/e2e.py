@@ -141,9 +141,13 @@ class Session:
     def box_text(self, timeout=20):
         """The text of the message or error box that is up, copied with Ctrl+C."""
         self.wait_window("^robot$", timeout)
-        time.sleep(0.3)
-        self.key("ctrl+c")
-        return self.clipboard()
+        deadline = time.time() + timeout
+        while True:
+            time.sleep(0.3)
+            self.key("ctrl+c")
+            text = self.clipboard()
+            if text.startswith("---") or time.time() > deadline:
+                return text
 
     def screenshot(self, path):
         self.run("import", "-window", "root", path)
@@ -165,6 +169,15 @@ class Session:
                 p = i // 3
                 inked.add((p % w, p // w))
         return inked
+
+    def wait_picture(self, expected, timeout=20):
+        """The drawing area once it shows the expected pixels, or at the timeout."""
+        deadline = time.time() + timeout
+        while True:
+            pixels = self.area_pixels()
+            if pixels == expected or time.time() > deadline:
+                return pixels
+            time.sleep(0.5)
 
     def exit_status(self, timeout=20):
         try:
@@ -238,12 +251,16 @@ def scenario_start(args, s):
     s.start()
     title = s.run("xdotool", "getwindowname", s.window).strip()
     check(title == "Form1", f"title {title!r}")
-    got = s.fields()
+    got = s.wait_fields(["0.1", "1", "1", "x", "y", "uhol"], timeout=10)
     check(got == ["0.1", "1", "1", "x", "y", "uhol"], f"fields at start: {got}")
     # The check box is clear: ticking it adds the tick's dark pixels.
     before = s.area_pixels_of_checkbox()
     s.click("CheckBox1")
+    deadline = time.time() + 10
     after = s.area_pixels_of_checkbox()
+    while after <= before and time.time() < deadline:
+        time.sleep(0.3)
+        after = s.area_pixels_of_checkbox()
     check(after > before, f"check box was not clear at start ({before} -> {after})")
 
 
@@ -253,8 +270,8 @@ def scenario_automatic(args, s):
     s.click("kresli")
     got = s.wait_fields(["0.1", "0.06", "0.06", "524", "330", "0"])
     check(got == ["0.1", "0.06", "0.06", "524", "330", "0"], f"fields after the pass: {got}")
-    pixels = s.area_pixels()
     expected = rendered(args, s.folder, os.path.join(s.folder, "ZAda.txt"))
+    pixels = s.wait_picture(expected)
     check(len(pixels) > 5000, f"only {len(pixels)} pixels drawn")
     check(near(box(pixels), path_box(commands, 0.1, 0.06, 0.06)),
           f"figure at {box(pixels)}, path at {path_box(commands, 0.1, 0.06, 0.06)}")
@@ -272,12 +289,11 @@ def scenario_manual(args, s):
     s.set_field("suradnicaY", "200")
     s.set_field("uhol", "90")
     s.click("kresli")
-    time.sleep(1)
-    pixels = s.area_pixels()
-    want = path_box(commands, 0.05, 0.06, 0.06, 300.0, 200.0, 90.0)
-    check(near(box(pixels), want), f"figure at {box(pixels)}, path at {want}")
     expected = rendered(args, s.folder, os.path.join(s.folder, "ZAda.txt"), "--manual", "0.05",
                         "0.06", "0.06", "--start", "300", "200", "90")
+    pixels = s.wait_picture(expected)
+    want = path_box(commands, 0.05, 0.06, 0.06, 300.0, 200.0, 90.0)
+    check(pixels and near(box(pixels), want), f"figure at {pixels and box(pixels)}, path at {want}")
     check(pixels == expected, f"{len(pixels ^ expected)} pixels differ from the pass's picture")
 
 
@@ -305,25 +321,39 @@ def choose(s, path):
     s.click("nacitajSubor")
     s.wait_window("Open existing file")
     time.sleep(0.5)
-    s.type(path)
+    # Typing letters outside ASCII goes through a remapped key, which a busy
+    # X server now and then drops: read the name back and type it again.
+    for attempt in range(4):
+        s.key("ctrl+a")
+        s.run("xdotool", "type", "--delay", str(30 + 40 * attempt), path)
+        time.sleep(0.3)
+        s.key("ctrl+a")
+        s.key("ctrl+c")
+        if s.clipboard() == path:
+            break
     s.key("Return")
     s.wait_window("Open existing file", gone=True)
 
 
-def scenario_choose_file(args, s):
-    copy_example(args, s)
-    other = os.path.join(s.folder, "ine", "stvorce.txt")
-    os.makedirs(os.path.dirname(other))
-    shutil.copy(os.path.join(args.examples, "stvorce-0.05.txt"), other)
-    s.start()
-    choose(s, other)
+def draw_chosen(args, s, example, chosen, angle):
+    """Chooses a copy of an example through the dialog and draws it."""
+    os.makedirs(os.path.dirname(chosen))
+    shutil.copy(os.path.join(args.examples, example), chosen)
+    choose(s, chosen)
     text = s.box_text()
-    check(other in text, f"message box does not show {other}: {text!r}")
+    check(chosen in text, f"message box does not show {chosen}: {text!r}")
     s.key("Return")
     s.click("kresli")
-    got = s.wait_fields(["0.1", "0.05", "0.05", "524", "330", "0"])
-    check(got[1] == "0.05", f"the chosen file was not drawn: {got}")
-    check(s.area_pixels() == rendered(args, s.folder, other), "picture is not the chosen file's")
+    got = s.wait_fields(["0.1", angle, angle, "524", "330", "0"])
+    check(got[1] == angle, f"the chosen file was not drawn: {got}")
+    expected = rendered(args, s.folder, chosen)
+    check(s.wait_picture(expected) == expected, "picture is not the chosen file's")
+
+
+def scenario_choose_file(args, s):
+    copy_example(args, s)
+    s.start()
+    draw_chosen(args, s, "stvorce-0.05.txt", os.path.join(s.folder, "ine", "stvorce.txt"), "0.05")
     # Cancelling the dialog brings back ZAda.txt of the start folder.
     s.click("nacitajSubor")
     s.wait_window("Open existing file")
@@ -336,18 +366,9 @@ def scenario_choose_file(args, s):
 
 
 def scenario_non_ascii(args, s):
-    chosen = os.path.join(s.folder, "príklady", "kôň.txt")
-    os.makedirs(os.path.dirname(chosen))
-    shutil.copy(os.path.join(args.examples, "patuholniky-0.072.txt"), chosen)
     s.start()
-    choose(s, chosen)
-    text = s.box_text()
-    check(chosen in text, f"message box does not show {chosen}: {text!r}")
-    s.key("Return")
-    s.click("kresli")
-    got = s.wait_fields(["0.1", "0.072", "0.072", "524", "330", "0"])
-    check(got[1] == "0.072", f"the chosen file was not drawn: {got}")
-    check(s.area_pixels() == rendered(args, s.folder, chosen), "picture is not the chosen file's")
+    draw_chosen(args, s, "patuholniky-0.072.txt", os.path.join(s.folder, "príklady", "kôň.txt"),
+                "0.072")
 
 
 def scenario_zavriet(args, s):
