@@ -131,53 +131,44 @@ class Session:
         return [self.field(n) for n in FIELDS]
 
     def wait_fields(self, expected, timeout=60):
-        deadline = time.time() + timeout
-        while True:
-            got = self.fields()
-            if got == expected or time.time() > deadline:
-                return got
-            time.sleep(0.5)
+        return wait_until(self.fields, lambda got: got == expected, timeout)
 
     def box_text(self, timeout=20):
         """The text of the message or error box that is up, copied with Ctrl+C."""
         self.wait_window("^robot$", timeout)
-        deadline = time.time() + timeout
-        while True:
+
+        def copy():
             time.sleep(0.3)
             self.key("ctrl+c")
-            text = self.clipboard()
-            if text.startswith("---") or time.time() > deadline:
-                return text
+            return self.clipboard()
+
+        return wait_until(copy, lambda text: text.startswith("---"), timeout, pause=0)
 
     def screenshot(self, path):
         self.run("import", "-window", "root", path)
 
-    def area_pixels(self):
-        """The drawing area from a screenshot: the set of pixels that are not white."""
+    def grab(self, left, top, w, h, *convert):
+        """A part of the window's client area from a screenshot, as raw bytes."""
         shot = os.path.join(self.folder, "screen.png")
         self.screenshot(shot)
-        self.last_shot = shot
-        left, top, w, h = AREA
-        raw = subprocess.run(["convert", shot, "-crop",
-                              f"{w}x{h}+{self.origin[0] + left}+{self.origin[1] + top}",
-                              "+repage", "-depth", "8", "rgb:-"], capture_output=True,
-                             check=True).stdout
-        check(len(raw) == w * h * 3, "screenshot has the wrong size")
-        inked = set()
-        for i in range(0, len(raw), 3):
-            if raw[i:i + 3] != b"\xff\xff\xff":
-                p = i // 3
-                inked.add((p % w, p // w))
-        return inked
+        return subprocess.run(["convert", shot, "-crop",
+                               f"{w}x{h}+{self.origin[0] + left}+{self.origin[1] + top}",
+                               "+repage", *convert], capture_output=True, check=True).stdout
+
+    def area_pixels(self):
+        """The drawing area from a screenshot: the set of pixels that are not white."""
+        raw = self.grab(*AREA, "-depth", "8", "rgb:-")
+        check(len(raw) == AREA[2] * AREA[3] * 3, "screenshot has the wrong size")
+        return inked_pixels(raw)
+
+    def checkbox_dark_pixels(self):
+        x, y = CONTROLS["CheckBox1"]
+        raw = self.grab(x - 8, y - 8, 16, 16, "-colorspace", "gray", "-depth", "8", "gray:-")
+        return sum(1 for b in raw if b < 128)
 
     def wait_picture(self, expected, timeout=20):
         """The drawing area once it shows the expected pixels, or at the timeout."""
-        deadline = time.time() + timeout
-        while True:
-            pixels = self.area_pixels()
-            if pixels == expected or time.time() > deadline:
-                return pixels
-            time.sleep(0.5)
+        return wait_until(self.area_pixels, lambda pixels: pixels == expected, timeout)
 
     def exit_status(self, timeout=20):
         try:
@@ -197,6 +188,22 @@ class Session:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
+def wait_until(probe, done, timeout, pause=0.5):
+    """Probes until done says yes or the time is up; the last probe's answer."""
+    deadline = time.time() + timeout
+    while True:
+        got = probe()
+        if done(got) or time.time() > deadline:
+            return got
+        time.sleep(pause)
+
+
+def inked_pixels(raw, w=AREA[2]):
+    """The (x, y) of every pixel that is not white in raw RGB bytes, w pixels a row."""
+    return {((i // 3) % w, (i // 3) // w) for i in range(0, len(raw), 3)
+            if raw[i:i + 3] != b"\xff\xff\xff"}
+
+
 def rendered(args, folder, commands_file, *options):
     """The pixels that the same pass draws, from robot-render (run offscreen)."""
     out = os.path.join(folder, "expected.png")
@@ -204,9 +211,7 @@ def rendered(args, folder, commands_file, *options):
                    capture_output=True, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
     raw = subprocess.run(["convert", out, "-depth", "8", "rgb:-"], capture_output=True,
                          check=True).stdout
-    w = AREA[2]
-    return {((i // 3) % w, (i // 3) // w) for i in range(0, len(raw), 3)
-            if raw[i:i + 3] != b"\xff\xff\xff"}
+    return inked_pixels(raw)
 
 
 def path_box(commands, step, left, right, x=524.0, y=330.0, heading=0.0):
@@ -254,13 +259,9 @@ def scenario_start(args, s):
     got = s.wait_fields(["0.1", "1", "1", "x", "y", "uhol"], timeout=10)
     check(got == ["0.1", "1", "1", "x", "y", "uhol"], f"fields at start: {got}")
     # The check box is clear: ticking it adds the tick's dark pixels.
-    before = s.area_pixels_of_checkbox()
+    before = s.checkbox_dark_pixels()
     s.click("CheckBox1")
-    deadline = time.time() + 10
-    after = s.area_pixels_of_checkbox()
-    while after <= before and time.time() < deadline:
-        time.sleep(0.3)
-        after = s.area_pixels_of_checkbox()
+    after = wait_until(s.checkbox_dark_pixels, lambda n: n > before, 10, pause=0.3)
     check(after > before, f"check box was not clear at start ({before} -> {after})")
 
 
@@ -389,21 +390,6 @@ def scenario_close_box(args, s):
     check(status == 0, f"exit status {status} after the close request")
 
 
-def checkbox_pixels(s):
-    shot = os.path.join(s.folder, "screen.png")
-    s.screenshot(shot)
-    s.last_shot = shot
-    x, y = CONTROLS["CheckBox1"]
-    raw = subprocess.run(["convert", shot, "-crop",
-                          f"16x16+{s.origin[0] + x - 8}+{s.origin[1] + y - 8}", "+repage",
-                          "-colorspace", "gray", "-depth", "8", "gray:-"], capture_output=True,
-                         check=True).stdout
-    return sum(1 for b in raw if b < 128)
-
-
-Session.area_pixels_of_checkbox = checkbox_pixels
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("scenario")
@@ -416,7 +402,6 @@ def main():
         setattr(args, name, os.path.abspath(getattr(args, name)))
     scenario = globals()["scenario_" + args.scenario]
     s = Session(args)
-    s.last_shot = None
     try:
         scenario(args, s)
         print(f"{args.scenario}: 1 passed, 0 failed")
