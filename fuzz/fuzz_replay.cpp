@@ -1,16 +1,66 @@
 // Arbitrary bytes as a command file, replayed with arbitrary step and angles
 // (any double: NaN, infinities, subnormals, 1e308) by a robot on a small
-// raster. The replay finishes, or stops with one of the runtime's errors.
+// raster. The replay finishes, or stops with one of the runtime's errors,
+// and a plain robot (which replays in batches) ends exactly as a derived
+// one (which takes every call itself): same pixels, same state.
 #include "FuzzSurface.h"
 #include "mainwindow/DrawingPass.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
+
+namespace {
+
+class VirtualRobot : public TRobot {
+public:
+    using TRobot::TRobot;
+};
+
+struct Outcome {
+    QImage picture;
+    double state[3];
+    bool threw = false;
+};
+
+template <class Robot> Outcome replayWith(const std::string& path, const double (&values)[3]) {
+    TImage& image = fuzzSurface();
+    TCanvas& canvas = image.Canvas();
+    canvas.Pen = TPen{};
+    canvas.Brush = TBrush{};
+    canvas.FillRect(image.ClientRect());
+    canvas.MoveTo(0, 0);
+    Outcome out;
+    Robot robot;
+    TTextFile file;
+    try {
+        file.Reset(path);
+        replayCommands(file, robot, values[0], values[1], values[2]);
+    } catch (const EInvalidOp&) {
+        out.threw = true;
+    }
+    out.picture = image.picture().copy();
+    out.state[0] = robot.X(), out.state[1] = robot.Y(), out.state[2] = robot.H();
+    return out;
+}
+
+// Bit for bit, except that any NaN stands for any other: which NaN an
+// operation gives may depend on how the compiler laid out the code.
+bool sameState(const double (&a)[3], const double (&b)[3]) {
+    for (int i = 0; i < 3; ++i)
+        if (std::memcmp(&a[i], &b[i], sizeof(double)) != 0 &&
+            !(std::isnan(a[i]) && std::isnan(b[i])))
+            return false;
+    return true;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzSurface();
@@ -22,12 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fwrite(data + head, 1, size - head, f);
         std::fclose(f);
     }
-    TRobot robot;
-    TTextFile file;
-    try {
-        file.Reset(path);
-        replayCommands(file, robot, values[0], values[1], values[2]);
-    } catch (const EInvalidOp&) {
+    const Outcome plain = replayWith<TRobot>(path, values);
+    const Outcome derived = replayWith<VirtualRobot>(path, values);
+    if (plain.threw != derived.threw || !(plain.picture == derived.picture) ||
+        !sameState(plain.state, derived.state)) {
+        std::fprintf(stderr, "plain and derived robots differ\n");
+        std::abort();
     }
     return 0;
 }

@@ -4,27 +4,40 @@
 #include "platform/Conversions.h"
 #include "platform/Image.h"
 #include "platform/TextFile.h"
+#include "robot/BatchedWalk.h"
 #include "robot/RobotUnit.h"
 
 #include <cstdint>
 #include <memory>
 
-void replayCommands(TTextFile& file, TRobot& robot, double step, double left, double right) {
+namespace {
+template <class Turtle>
+void replay(TTextFile& file, Turtle& turtle, double step, double left, double right) {
     file.ReadAll([&](char c) {
         switch (c) {
         case 'F':
-            robot.FD(step);
+            turtle.FD(step);
             break;
         case 'L':
-            robot.LT(left);
+            turtle.LT(left);
             break;
         case 'R':
-            robot.RT(right);
+            turtle.RT(right);
             break;
         default:
             break;
         }
     });
+}
+} // namespace
+
+void replayCommands(TTextFile& file, TRobot& robot, double step, double left, double right) {
+    if (BatchedWalk::canWalk(robot)) {
+        BatchedWalk walk(robot);
+        replay(file, walk, step, left, right);
+    } else {
+        replay(file, robot, step, left, right);
+    }
 }
 
 PassResult drawingPass(PassFields& fields, TImage& image, const std::string& fileName) {

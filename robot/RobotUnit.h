@@ -65,6 +65,9 @@ public:
     std::int32_t VALUE = 0; // free for the robot's users; the robot never touches it
 
 private:
+    friend class BatchedWalk;
+    // The heading in [0, 360) that ANGLE points along.
+    static double normalHeading(double ANGLE);
     void rememberPixel();
 
     double FX, FY, FH;
@@ -94,6 +97,10 @@ inline void TRobot::LT(double ANGLE) {
 }
 
 inline void TRobot::SETH(double ANGLE) {
+    FH = normalHeading(ANGLE);
+}
+
+inline double TRobot::normalHeading(double ANGLE) {
     // Adding or subtracting 360 gives the expected result for every heading
     // a program turns through; a remainder first keeps huge ones from
     // taking forever (or for ever, once 360 no longer changes them).
@@ -102,11 +109,11 @@ inline void TRobot::SETH(double ANGLE) {
         if (std::isinf(ANGLE)) throw EInvalidOp();
         ANGLE = std::fmod(ANGLE, 360.0); // NaN stays NaN
     }
-    FH = ANGLE;
-    while (FH < 0)
-        FH += 360;
-    while (FH >= 360)
-        FH -= 360;
+    while (ANGLE < 0)
+        ANGLE += 360;
+    while (ANGLE >= 360)
+        ANGLE -= 360;
+    return ANGLE;
 }
 
 inline void TRobot::SETXY(double NEWX, double NEWY) {

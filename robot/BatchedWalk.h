@@ -1,0 +1,59 @@
+#pragma once
+
+#include "robot/RobotUnit.h"
+
+#include <cstdint>
+
+// Steps and turns of a plain robot (of class TRobot itself, pen down) in a
+// tight loop: the robot's position and heading live in locals, and the
+// pixels its steps reach are queued and drawn a batch at a time.
+//
+// The result is the robot's own, step for step: the same arithmetic, the
+// same lines in the same order, and the robot holds its final state once
+// the walk ends, on every path. It pays off because whether a step leaves
+// its pixel is known only after its sine and cosine; deciding that in a
+// batch keeps a wrong guess from throwing away the work on the steps after.
+//
+// Nothing may draw on the surface or look at the robot while a walk is on.
+class BatchedWalk {
+public:
+    // A robot that overrides any operation must get every call itself.
+    static bool canWalk(const TRobot& robot);
+
+    explicit BatchedWalk(TRobot& robot);
+    ~BatchedWalk(); // draws what is queued and hands the state back
+    BatchedWalk(const BatchedWalk&) = delete;
+    BatchedWalk& operator=(const BatchedWalk&) = delete;
+
+    void FD(double D) {
+        const double h = m_h * RAD;
+        const double x = m_x + D * std::sin(h), y = m_y - D * std::cos(h);
+        if (!m_started) [[unlikely]]
+            return firstStep(x, y);
+        const std::int64_t px = roundToInt64(x), py = roundToInt64(y);
+        m_x = x;
+        m_y = y;
+        m_queue[m_queued++] = {px, py};
+        if (m_queued == batchSize) [[unlikely]]
+            drawQueued();
+    }
+    void RT(double ANGLE) { m_h = TRobot::normalHeading(m_h + ANGLE); }
+    void LT(double ANGLE) { m_h = TRobot::normalHeading(m_h - ANGLE); }
+
+private:
+    static constexpr int batchSize = 256;
+    struct Pixel {
+        std::int64_t x, y;
+    };
+
+    void firstStep(double x, double y);
+    void drawQueued();
+    void handBack();
+
+    TRobot& m_robot;
+    TCanvas* m_canvas = nullptr;
+    double m_x, m_y, m_h;
+    bool m_started = false;
+    int m_queued = 0;
+    Pixel m_queue[batchSize];
+};
