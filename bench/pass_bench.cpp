@@ -9,7 +9,7 @@
 // F, a normalised turn per L or R) for 32 replays over the bytes in memory.
 // auto: a click with the check box clear (31 calibration replays and the
 // drawing), manual: a click with it ticked; both read the file from disk.
-// Each figure is the median of five runs. peak_rss_mib is the process's
+// Each figure is the median of seven runs. peak_rss_mib is the process's
 // peak after a pass of each kind, before the floor loads the file's bytes.
 #include "mainwindow/unit1.h"
 #include "platform/ErrorReport.h"
@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr int repetitions = 5;
+constexpr int repetitions = 7;
 
 // "FL" over and over with an "R" now and then: the heading changes between
 // most steps, so no replay can reuse a sine. Made a chunk at a time, so the

@@ -41,7 +41,9 @@ public:
     void LT(double ANGLE) { m_h = TRobot::normalHeading(m_h - ANGLE); }
 
 private:
-    static constexpr int batchSize = 256;
+    // Breaks between batches cost a little each; 16 KiB of queue still
+    // stays in the nearest cache.
+    static constexpr int batchSize = 1024;
     struct Pixel {
         std::int64_t x, y;
     };
