@@ -10,7 +10,10 @@ BatchedWalk::BatchedWalk(TRobot& robot)
     : m_robot(robot), m_x(robot.FX), m_y(robot.FY), m_h(robot.FH) {}
 
 BatchedWalk::~BatchedWalk() {
-    handBack();
+    drawQueued();
+    m_robot.FX = m_x;
+    m_robot.FY = m_y;
+    m_robot.FH = m_h;
 }
 
 // The robot takes the first step itself, which sets the pen up on the
@@ -31,11 +34,4 @@ void BatchedWalk::drawQueued() {
         m_robot.m_pixelY = m_queue[m_queued - 1].y;
     }
     m_queued = 0;
-}
-
-void BatchedWalk::handBack() {
-    drawQueued();
-    m_robot.FX = m_x;
-    m_robot.FY = m_y;
-    m_robot.FH = m_h;
 }

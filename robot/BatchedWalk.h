@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // Steps and turns of a plain robot (of class TRobot itself, pen down) in a
-// tight loop: the robot's position and heading live in locals, and the
+// tight loop: the robot's position and heading live in the walk, and the
 // pixels its steps reach are queued and drawn a batch at a time.
 //
 // The result is the robot's own, step for step: the same arithmetic, the
@@ -50,7 +50,6 @@ private:
 
     void firstStep(double x, double y);
     void drawQueued();
-    void handBack();
 
     TRobot& m_robot;
     TCanvas* m_canvas = nullptr;
