@@ -9,8 +9,9 @@
 // F, a normalised turn per L or R) for 32 replays over the bytes in memory.
 // auto: a click with the check box clear (31 calibration replays and the
 // drawing), manual: a click with it ticked; both read the file from disk.
-// Each figure is the median of seven runs. peak_rss_mib is the process's
-// peak after a pass of each kind, before the floor loads the file's bytes.
+// Each figure is the median of seven runs (auto_over_floor: of the runs' own
+// ratios). peak_rss_mib is the process's peak after a pass of each kind,
+// before the floor loads the file's bytes.
 #include "mainwindow/unit1.h"
 #include "platform/ErrorReport.h"
 #include "robot/RobotUnit.h"
@@ -133,22 +134,23 @@ int runOne(int argc, char** argv, long letters) {
     std::string bytes;
     bytes.reserve(std::size_t(letters));
     forEachChunk(letters, [&](const std::string& chunk) { bytes += chunk; });
-    // The three are taken in turns, so a slower spell of a shared machine
-    // weighs on all of them alike.
-    std::vector<double> floors, autos, manuals;
+    // The three are taken in turns, and the ratio is each run's own (its
+    // floor and click back to back), so a slower spell of the shared
+    // machine that starts halfway through weighs on both sides alike.
+    std::vector<double> floors, autos, manuals, ratios;
     for (int i = 0; i < repetitions; ++i) {
         floors.push_back(floorMs(bytes));
         form->CheckBox1->setChecked(false);
         form->suradnicaX->setText("x");
         autos.push_back(timeMs([&] { form->kresli->click(); }));
+        ratios.push_back(autos.back() / floors.back());
         form->CheckBox1->setChecked(true);
         manuals.push_back(timeMs([&] { form->kresli->click(); }));
     }
 
-    const double f = median(floors), a = median(autos), m = median(manuals);
     std::printf("letters=%ld floor_ms=%.1f auto_ms=%.1f manual_ms=%.1f auto_over_floor=%.3f "
                 "peak_rss_mib=%.1f\n",
-                letters, f, a, m, a / f, passRss);
+                letters, median(floors), median(autos), median(manuals), median(ratios), passRss);
     std::fflush(stdout);
     return 0;
 }
