@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/Rounding.h"
 #include "robot/RobotUnit.h"
 
+#include <cmath>
 #include <cstdint>
 
 // Steps and turns of a plain robot (of class TRobot itself, pen down) in a

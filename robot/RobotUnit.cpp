@@ -65,6 +65,41 @@ TRobot::TRobot(double NEWX, double NEWY, double ANGLE) {
     FDOWN = true;
 }
 
+void TRobot::FD(double D) {
+    const double h = FH * RAD;
+    SETXY(FX + D * std::sin(h), FY - D * std::cos(h));
+}
+
+void TRobot::RT(double ANGLE) {
+    SETH(FH + ANGLE);
+}
+
+void TRobot::LT(double ANGLE) {
+    SETH(FH - ANGLE);
+}
+
+void TRobot::SETH(double ANGLE) {
+    FH = normalHeading(ANGLE);
+}
+
+void TRobot::SETXY(double NEWX, double NEWY) {
+    if (!FDOWN) {
+        MOVEXY(NEWX, NEWY);
+        return;
+    }
+    TCanvas& c = canvas();
+    c.Brush.Style = TBrushStyle::bsSolid;
+    c.Pen.Color = FPC;
+    c.Pen.Width = FPW;
+    if (!m_pixelValid) rememberPixel();
+    c.MoveTo(m_pixelX, m_pixelY);
+    const std::int64_t x = roundToInt64(NEWX), y = roundToInt64(NEWY);
+    FX = NEWX;
+    FY = NEWY;
+    m_pixelX = x, m_pixelY = y;
+    c.LineTo(x, y);
+}
+
 void TRobot::SETX(double NEWX) {
     SETXY(NEWX, FY);
 }

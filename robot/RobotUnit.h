@@ -1,12 +1,10 @@
 #pragma once
 
+#include "platform/Errors.h"
 #include "platform/Graphics.h"
 #include "platform/Image.h"
 
-#include "platform/Rounding.h"
-
 #include <cmath>
-
 #include <cstdint>
 #include <string>
 
@@ -80,26 +78,7 @@ private:
     std::int64_t m_pixelX = 0, m_pixelY = 0;
 };
 
-// The operations every step of a replay goes through are defined here, so
-// that callers can have them inlined; they stay virtual all the same.
-
-inline void TRobot::FD(double D) {
-    const double h = FH * RAD;
-    SETXY(FX + D * std::sin(h), FY - D * std::cos(h));
-}
-
-inline void TRobot::RT(double ANGLE) {
-    SETH(FH + ANGLE);
-}
-
-inline void TRobot::LT(double ANGLE) {
-    SETH(FH - ANGLE);
-}
-
-inline void TRobot::SETH(double ANGLE) {
-    FH = normalHeading(ANGLE);
-}
-
+// Inline: a replay of a plain robot turns through it at every L and R.
 inline double TRobot::normalHeading(double ANGLE) {
     // Adding or subtracting 360 gives the expected result for every heading
     // a program turns through; a remainder first keeps huge ones from
@@ -114,22 +93,4 @@ inline double TRobot::normalHeading(double ANGLE) {
     while (ANGLE >= 360)
         ANGLE -= 360;
     return ANGLE;
-}
-
-inline void TRobot::SETXY(double NEWX, double NEWY) {
-    if (!FDOWN) {
-        MOVEXY(NEWX, NEWY);
-        return;
-    }
-    TCanvas& c = MYIMAGE->Canvas();
-    c.Brush.Style = TBrushStyle::bsSolid;
-    c.Pen.Color = FPC;
-    c.Pen.Width = FPW;
-    if (!m_pixelValid) rememberPixel();
-    c.MoveTo(m_pixelX, m_pixelY);
-    const std::int64_t x = roundToInt64(NEWX), y = roundToInt64(NEWY);
-    FX = NEWX;
-    FY = NEWY;
-    m_pixelX = x, m_pixelY = y;
-    c.LineTo(x, y); // last, so the rare drawing call needs nothing kept across it
 }
