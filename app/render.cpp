@@ -5,18 +5,22 @@
 #include "platform/Errors.h"
 #include "platform/Forms.h"
 #include "platform/Image.h"
+#include "platform/OutputFile.h"
+#include "platform/StandardStreams.h"
 #include "platform/TextFile.h"
 #include "robot/RobotUnit.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QImageWriter>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,9 +44,16 @@ Options:
   -o OUT                    output file or folder
   --help                    show this help
   --version                 show the version
+  --                        end of options: every later argument is a FILE
+
+Two files that would be drawn to the same PNG (x.txt and x.dat, or the same
+name from two folders with -o FOLDER) are refused before anything is drawn.
+A file is never written over one of the command files. A PNG is written under
+a temporary name beside its target and renamed into place when complete, so
+an interrupted or failed run leaves the old file as it was.
 
 Exit status: 0 when every file was drawn, 1 when any failed, 2 for bad
-arguments.
+arguments (and for colliding outputs).
 )";
 
 struct Options {
@@ -78,6 +89,18 @@ void checkWhole(const std::string& name, const std::string& text) {
     if (code != 0) badArguments(name + " is not a whole number: '" + text + "'");
 }
 
+// Digits only: no sign, no blank, no wrap-around. 0 when it is none of 1 ... 20000.
+int sizeNumber(const std::string& text) {
+    if (text.empty()) return 0;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + (c - '0');
+        if (value > 20000) return 0;
+    }
+    return value;
+}
+
 Options parse(int argc, char** argv) {
     Options o;
     auto need = [&](int& i, int n, const char* option) {
@@ -108,15 +131,18 @@ Options parse(int argc, char** argv) {
         } else if (a == "--size") {
             need(i, 1, "--size");
             const std::string s = argv[++i];
-            int w = 0, h = 0;
-            char extra;
-            if (std::sscanf(s.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w < 1 || h < 1 ||
-                w > 20000 || h > 20000)
+            const auto x = s.find('x');
+            const int w = x == std::string::npos ? 0 : sizeNumber(s.substr(0, x));
+            const int h = x == std::string::npos ? 0 : sizeNumber(s.substr(x + 1));
+            if (w < 1 || h < 1)
                 badArguments("--size takes WIDTHxHEIGHT, each 1 to 20000: '" + s + "'");
             o.width = w, o.height = h;
         } else if (a == "-o") {
             need(i, 1, "-o");
             o.out = argv[++i];
+        } else if (a == "--") {
+            for (++i; i < argc; ++i)
+                o.files.push_back(argv[i]);
         } else if (a.size() > 1 && a[0] == '-') {
             badArguments("unknown option '" + a + "'");
         } else {
@@ -132,15 +158,108 @@ bool isFolder(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Paths stay the bytes the system gave: a name need not be UTF-8.
+std::string joined(const std::string& folder, const std::string& name) {
+    if (folder.empty() || folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+// The name without its last extension, with .png after it, in the file's folder.
+std::string pngBeside(const std::string& file) {
+    const auto slash = file.find_last_of('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
+    std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    const auto dot = name.find_last_of('.');
+    if (dot != std::string::npos) name.erase(dot);
+    return joined(folder, name + ".png");
+}
+
+std::string nameOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool toFolder(const Options& o) {
+    return o.out && (o.files.size() > 1 || isFolder(*o.out));
+}
+
 std::string outputFor(const Options& o, const std::string& file) {
-    const QFileInfo in(QString::fromStdString(file));
-    const QString png = in.completeBaseName() + ".png";
-    if (!o.out) return in.dir().filePath(png).toStdString();
-    if (o.files.size() > 1 || isFolder(*o.out)) {
-        QDir().mkpath(QString::fromStdString(*o.out));
-        return QDir(QString::fromStdString(*o.out)).filePath(png).toStdString();
-    }
+    if (!o.out) return pngBeside(file);
+    if (toFolder(o)) return joined(*o.out, nameOf(pngBeside(file)));
     return *o.out;
+}
+
+// mkdir -p over the path's bytes.
+void makeFolder(const std::string& path) {
+    for (std::size_t at = 1; at <= path.size(); ++at)
+        if (at == path.size() || path[at] == '/') ::mkdir(path.substr(0, at).c_str(), 0777);
+}
+
+// The same path however it is spelt: absolute, without "." or empty parts,
+// ".." taken off by name.
+std::string spelledOnce(const std::string& path) {
+    std::string absolute = path;
+    if (path.empty() || path[0] != '/') {
+        char* cwd = ::getcwd(nullptr, 0);
+        absolute = std::string(cwd ? cwd : "") + "/" + path;
+        std::free(cwd);
+    }
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    while (at <= absolute.size()) {
+        std::size_t end = absolute.find('/', at);
+        if (end == std::string::npos) end = absolute.size();
+        const std::string part = absolute.substr(at, end - at);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = end + 1;
+    }
+    std::string result;
+    for (const std::string& part : parts)
+        result += "/" + part;
+    return result.empty() ? "/" : result;
+}
+
+struct FileId {
+    dev_t device;
+    ino_t inode;
+    auto operator<=>(const FileId&) const = default;
+};
+
+std::optional<FileId> idOf(const std::string& path, bool regularOnly) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    if (regularOnly && !S_ISREG(st.st_mode)) return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+// Two files drawn to one PNG would lose the first picture: refused before
+// anything is drawn.
+void refuseCollisions(const Options& o) {
+    if (o.out && !toFolder(o)) return; // one file, one output
+    std::map<std::string, std::string> byPath;
+    std::map<FileId, std::string> byId;
+    for (const std::string& file : o.files) {
+        const std::string out = outputFor(o, file);
+        auto [spelt, newPath] = byPath.emplace(spelledOnce(out), file);
+        std::string other = newPath ? std::string() : spelt->second;
+        if (other.empty()) {
+            if (const auto id = idOf(out, false)) {
+                auto [known, newId] = byId.emplace(*id, file);
+                if (!newId) other = known->second;
+            }
+        }
+        if (!other.empty()) {
+            std::fprintf(stderr, "robot-render: %s and %s would both be drawn to %s\n",
+                         other.c_str(), file.c_str(), out.c_str());
+            std::fprintf(stderr, "Try 'robot-render --help'.\n");
+            std::exit(2);
+        }
+    }
 }
 
 class ArgumentFields : public PassFields {
@@ -166,6 +285,17 @@ long fileSize(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 ? long(st.st_size) : 0;
 }
 
+// Encodes the picture straight into the output, which takes its place only
+// once it is whole and on the disk.
+void savePng(const QImage& picture, const std::string& out) {
+    OutputFile file(out);
+    if (!file.create()) throw Exception("Cannot write " + out + ": " + file.errorText());
+    QImageWriter writer(&file, "PNG");
+    if (!writer.write(picture) && !file.failed())
+        throw Exception("Cannot write " + out + ": " + writer.errorString().toStdString());
+    if (!file.commit()) throw Exception("Cannot write " + out + ": " + file.errorText());
+}
+
 } // namespace
 
 // Qt's own notes about the desktop it runs without are no concern here.
@@ -175,7 +305,12 @@ void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message) 
 }
 
 int main(int argc, char** argv) {
+    reserveStandardStreams();
     const Options options = parse(argc, argv);
+    refuseCollisions(options);
+    std::set<FileId> inputs;
+    for (const std::string& file : options.files)
+        if (const auto id = idOf(file, true)) inputs.insert(*id);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     qInstallMessageHandler(quietQt);
     TApplication application(argc, argv);
@@ -197,16 +332,22 @@ int main(int argc, char** argv) {
         SETIMAGE(image.get());
         ArgumentFields fields(options);
         try {
-            const PassResult result = drawingPass(fields, *image, file);
             const std::string out = outputFor(options, file);
-            if (!image->picture().save(QString::fromStdString(out), "PNG"))
-                throw Exception("Cannot write " + out);
+            if (const auto id = idOf(out, true); id && inputs.count(*id))
+                throw Exception("Cannot write " + out + ": it is one of the command files");
+            image->Canvas();
+            if (image->picture().isNull())
+                throw Exception("The drawing area of " + std::to_string(options.width) + " x " +
+                                std::to_string(options.height) + " does not fit in memory");
+            const PassResult result = drawingPass(fields, *image, file);
+            if (toFolder(options)) makeFolder(*options.out);
+            savePng(image->picture(), out);
             if (result.calibrated)
                 std::printf("%s\tangle %s\tdistance %.6f\t%s\n", file.c_str(),
                             FloatToStr(result.angle).c_str(), result.distance, out.c_str());
             else
                 std::printf("%s\tmanual\t-\t%s\n", file.c_str(), out.c_str());
-            std::fflush(stdout);
+            flushStandardOutput();
         } catch (const std::exception& error) {
             std::fprintf(stderr, "robot-render: %s: %s\n", file.c_str(), error.what());
             ++failed;
@@ -219,6 +360,10 @@ int main(int argc, char** argv) {
                          s > 0 ? letters / s : 0.0);
             if (i + 1 == options.files.size()) std::fputc('\n', stderr);
         }
+    }
+    if (const std::string reason = closeStandardOutput(); !reason.empty()) {
+        std::fprintf(stderr, "robot-render: write error: %s\n", reason.c_str());
+        return 1;
     }
     return failed ? 1 : 0;
 }

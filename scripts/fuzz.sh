@@ -11,7 +11,6 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(fuzz_conversions fuzz_float_format fuzz_replay fuzz_robot_ops)
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 for t in "${targets[@]}"; do
   work="build-fuzz/corpus/$t"
   mkdir -p "$work" build-fuzz/artifacts
