@@ -13,5 +13,7 @@ cmake --build build-asan -j"$(nproc)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
-# The window scenarios run once, in the release build.
+# The window scenarios run in the release build; under the sanitizers only
+# those that end the real window, so its leaks at exit are checked too.
 (cd build-asan && ctest --output-on-failure -j"$(nproc)" -LE e2e)
+(cd build-asan && ctest --output-on-failure -R '^e2e_(zavriet|close_box)$')
