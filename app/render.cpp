@@ -1,5 +1,5 @@
-// robot-render: draws command files to PNG without a window, exactly as a
-// click on "kresli" draws them on a fresh white area.
+// robot-render: draws command files to PNG or SVG without a window, exactly
+// as a click on "kresli" draws them on a fresh white area.
 #include "mainwindow/DrawingPass.h"
 #include "platform/Conversions.h"
 #include "platform/Errors.h"
@@ -7,11 +7,13 @@
 #include "platform/Image.h"
 #include "platform/OutputFile.h"
 #include "platform/StandardStreams.h"
+#include "platform/SvgLines.h"
 #include "platform/TextFile.h"
 #include "robot/RobotUnit.h"
 
 #include <QImageWriter>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -33,7 +35,10 @@ const char* usage = R"(Usage: robot-render [OPTIONS] FILE... [-o OUT]
 Draws each command file (F forward, L left, R right) as a click on "kresli"
 does on a fresh white area, and saves the picture as PNG: FILE with .png in
 place of its extension, or OUT for a single file, or OUT/NAME.png when OUT is
-a folder or more files are given.
+a folder or more files are given. An OUT whose name ends in .svg, or
+--format svg, saves SVG instead: the lines as polylines through the very
+pixels the PNG shows, at their centres, black and 1 wide on a white area. SVG
+holds lines only, and command files make nothing else.
 
 Options:
   --manual STEP LEFT RIGHT  draw with these values (decimals with a point)
@@ -42,13 +47,14 @@ Options:
                             (default: the centre, heading 0)
   --size WxH                size of the drawing area (default 1048x660)
   -o OUT                    output file or folder
+  --format png|svg          the picture's format (default: by OUT's name, else png)
   --help                    show this help
   --version                 show the version
   --                        end of options: every later argument is a FILE
 
-Two files that would be drawn to the same PNG (x.txt and x.dat, or the same
+Two files that would be drawn to the same picture (x.txt and x.dat, or the same
 name from two folders with -o FOLDER) are refused before anything is drawn.
-A file is never written over one of the command files. A PNG is written under
+A file is never written over one of the command files. A picture is written under
 a temporary name beside its target and renamed into place when complete, so
 an interrupted or failed run leaves the old file as it was.
 
@@ -63,6 +69,7 @@ struct Options {
     std::string step = "0.1", left = "1", right = "1";
     std::string x = "x", y = "y", heading = "uhol"; // as the window starts
     int width = 1048, height = 660;
+    std::string format; // empty: by the output's name
 };
 
 [[noreturn]] void badArguments(const std::string& message) {
@@ -137,6 +144,11 @@ Options parse(int argc, char** argv) {
             if (w < 1 || h < 1)
                 badArguments("--size takes WIDTHxHEIGHT, each 1 to 20000: '" + s + "'");
             o.width = w, o.height = h;
+        } else if (a == "--format") {
+            need(i, 1, "--format");
+            o.format = argv[++i];
+            if (o.format != "png" && o.format != "svg")
+                badArguments("--format takes png or svg: '" + o.format + "'");
         } else if (a == "-o") {
             need(i, 1, "-o");
             o.out = argv[++i];
@@ -164,15 +176,29 @@ std::string joined(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
-// The name without its last extension, with .png after it, in the file's folder.
-std::string pngBeside(const std::string& file) {
+bool endsWithSvg(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string end = path.substr(path.size() - 4);
+    for (char& c : end)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return end == ".svg";
+}
+
+// The format of a picture saved to out.
+bool svgOutput(const Options& o, const std::string& out) {
+    return o.format.empty() ? endsWithSvg(out) : o.format == "svg";
+}
+
+// The name without its last extension, with the picture's after it, in the
+// file's folder.
+std::string pictureBeside(const Options& o, const std::string& file) {
     const auto slash = file.find_last_of('/');
     const std::string folder =
         slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
     std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
     const auto dot = name.find_last_of('.');
     if (dot != std::string::npos) name.erase(dot);
-    return joined(folder, name + ".png");
+    return joined(folder, name + (o.format == "svg" ? ".svg" : ".png"));
 }
 
 std::string nameOf(const std::string& path) {
@@ -185,8 +211,8 @@ bool toFolder(const Options& o) {
 }
 
 std::string outputFor(const Options& o, const std::string& file) {
-    if (!o.out) return pngBeside(file);
-    if (toFolder(o)) return joined(*o.out, nameOf(pngBeside(file)));
+    if (!o.out) return pictureBeside(o, file);
+    if (toFolder(o)) return joined(*o.out, nameOf(pictureBeside(o, file)));
     return *o.out;
 }
 
@@ -296,6 +322,14 @@ void savePng(const QImage& picture, const std::string& out) {
     if (!file.commit()) throw Exception("Cannot write " + out + ": " + file.errorText());
 }
 
+void saveSvg(const SvgLines& lines, int width, int height, const std::string& out) {
+    OutputFile file(out);
+    if (!file.create()) throw Exception("Cannot write " + out + ": " + file.errorText());
+    const std::string document = lines.document(width, height);
+    file.write(document.data(), qint64(document.size()));
+    if (!file.commit()) throw Exception("Cannot write " + out + ": " + file.errorText());
+}
+
 } // namespace
 
 // Qt's own notes about the desktop it runs without are no concern here.
@@ -339,9 +373,17 @@ int main(int argc, char** argv) {
             if (image->picture().isNull())
                 throw Exception("The drawing area of " + std::to_string(options.width) + " x " +
                                 std::to_string(options.height) + " does not fit in memory");
-            const PassResult result = drawingPass(fields, *image, file);
+            const bool svg = svgOutput(options, out);
+            SvgLines lines;
+            const PassResult result = drawingPass(fields, *image, file, [&] {
+                if (svg) lines.attach(image->Canvas());
+            });
+            lines.detach();
             if (toFolder(options)) makeFolder(*options.out);
-            savePng(image->picture(), out);
+            if (svg)
+                saveSvg(lines, options.width, options.height, out);
+            else
+                savePng(image->picture(), out);
             if (result.calibrated)
                 std::printf("%s\tangle %s\tdistance %.6f\t%s\n", file.c_str(),
                             FloatToStr(result.angle).c_str(), result.distance, out.c_str());

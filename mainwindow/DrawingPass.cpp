@@ -40,7 +40,8 @@ void replayCommands(TTextFile& file, TRobot& robot, double step, double left, do
     }
 }
 
-PassResult drawingPass(PassFields& fields, TImage& image, const std::string& fileName) {
+PassResult drawingPass(PassFields& fields, TImage& image, const std::string& fileName,
+                       const std::function<void()>& beforeDrawing) {
     PassResult result;
 
     // 1. Clear the drawing area with whatever brush the canvas has now.
@@ -82,6 +83,7 @@ PassResult drawingPass(PassFields& fields, TImage& image, const std::string& fil
     // is always reported; it is closed on every path.
     TTextFile F;
     F.Reset(fileName);
+    if (beforeDrawing) beforeDrawing();
     if (valid) replayCommands(F, *R, KROK, UHOLLEFT, UHOLRIGHT);
     F.Close();
 

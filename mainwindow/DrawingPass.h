@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 class TImage;
@@ -28,7 +29,10 @@ struct PassResult {
 // One click on "kresli": clears the image, replays the command file with a
 // robot from the start fields, with the manual values or the calibrated
 // angle, and closes the file and releases the robot on every path.
-PassResult drawingPass(PassFields& fields, TImage& image, const std::string& fileName);
+// beforeDrawing, when given, is called once the area holds nothing but what
+// the drawing replay will add (after the calibration's wipe).
+PassResult drawingPass(PassFields& fields, TImage& image, const std::string& fileName,
+                       const std::function<void()>& beforeDrawing = {});
 
 // Reads the open command file to its end: F steps, L and R turn, every
 // other character is skipped.

@@ -36,6 +36,8 @@ QRect TCanvas::takeDirty() {
 
 void TCanvas::drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x, std::int64_t y) {
     if (Pen.Style == TPenStyle::psClear) return;
+    if (m_observe) [[unlikely]]
+        m_observe(m_observeContext, x0, y0, x, y);
     // A step to a neighbouring pixel, the common case of a long path, sets
     // just the pixel it leaves.
     const i128 dx = i128(x) - x0, dy = i128(y) - y0;

@@ -100,6 +100,14 @@ public:
         m_notify = notify;
         m_notifyContext = context;
     }
+    // Told of every line the pen draws, from pixel to pixel, before it is
+    // clipped: a vector copy of the picture follows the raster this way.
+    using LineObserver = void (*)(void* context, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                                  std::int64_t y1);
+    void setLineObserver(LineObserver observe, void* context) {
+        m_observe = observe;
+        m_observeContext = context;
+    }
 
 private:
     // Far enough out that nothing visible changes, near enough that line
@@ -135,4 +143,6 @@ private:
     int m_dirtyLeft, m_dirtyTop, m_dirtyRight, m_dirtyBottom; // inclusive; empty when left > right
     void (*m_notify)(void*) = nullptr;
     void* m_notifyContext = nullptr;
+    LineObserver m_observe = nullptr;
+    void* m_observeContext = nullptr;
 };

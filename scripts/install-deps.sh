@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake g++ googletest libgtest-dev qt6-base-dev qt6-base-dev-tools
-          libgl-dev fonts-dejavu-core xvfb xdotool imagemagick xclip python3)
+          libgl-dev fonts-dejavu-core xvfb xdotool imagemagick xclip python3
+          librsvg2-bin)
 if [ "${1:-}" = "--with-fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)
 fi
