@@ -59,6 +59,7 @@ Options:
   --size WxH          the drawing area (default 1048x660)
   --max-letters N     refuse to write more letters than this (default 100000000)
   --no-calibration    do not report the angle the automatic mode would choose
+  -q, --quiet         no report (and no calibration): errors only
   -o OUT              the command file (default: standard output)
   --help, --version
 
@@ -109,7 +110,7 @@ struct Options {
     std::optional<int> depth;
     std::optional<double> turn;
     double segment = 10, unit = 0.06, step = 0.1;
-    bool fit = false, calibrate = true;
+    bool fit = false, calibrate = true, quiet = false;
     int width = 1048, height = 660;
     std::uint64_t maxLetters = 100'000'000;
     std::optional<std::string> out;
@@ -219,6 +220,9 @@ Options parse(int argc, char** argv) {
         } else if (a == "--fit") {
             o.fit = true;
         } else if (a == "--no-calibration") {
+            o.calibrate = false;
+        } else if (a == "--quiet" || a == "-q") {
+            o.quiet = true;
             o.calibrate = false;
         } else if (a == "--size") {
             const std::string s = value(i, a);
@@ -623,6 +627,14 @@ int main(int argc, char** argv) {
     if (!file && stdoutFailed) {
         std::fprintf(stderr, "robot-lsystem: write error: %s\n", std::strerror(stdoutError));
         return 1;
+    }
+
+    if (o.quiet) {
+        if (const std::string reason = closeStandardOutput(); !reason.empty() && !stdoutFailed) {
+            std::fprintf(stderr, "robot-lsystem: write error: %s\n", reason.c_str());
+            return 1;
+        }
+        return 0;
     }
 
     // The report.

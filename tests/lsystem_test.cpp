@@ -284,3 +284,28 @@ TEST(LSystem, FailedWritesAreReported) {
 }
 
 } // namespace
+
+namespace {
+
+// Every example is the generator's own work: made again, byte for byte.
+TEST(LSystem, MakesTheExamples) {
+    TempDir dir;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ROBOT_LSYSTEM", ROBOT_LSYSTEM);
+    env.insert("ROBOT_RENDER", ROBOT_RENDER);
+    env.insert("MAKE_PICTURES", "0");
+    p.setProcessEnvironment(env);
+    p.start("bash", {SOURCE_DIR "/scripts/make_examples.sh", QString::fromStdString(dir.path(""))});
+    p.waitForFinished(300000);
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QStringList made = QDir(QString::fromStdString(dir.path(""))).entryList({"*.txt"});
+    EXPECT_EQ(made.size(), 6);
+    for (const QString& name : made) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(readFile(dir.path(name.toStdString())) ==
+                    readFile(EXAMPLES_DIR "/" + name.toStdString()));
+    }
+}
+
+} // namespace
