@@ -1,11 +1,13 @@
 #include "mainwindow/unit1.h"
 
 #include "mainwindow/DrawingPass.h"
+#include "mainwindow/PassWatch.h"
 #include "platform/Image.h"
 #include "ui_Form1.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -102,7 +104,33 @@ void TForm1::FormCreate(QObject*) {
 void TForm1::kresliClick(QObject*) {
     BusyCursor busy;
     FormFields fields(*this);
-    drawingPass(fields, *Image1, FILENAME);
+    PassWatch watch(*this, *Image1, fields.manual());
+    // However the pass ends, the window forgets it; a close asked for
+    // meanwhile follows once the click is over.
+    struct Watching {
+        TForm1& form;
+        PassWatch& watch;
+        ~Watching() {
+            form.m_watch = nullptr;
+            if (watch.closeRequested())
+                QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
+        }
+    } watching{*this, watch};
+    m_watch = &watch;
+    try {
+        drawingPass(fields, *Image1, FILENAME);
+    } catch (const PassCancelled&) {
+        watch.cancelled(); // stopped by the user: no error to report
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (m_watch) {
+        m_watch->requestClose();
+        event->ignore();
+        return;
+    }
+    TForm::closeEvent(event);
 }
 
 void TForm1::zavrietClick(QObject*) {

@@ -10,6 +10,8 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class PassWatch;
+class QCloseEvent;
 class TImage;
 namespace Ui {
 class TForm1;
@@ -45,8 +47,13 @@ public:
     void zavrietClick(QObject* Sender);
     void nacitajSuborClick(QObject* Sender);
 
+protected:
+    // During a pass the close box stops it, and the window closes after.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     std::unique_ptr<Ui::TForm1> m_ui;
+    PassWatch* m_watch = nullptr; // while a pass runs
 };
 
 extern TForm1* Form1;

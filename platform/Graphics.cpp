@@ -255,7 +255,8 @@ void TCanvas::TextOut(std::int64_t x, std::int64_t y, const QString& text) {
         painter.setPen(QColor(toQRgb(Font.Color)));
         painter.drawText(QPoint(int(x), int(y) + metrics.ascent()), text);
         painter.end();
-        writableBits();
+        // The painter may have detached the raster from a copy: follow it.
+        m_bits = reinterpret_cast<QRgb*>(m_image.bits());
         markDirty(int(std::max<std::int64_t>(x, 0)), int(std::max<std::int64_t>(y, 0)),
                   int(std::min<std::int64_t>(x + textWidth, m_width - 1)),
                   int(std::min<std::int64_t>(y + textHeight, m_height - 1)));

@@ -23,12 +23,25 @@ void TImage::canvasChanged(void* self) {
 }
 
 void TImage::repaintChanged() {
-    if (m_canvas) update(m_canvas->takeDirty());
+    if (!m_canvas) return;
+    const QRect changed = m_canvas->takeDirty();
+    if (m_frozen.isNull()) update(changed);
+}
+
+void TImage::freeze() {
+    m_frozen = m_image;
+}
+
+void TImage::thaw() {
+    if (m_frozen.isNull()) return;
+    m_frozen = QImage();
+    update();
 }
 
 void TImage::paintEvent(QPaintEvent* event) {
-    if (m_image.isNull()) return;
+    const QImage& shown = m_frozen.isNull() ? m_image : m_frozen;
+    if (shown.isNull()) return;
     QPainter painter(this);
-    const QRect area = event->rect() & m_image.rect();
-    painter.drawImage(area.topLeft(), m_image, area);
+    const QRect area = event->rect() & shown.rect();
+    painter.drawImage(area.topLeft(), shown, area);
 }

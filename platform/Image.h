@@ -28,14 +28,21 @@ public:
     // The picture as drawn so far (a null image before the first request).
     const QImage& picture() const { return m_image; }
 
+    // While frozen, the control goes on showing the picture as it was when
+    // frozen, whatever is drawn meanwhile; thawing shows the picture again.
+    void freeze();
+    void thaw();
+    // Asks for a repaint of what was drawn since the last one.
+    void repaintChanged();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void createCanvas();
     static void canvasChanged(void* self);
-    void repaintChanged();
 
     QImage m_image;
+    QImage m_frozen; // shares its pixels with m_image until drawing detaches them
     std::unique_ptr<TCanvas> m_canvas;
 };

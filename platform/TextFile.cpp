@@ -4,10 +4,13 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+thread_local ReadMonitor* monitor = nullptr;
+
 bool folderExists(const std::string& path) {
     const auto slash = path.find_last_of('/');
     if (slash == std::string::npos) return true;
@@ -36,14 +39,20 @@ bool folderExists(const std::string& path) {
     }
 }
 
+// Without blocking: a FIFO with no writer yet opens at once, and the wait
+// for its writer is a wait for input like any other.
 int openForReading(const std::string& path) {
     int fd;
     do
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     while (fd < 0 && errno == EINTR);
     return fd;
 }
 } // namespace
+
+void setReadMonitor(ReadMonitor* m) {
+    monitor = m;
+}
 
 TTextFile::~TTextFile() {
     if (m_fd >= 0) ::close(m_fd);
@@ -73,17 +82,38 @@ void TTextFile::Reset(const std::string& path) {
     }
     m_fd = fd;
     m_pos = m_end = 0;
+    m_regular = S_ISREG(st.st_mode);
+    if (monitor) monitor->fileOpened(m_regular ? std::int64_t(st.st_size) : -1);
+}
+
+// A pipe reads as ended while no writer has come yet: reading waits until
+// the system says there is input or the writer has gone.
+void TTextFile::awaitInput() {
+    pollfd p{m_fd, POLLIN, 0};
+    for (;;) {
+        const int ready = ::poll(&p, 1, monitor ? 20 : -1);
+        if (ready > 0) return;
+        if (ready < 0 && errno != EINTR) return; // the read reports it
+        if (monitor) monitor->waiting();
+    }
 }
 
 bool TTextFile::refill() {
     if (m_fd < 0) throw EInOutError("File not open for input");
     ssize_t n;
-    do
+    for (;;) {
+        if (!m_regular) awaitInput();
         n = ::read(m_fd, m_buffer, bufferSize);
-    while (n < 0 && errno == EINTR);
-    if (n < 0) throw EInOutError("Disk read error");
+        if (n >= 0) break;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (m_regular) awaitInput();
+            continue;
+        }
+        if (errno != EINTR) throw EInOutError("Disk read error");
+    }
     m_pos = 0;
     m_end = std::size_t(n);
+    if (n > 0 && monitor) monitor->bufferRead(std::size_t(n));
     return n > 0;
 }
 

@@ -1,14 +1,33 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
+
+// Watches the text input of one thread, so that a long reading can serve a
+// window between buffers and be stopped: any of these may throw, and the
+// reading ends with that exception.
+class ReadMonitor {
+public:
+    virtual ~ReadMonitor() = default;
+    // A file was opened; its size, or -1 when it has none (a pipe, a device).
+    virtual void fileOpened(std::int64_t size) = 0;
+    // A buffer of this many bytes was read, before any of it is used.
+    virtual void bufferRead(std::size_t bytes) = 0;
+    // Still waiting for input (a pipe with no writer yet, or a slow one).
+    virtual void waiting() = 0;
+};
+
+// The monitor of the calling thread's text files; nullptr for none.
+void setReadMonitor(ReadMonitor* monitor);
 
 // Text-file input as the runtime gives it: open for reading, one character
 // at a time through a buffer, an end-of-file test that also stops at a
 // Ctrl-Z (0x1A) byte, close. Every failure is an EInOutError with the
 // runtime's text ("File not found", "Invalid filename", "Access denied",
-// "Disk read error").
+// "Disk read error"). Waiting for input never blocks for good while a
+// ReadMonitor watches: a pipe is polled, and the monitor told of each wait.
 class TTextFile {
 public:
     TTextFile() = default;
@@ -43,8 +62,10 @@ private:
     static constexpr char ctrlZ = 0x1A;
     static constexpr std::size_t bufferSize = 64 * 1024;
     bool refill();
+    void awaitInput();
 
     int m_fd = -1;
+    bool m_regular = true;
     std::size_t m_pos = 0, m_end = 0;
     char m_buffer[bufferSize];
 };

@@ -1,0 +1,145 @@
+#include "mainwindow/PassWatch.h"
+
+#include "platform/Image.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QProgressDialog>
+
+namespace {
+PassWatch::CancelHook cancelHook;
+
+// The window repaints and the desktop sees it alive at this cadence.
+constexpr qint64 serveEveryMs = 25;
+constexpr qint64 progressAfterMs = 500;
+
+bool isUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+void PassWatch::setCancelHook(CancelHook hook) {
+    cancelHook = std::move(hook);
+}
+
+PassWatch::PassWatch(QWidget& window, TImage& image, bool manual)
+    : m_window(window), m_image(image), m_manual(manual), m_replays(manual ? 1 : 32) {
+    m_clock.start();
+    qApp->installEventFilter(this);
+    setReadMonitor(this);
+}
+
+PassWatch::~PassWatch() {
+    setReadMonitor(nullptr);
+    qApp->removeEventFilter(this);
+    delete m_progress.data();
+    m_image.thaw();
+}
+
+void PassWatch::fileOpened(std::int64_t size) {
+    ++m_replay;
+    m_size = size;
+    m_readNow = 0;
+    if (!m_manual && m_replay == 1) m_image.freeze();
+    // The calibration has wiped its trial paths before the drawing opens.
+    if (!calibrating()) m_image.thaw();
+    serve();
+}
+
+void PassWatch::bufferRead(std::size_t bytes) {
+    m_read += bytes;
+    m_readNow += bytes;
+    serve();
+}
+
+void PassWatch::waiting() {
+    serve();
+}
+
+void PassWatch::serve() {
+    const qint64 now = m_clock.elapsed();
+    if (!m_stop && !m_serving && now - m_served >= serveEveryMs) {
+        m_serving = true;
+        if (!m_progress && now >= progressAfterMs) showProgress();
+        if (m_progress) updateProgress();
+        m_image.repaintChanged();
+        QApplication::processEvents(QEventLoop::AllEvents);
+        m_served = m_clock.elapsed();
+        m_serving = false;
+    }
+    if (cancelHook && cancelHook(m_replay, m_readNow, m_clock.elapsed())) m_stop = true;
+    if (m_stop) throw PassCancelled();
+}
+
+void PassWatch::showProgress() {
+    // Not modal to Qt, so the main window's close box still reaches us; the
+    // event filter keeps every input from the window all the same.
+    m_progress = new QProgressDialog(&m_window);
+    m_progress->setWindowTitle("Kreslenie");
+    m_progress->setCancelButtonText("Zrušiť");
+    m_progress->setAutoClose(false);
+    m_progress->setAutoReset(false);
+    m_progress->setMinimumDuration(0);
+    m_progress->setMinimumWidth(360);
+    connect(m_progress.data(), &QProgressDialog::canceled, this, [this] { m_stop = true; });
+    updateProgress();
+    m_progress->show();
+    if (QGuiApplication::platformName() != "offscreen") m_progress->raise(); // no stacking there
+    m_progress->activateWindow();
+    QApplication::changeOverrideCursor(Qt::BusyCursor);
+}
+
+void PassWatch::updateProgress() {
+    m_progress->setLabelText(
+        calibrating() ? QString("Hľadám uhol otočenia: kandidát %1 z 31").arg(std::max(m_replay, 1))
+                      : QString("Kreslím obrázok"));
+    if (m_size < 0) {
+        m_progress->setRange(0, 0); // busy: the size of a pipe is unknown
+        return;
+    }
+    const double total = double(m_size) * m_replays;
+    m_progress->setRange(0, 1000);
+    m_progress->setValue(total > 0 ? int(std::min(1000.0, 1000.0 * double(m_read) / total)) : 0);
+}
+
+void PassWatch::requestClose() {
+    m_closeRequested = true;
+    m_stop = true;
+}
+
+void PassWatch::cancelled() {
+    // Trial paths are never left on the area: it stays as the click cleared it.
+    if (calibrating()) m_image.Canvas().FillRect(m_image.ClientRect());
+}
+
+bool PassWatch::eventFilter(QObject* watched, QEvent* event) {
+    if (!isUserInput(event->type())) return false;
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        m_stop = true;
+        return true;
+    }
+    // The progress window's own button still works.
+    for (QObject* o = watched; o; o = o->parent())
+        if (o == m_progress.data()) return false;
+    return true;
+}

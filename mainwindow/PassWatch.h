@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/TextFile.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <functional>
+
+class QProgressDialog;
+class TImage;
+class QWidget;
+
+// Thrown out of a pass that the user stopped.
+struct PassCancelled {};
+
+// Watches one click's pass from inside it. Between buffers of input it
+// serves the event loop often enough for the window to repaint, while every
+// input to the window is swallowed, not queued; after half a second it shows
+// a progress window with "Zrušiť". Escape, "Zrušiť" or the window's close box
+// stop the pass: the next buffer or wait throws PassCancelled. The
+// calibration's trial paths are never shown: the area is frozen while the
+// candidates are replayed.
+class PassWatch : public QObject, public ReadMonitor {
+public:
+    PassWatch(QWidget& window, TImage& image, bool manual);
+    ~PassWatch() override;
+
+    // After a PassCancelled: the area is left as the stop found it, but
+    // trial paths are wiped.
+    void cancelled();
+    // The close box was used during the pass.
+    bool closeRequested() const { return m_closeRequested; }
+    void requestClose();
+
+    // A test's hook, asked at every buffer and wait: true stops the pass.
+    // replay counts from 1 (the candidates, then the drawing).
+    using CancelHook = std::function<bool(int replay, std::uint64_t bytes, qint64 ms)>;
+    static void setCancelHook(CancelHook hook);
+
+    void fileOpened(std::int64_t size) override;
+    void bufferRead(std::size_t bytes) override;
+    void waiting() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void serve();
+    bool calibrating() const { return !m_manual && m_replay <= 31; }
+    void showProgress();
+    void updateProgress();
+
+    QWidget& m_window;
+    TImage& m_image;
+    bool m_manual;
+    int m_replays;               // in the whole click
+    int m_replay = 0;            // the one now read
+    std::int64_t m_size = -1;    // of the command file, -1 when unknown
+    std::uint64_t m_read = 0;    // bytes, over the whole click
+    std::uint64_t m_readNow = 0; // bytes, in this replay
+    QElapsedTimer m_clock;
+    qint64 m_served = 0; // when the event loop last ran
+    bool m_stop = false, m_closeRequested = false, m_serving = false;
+    QPointer<QProgressDialog> m_progress;
+};
