@@ -330,6 +330,38 @@ void saveSvg(const SvgLines& lines, int width, int height, const std::string& ou
     if (!file.commit()) throw Exception("Cannot write " + out + ": " + file.errorText());
 }
 
+// On a terminal: how far the file being drawn has got, over all its replays.
+class FileProgress : public ReadMonitor {
+public:
+    FileProgress(std::size_t index, std::size_t count, int replays)
+        : m_index(index), m_count(count), m_replays(replays) {}
+    void fileOpened(std::int64_t size) override { m_size = size; }
+    void bufferRead(std::size_t bytes) override {
+        m_read += bytes;
+        show();
+    }
+    void waiting() override { show(); }
+
+private:
+    void show() {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_shown < std::chrono::milliseconds(200)) return;
+        m_shown = now;
+        if (m_size > 0)
+            std::fprintf(stderr, "\r%zu/%zu files, this one %3.0f%% ", m_index + 1, m_count,
+                         std::min(100.0, 100.0 * double(m_read) / (double(m_size) * m_replays)));
+        else
+            std::fprintf(stderr, "\r%zu/%zu files, this one %.1f MB read ", m_index + 1, m_count,
+                         double(m_read) / 1e6);
+    }
+
+    std::size_t m_index, m_count;
+    int m_replays;
+    std::int64_t m_size = -1;
+    std::uint64_t m_read = 0;
+    std::chrono::steady_clock::time_point m_shown = std::chrono::steady_clock::now();
+};
+
 } // namespace
 
 // Qt's own notes about the desktop it runs without are no concern here.
@@ -365,6 +397,8 @@ int main(int argc, char** argv) {
         image->resize(options.width, options.height);
         SETIMAGE(image.get());
         ArgumentFields fields(options);
+        FileProgress fileProgress(i, options.files.size(), options.manual ? 1 : 32);
+        if (progress) setReadMonitor(&fileProgress);
         try {
             const std::string out = outputFor(options, file);
             if (const auto id = idOf(out, true); id && inputs.count(*id))
@@ -384,6 +418,7 @@ int main(int argc, char** argv) {
                 saveSvg(lines, options.width, options.height, out);
             else
                 savePng(image->picture(), out);
+            if (progress) std::fputs("\r\033[K", stderr); // the line is the report's now
             if (result.calibrated)
                 std::printf("%s\tangle %s\tdistance %.6f\t%s\n", file.c_str(),
                             FloatToStr(result.angle).c_str(), result.distance, out.c_str());
@@ -394,12 +429,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "robot-render: %s: %s\n", file.c_str(), error.what());
             ++failed;
         }
+        setReadMonitor(nullptr);
         letters += fileSize(file);
         if (progress) {
             const double s =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            std::fprintf(stderr, "\r%zu/%zu files, %.0f letters/s ", i + 1, options.files.size(),
-                         s > 0 ? letters / s : 0.0);
+            std::fprintf(stderr, "\r%zu/%zu files, %.0f letters/s          ", i + 1,
+                         options.files.size(), s > 0 ? letters / s : 0.0);
             if (i + 1 == options.files.size()) std::fputc('\n', stderr);
         }
     }

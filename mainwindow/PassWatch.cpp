@@ -108,17 +108,20 @@ void PassWatch::showProgress() {
     QApplication::changeOverrideCursor(Qt::BusyCursor);
 }
 
+// Each change repaints the progress window, so only changes are made.
 void PassWatch::updateProgress() {
-    m_progress->setLabelText(
+    const QString label =
         calibrating() ? QString("Hľadám uhol otočenia: kandidát %1 z 31").arg(std::max(m_replay, 1))
-                      : QString("Kreslím obrázok"));
+                      : QString("Kreslím obrázok");
+    if (m_progress->labelText() != label) m_progress->setLabelText(label);
     if (m_size < 0) {
-        m_progress->setRange(0, 0); // busy: the size of a pipe is unknown
+        if (m_progress->maximum() != 0) m_progress->setRange(0, 0); // busy: a pipe has no size
         return;
     }
+    if (m_progress->maximum() != 1000) m_progress->setRange(0, 1000);
     const double total = double(m_size) * m_replays;
-    m_progress->setRange(0, 1000);
-    m_progress->setValue(total > 0 ? int(std::min(1000.0, 1000.0 * double(m_read) / total)) : 0);
+    const int value = total > 0 ? int(std::min(1000.0, 1000.0 * double(m_read) / total)) : 0;
+    if (m_progress->value() != value) m_progress->setValue(value);
 }
 
 void PassWatch::requestClose() {

@@ -16,6 +16,9 @@
 #include <string>
 #include <thread>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 struct Outcome {
@@ -208,6 +211,30 @@ TEST(RenderOutput, AnInterruptedSaveLeavesTheOldPicture) {
             EXPECT_EQ(QImage(QString::fromStdString(dir.path("big.png"))).size(),
                       QSize(8000, 8000));
         }
+        EXPECT_TRUE(leftovers(dir).isEmpty());
+    }
+}
+
+// Ctrl-C or SIGTERM while a file is drawn ends the run as the shell expects
+// (130, 143) and leaves no picture behind.
+TEST(RenderOutput, ASignalDuringThePassEndsItCleanly) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        TempDir dir;
+        const std::string endless = dir.path("endless.txt");
+        ASSERT_EQ(::symlink("/dev/zero", endless.c_str()), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::execl(ROBOT_RENDER, ROBOT_RENDER, endless.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(child, signal);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(128 + WTERMSIG(status), signal == SIGINT ? 130 : 143);
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.path("endless.png"))));
         EXPECT_TRUE(leftovers(dir).isEmpty());
     }
 }
