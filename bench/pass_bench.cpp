@@ -13,6 +13,7 @@
 // ratios). peak_rss_mib is the process's peak after a pass of each kind,
 // before the floor loads the file's bytes.
 #include "mainwindow/unit1.h"
+#include "platform/DesktopStart.h"
 #include "platform/ErrorReport.h"
 #include "robot/RobotUnit.h"
 
@@ -107,6 +108,7 @@ double peakRssMib() {
 }
 
 int runOne(int argc, char** argv, long letters) {
+    dropSessionNotes();
     TApplication application(argc, argv);
     Application->Initialize();
     setErrorBox([](const QString&, const QString& text) {

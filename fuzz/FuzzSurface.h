@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DesktopStart.h"
 #include "platform/Forms.h"
 #include "platform/Image.h"
 #include "robot/RobotUnit.h"
@@ -14,6 +15,7 @@ inline TImage& fuzzSurface() {
     static char* argv[] = {name, nullptr};
     static std::unique_ptr<TApplication> app = [] {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        dropSessionNotes();
         return std::make_unique<TApplication>(argc, argv);
     }();
     static TImage* image = [] {

@@ -10,6 +10,8 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 TForm1* Form1 = nullptr;
 std::string FILENAME;
@@ -46,6 +48,42 @@ private:
     TForm1& m_form;
 };
 
+// What a line edit leaves for its text, as it works it out when it paints:
+// the style's contents rectangle, less the text margins and its own 2 pixels
+// a side, less one pixel and the cursor's.
+int roomForText(const QLineEdit* edit) {
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->hasFrame()
+                           ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                           : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect r = edit->style()
+                        ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+                        .marginsRemoved(edit->textMargins());
+    return r.width() - 2 * 2 - 2;
+}
+
+// The designed edits are narrow for today's fonts. Where the widest text
+// the program itself puts in an edit does not fit, the edit first gives up
+// its inner margin of 2 pixels a side, then takes a font just small enough.
+void fitText(QLineEdit* edit, const QStringList& texts) {
+    QFont font = edit->font();
+    auto widest = [&] {
+        const QFontMetrics metrics(font);
+        int w = 0;
+        for (const QString& t : texts)
+            w = std::max(w, metrics.horizontalAdvance(t));
+        return w;
+    };
+    if (widest() <= roomForText(edit)) return;
+    edit->setTextMargins(-2, 0, -2, 0);
+    while (widest() > roomForText(edit) && font.pointSizeF() > 5)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    if (font != edit->font()) edit->setFont(font);
+}
+
 // The busy cursor for the length of a pass, restored however it ends.
 class BusyCursor {
 public:
@@ -73,13 +111,26 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_ui(std::make_unique<Ui::TForm
     Image1 = m_ui->Image1;
     OpenDialog1 = std::make_unique<TOpenDialog>(this);
 
-    // The designed geometry is the client area's, at its designed place.
-    setGeometry(5, 33, 1261, 715);
+    // The designed size is the client area's; the designed place is the
+    // outer frame's, as a window manager places a window.
+    resize(1261, 715);
+    move(5, 33);
     // Labels and the check box fit their text, edits their font's height.
     for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2),
                        static_cast<QWidget*>(Label3), static_cast<QWidget*>(Label4),
                        static_cast<QWidget*>(CheckBox1)})
         w->adjustSize();
+    // Every angle the calibration may write, with a point or a comma.
+    QStringList angles{"1"};
+    for (int i = 50; i <= 80; ++i)
+        for (const char* separator : {".", ","})
+            angles << QString::number(i / 1000.0, 'g', 3).replace(".", separator);
+    fitText(dlzkaKroku, {"0.1", "0,1"});
+    fitText(uholDolava, angles);
+    fitText(uholDoprava, angles);
+    fitText(suradnicaX, {"x", "524"});
+    fitText(suradnicaY, {"y", "330"});
+    fitText(uhol, {"uhol", "0"});
     for (QLineEdit* e : {dlzkaKroku, uholDolava, uholDoprava, suradnicaX, suradnicaY, uhol})
         e->resize(e->width(), std::max(e->height(), e->sizeHint().height()));
     kresli->setFocus();

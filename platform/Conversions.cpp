@@ -138,7 +138,9 @@ std::string FloatToStr(double value) {
     if (exponent < -5 || exponent >= 15) {
         out += digits.substr(0, 1);
         if (digits.size() > 1) out += sep + digits.substr(1);
-        out += "E" + std::string(exponent < 0 ? "-" : "") + std::to_string(std::abs(exponent));
+        out += 'E';
+        if (exponent < 0) out += '-';
+        out += std::to_string(std::abs(exponent));
     } else if (exponent < 0) {
         out += "0" + sep + std::string(std::size_t(-exponent - 1), '0') + digits;
     } else {

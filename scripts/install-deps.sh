@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the window need,
 # but only those that are missing, so a prepared machine pays nothing.
+#   --window       only what building and opening the window needs
+#   --with-fuzz    also clang for the fuzz targets
+#   --with-package also what checks the Debian package
 set -euo pipefail
 
-packages=(cmake g++ googletest libgtest-dev qt6-base-dev qt6-base-dev-tools
-          libgl-dev fonts-dejavu-core xvfb xdotool imagemagick xclip python3
-          librsvg2-bin)
-if [ "${1:-}" = "--with-fuzz" ]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
+window=(cmake g++ qt6-base-dev libgl-dev fonts-dejavu-core)
+packages=("${window[@]}" googletest libgtest-dev qt6-base-dev-tools xvfb xdotool imagemagick
+          xclip python3 librsvg2-bin)
+case "${1:-}" in
+  --window) packages=("${window[@]}") ;;
+  --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;
+  --with-package) packages+=(dpkg-dev desktop-file-utils appstream) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

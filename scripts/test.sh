@@ -8,7 +8,26 @@ bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 (cd build && ctest --output-on-failure -j"$(nproc)")
 
-cmake --preset asan > /dev/null
+# A file that may not be read is no such file for root: that case also
+# runs as an unprivileged user.
+if [ "$(id -u)" = 0 ] && command -v setpriv > /dev/null; then
+  # A copy where that user may run it, wherever this clone lies.
+  scratch=$(mktemp -d)
+  chmod 755 "$scratch"
+  cp build/tests/platform_tests "$scratch/"
+  (cd "$scratch" && setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    ./platform_tests --gtest_filter='TextFile.UnreadableFileIsAccessDenied') > "$scratch/log" 2>&1 || true
+  tail -1 "$scratch/log"
+  if ! grep -q '\[  PASSED  \] 1 test' "$scratch/log" || grep -q SKIPPED "$scratch/log"; then
+    cat "$scratch/log"
+    exit 1
+  fi
+  rm -rf "$scratch"
+fi
+
+werror=()
+[ "${ROBOT_WERROR:-0}" = 1 ] && werror=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
+cmake --preset asan "${werror[@]}" > /dev/null
 cmake --build build-asan -j"$(nproc)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

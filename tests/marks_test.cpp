@@ -99,10 +99,11 @@ TEST_F(MarksTest, FillRecoloursOnlyTheInsideOfAClosedFigure) {
             const TGraphicsColor c = colorAt(picture(), x, y);
             const bool inside = x > 20 && x < 50 && y > 20 && y < 50;
             const bool border = !inside && x >= 20 && x <= 50 && y >= 20 && y <= 50;
-            if (inside)
+            if (inside) {
                 EXPECT_EQ(c, clRed) << x << "," << y;
-            else if (!border)
+            } else if (!border) {
                 EXPECT_EQ(c, clWhite) << x << "," << y;
+            }
             red += c == clRed, black += c == clBlack, white += c == clWhite;
         }
     EXPECT_EQ(red, 29 * 29);
@@ -181,7 +182,9 @@ TEST_F(MarksTest, TextDrawsLettersOnlyInThePenColour) {
             red += c == clRed, blue += c == clBlue;
             // Top-left at the robot; the caron of a capital may rise a pixel
             // or two over the font's ascent.
-            if (c == clRed) EXPECT_TRUE(x >= 10 && y >= 8) << x << "," << y;
+            if (c == clRed) {
+                EXPECT_TRUE(x >= 10 && y >= 8) << x << "," << y;
+            }
         }
     EXPECT_GT(red, 30);
     EXPECT_EQ(canvas().penX(), 10 + canvas().TextWidth("Žltý kôň"));

@@ -96,8 +96,9 @@ TEST_F(RenderTool, FailuresAreNamedAndTheOtherFilesStillDrawn) {
         const RenderRun run = render(c.args);
         EXPECT_EQ(run.status, c.status) << c.message;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-        if (c.status == 1 && c.message.find("missing") != std::string::npos)
+        if (c.status == 1 && c.message.find("missing") != std::string::npos) {
             EXPECT_FALSE(QImage(q(dir.path("good.png"))).isNull());
+        }
     }
 }
 

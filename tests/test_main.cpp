@@ -1,3 +1,4 @@
+#include "platform/DesktopStart.h"
 #include "platform/Forms.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    dropSessionNotes();
     TApplication application(argc, argv);
     Application->Initialize();
     return RUN_ALL_TESTS();

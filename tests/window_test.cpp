@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QProcess>
 
 namespace {
 
@@ -89,6 +90,29 @@ TEST_F(WindowTest, ZavrietClosesTheWindow) {
     ASSERT_TRUE(form->isVisible());
     form->zavriet->click();
     EXPECT_FALSE(form->isVisible());
+}
+
+// Without a display the window says in one line what it needs, and ends.
+TEST(WindowStart, WithoutADisplayItSaysSoAndEnds) {
+    for (const char* display : {"", ":97"}) {
+        SCOPED_TRACE(display);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("WAYLAND_DISPLAY");
+        if (*display)
+            env.insert("DISPLAY", display);
+        else
+            env.remove("DISPLAY");
+        p.setProcessEnvironment(env);
+        p.start(ROBOT, {});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 1);
+        EXPECT_EQ(p.readAllStandardError().toStdString(),
+                  "robot: the window needs a desktop, and no display could be opened; "
+                  "robot-render draws command files without one\n");
+    }
 }
 
 } // namespace

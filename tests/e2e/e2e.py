@@ -76,8 +76,8 @@ class Session:
             raise Failure(f"{command[0]} failed: {r.stderr.decode(errors='replace')}")
         return r.stdout.decode("utf-8", errors="replace")
 
-    def start(self):
-        self.robot = subprocess.Popen([self.args.robot], cwd=self.folder, env=self.env,
+    def start(self, *arguments):
+        self.robot = subprocess.Popen([self.args.robot, *arguments], cwd=self.folder, env=self.env,
                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.procs.append(self.robot)
         self.window = self.wait_window("^Form1$")
@@ -487,6 +487,17 @@ def scenario_close_during_pass(args, s):
     xclose.close(int(s.window), s.env["DISPLAY"])
     status = s.exit_status(timeout=10)
     check(status == 0, f"exit status {status} after the close box during a pass")
+
+
+def scenario_qt_options(args, s):
+    """Qt's own options change nothing: the program reads no arguments."""
+    copy_example(args, s)
+    s.start("-reverse", "-qwindowtitle", "Iné", "-style", "windows", "ZAda.txt")
+    title = s.run("xdotool", "getwindowname", s.window).strip()
+    check(title == "Form1", f"title {title!r}")
+    s.click("kresli")  # at its designed place, not mirrored
+    got = s.wait_fields(["0.1", "0.06", "0.06", "524", "330", "0"])
+    check(got == ["0.1", "0.06", "0.06", "524", "330", "0"], f"fields after the pass: {got}")
 
 
 def main():

@@ -1,0 +1,53 @@
+#include "platform/DesktopStart.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+bool isSessionNote(const QString& message) {
+    return message.startsWith("QStandardPaths: ") && message.contains("runtime");
+}
+
+void writeAsQt(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    std::fflush(stderr);
+}
+
+void sessionNotesDropped(QtMsgType type, const QMessageLogContext& context,
+                         const QString& message) {
+    if (isSessionNote(message)) return;
+    writeAsQt(type, context, message);
+    if (type == QtFatalMsg) std::abort();
+}
+
+[[noreturn]] void noDesktop() {
+    std::fprintf(stderr, "robot: the window needs a desktop, and no display could be opened; "
+                         "robot-render draws command files without one\n");
+    std::fflush(stderr);
+    ::_exit(1);
+}
+
+// While the platform starts, its own complaints are held back: a fatal one
+// means there is no display to open.
+void startingPlatform(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg) noDesktop();
+    if (QByteArray(context.category ? context.category : "").startsWith("qt.qpa")) return;
+    sessionNotesDropped(type, context, message);
+}
+} // namespace
+
+void requireDesktop() {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        noDesktop();
+    qInstallMessageHandler(startingPlatform);
+}
+
+void dropSessionNotes() {
+    qInstallMessageHandler(sessionNotesDropped);
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+// Called before the application object of a program with a window: without
+// a display to open (neither DISPLAY nor WAYLAND_DISPLAY set, or one that
+// cannot be opened) the program says so in one line and ends with status 1,
+// instead of Qt's advice to reinstall it and an abort. A platform chosen
+// through QT_QPA_PLATFORM is left to Qt.
+void requireDesktop();
+
+// Qt's notes about the session that tell a user nothing (XDG_RUNTIME_DIR not
+// set) are dropped from now on; every other message goes on as Qt writes it.
+void dropSessionNotes();

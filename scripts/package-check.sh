@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the Debian package from build/, unpacks it into a fresh root and
+# uses the programs from there; checks the launcher and the AppStream file.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh --with-package
+app=io.github.robotkresli.Robot
+
+# A plain install into a prefix holds the same files.
+prefix=$(mktemp -d)
+root=$(mktemp -d)
+trap 'rm -rf "$prefix" "$root"' EXIT
+cmake --install build --prefix "$prefix" > /dev/null
+for f in bin/robot bin/robot-render bin/robot-lsystem share/applications/$app.desktop \
+         share/metainfo/$app.metainfo.xml share/man/man1/robot.1 share/man/man1/robot-render.1 \
+         share/man/man1/robot-lsystem.1; do
+  test -f "$prefix/$f" || { echo "cmake --install left out $f"; exit 1; }
+done
+for size in 16 32 48 64 128 256; do
+  test -f "$prefix/share/icons/hicolor/${size}x${size}/apps/$app.png" ||
+    { echo "no ${size}x${size} icon"; exit 1; }
+done
+
+rm -f build/robot_*.deb
+(cd build && cpack -G DEB > /dev/null)
+deb=$(ls build/robot_*.deb)
+dpkg-deb -f "$deb" Depends
+dpkg -x "$deb" "$root"
+"$root/usr/bin/robot-render" --version
+"$root/usr/bin/robot-lsystem" --version
+"$root/usr/bin/robot-render" examples/ZAda.txt -o "$root/ZAda.png"
+test -s "$root/ZAda.png"
+desktop-file-validate "$root/usr/share/applications/$app.desktop"
+appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml"
+echo "$(basename "$deb") installs:"
+(cd "$root" && find usr -type f | sort)
