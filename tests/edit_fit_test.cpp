@@ -32,8 +32,8 @@ using EditFit = FormTest;
 
 TEST_F(EditFit, EveryTextTheFieldsAreGivenShowsWhole) {
     std::vector<std::pair<QLineEdit*, QString>> cases = {
-        {form->dlzkaKroku, "0.1"}, {form->uholDolava, "1"}, {form->uholDoprava, "1"},
-        {form->suradnicaX, "x"},   {form->suradnicaY, "y"}, {form->uhol, "uhol"},
+        {form->dlzkaKroku, "0.1"}, {form->uholDolava, "1"},   {form->uholDoprava, "1"},
+        {form->suradnicaX, "x"},   {form->suradnicaY, "y"},   {form->uhol, "uhol"},
         {form->suradnicaX, "524"}, {form->suradnicaY, "330"}, {form->uhol, "0"},
     };
     const std::string saved = DefaultFormatSettings.DecimalSeparator;
