@@ -1,6 +1,7 @@
 // robot-render's output side, through the real program: every failed write is
 // reported, no file is lost, no argument is read loosely.
 #include "TempDir.h"
+#include "ToolRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,25 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct Outcome {
-    int status; // the exit code, or 128 + the signal that ended it
-    std::string out, err;
-};
-
-// Runs a shell script in the folder with $R as robot-render, so that a test
-// can set limits, close streams and name files whose bytes are not UTF-8.
-Outcome shell(const TempDir& dir, const std::string& script) {
-    QProcess p;
-    p.setWorkingDirectory(QString::fromStdString(dir.path("")));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("R", ROBOT_RENDER);
-    p.setProcessEnvironment(env);
-    p.start("/bin/sh", {"-c", QString::fromStdString(script)});
-    p.waitForFinished(180000);
-    return {p.exitCode(), p.readAllStandardOutput().toStdString(),
-            p.readAllStandardError().toStdString()};
-}
 
 std::string bytesOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

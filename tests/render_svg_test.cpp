@@ -2,6 +2,7 @@
 #include "platform/SvgLines.h"
 
 #include "TempDir.h"
+#include "ToolRun.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,24 +15,6 @@
 #include <vector>
 
 namespace {
-
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome shell(const TempDir& dir, const std::string& script) {
-    QProcess p;
-    p.setWorkingDirectory(QString::fromStdString(dir.path("")));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("R", ROBOT_RENDER);
-    env.insert("EXAMPLES", EXAMPLES_DIR);
-    p.setProcessEnvironment(env);
-    p.start("/bin/sh", {"-c", QString::fromStdString(script)});
-    p.waitForFinished(180000);
-    return {p.exitCode(), p.readAllStandardOutput().toStdString(),
-            p.readAllStandardError().toStdString()};
-}
 
 TEST(SvgLines, KeepsOnePointWhereTheDirectionChanges) {
     using Lines = std::vector<std::vector<std::int64_t>>; // x0 y0 x1 y1 each
