@@ -10,15 +10,21 @@ namespace {
 
 // What a line edit leaves for its text, worked out as it paints: the
 // style's contents rectangle less the text margins and its own margin of 2.
+// The style option comes from a twin of the edit, made to read it.
 struct EditProbe : QLineEdit {
     using QLineEdit::initStyleOption;
 };
 
 int roomForText(QLineEdit* edit) {
+    EditProbe twin;
+    twin.setFont(edit->font());
+    twin.setFrame(edit->hasFrame());
+    twin.setTextMargins(edit->textMargins());
+    twin.resize(edit->size());
     QStyleOptionFrame option;
-    static_cast<EditProbe*>(edit)->initStyleOption(&option);
+    twin.initStyleOption(&option);
     const QRect r = edit->style()
-                        ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+                        ->subElementRect(QStyle::SE_LineEditContents, &option, &twin)
                         .marginsRemoved(edit->textMargins());
     return r.width() - 2 * 2;
 }
