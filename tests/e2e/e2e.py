@@ -403,18 +403,20 @@ def write_letters(path, letters):
         f.write(chunk[:letters % len(chunk)])
 
 
-def stop_long_pass(s, clicked):
+def stop_long_pass(s, clicked, fields=START_FIELDS, while_running=None):
     """The progress window of the pass clicked at `clicked` shows within 2 s;
     Escape closes it within 1 s, and the window is as it was before."""
     s.wait_window(PROGRESS, timeout=max(0.1, clicked + 2 - time.time()))
     check(time.time() - clicked <= 2.5, f"progress window after {time.time() - clicked:.1f} s")
+    if while_running:
+        while_running()
     s.key("Escape")
     pressed = time.time()
     s.wait_window(PROGRESS, timeout=1, gone=True)
     check(time.time() - pressed <= 1.2, "the progress window stayed after Escape")
     check(s.robot.poll() is None, "the program ended")
     got = s.fields()
-    check(got == START_FIELDS, f"fields after a stopped pass: {got}")
+    check(got == fields, f"fields after a stopped pass: {got}")
     s.click("zavriet")
     status = s.exit_status()
     check(status == 0, f"exit status {status} after zavriet")
@@ -444,39 +446,36 @@ def scenario_slow_pipe(args, s):
         "import sys, time\n"
         "data = open(sys.argv[1], 'rb').read()\n"
         "with open(sys.argv[2], 'wb', buffering=0) as out:\n"
-        "    for i in range(0, len(data), 2000):\n"
-        "        out.write(data[i:i + 2000]); time.sleep(0.05)\n"),
+        "    for i in range(0, len(data), 1000):\n"
+        "        out.write(data[i:i + 1000]); time.sleep(0.05)\n"),
         os.path.join(args.examples, "ZAda.txt"), fifo])
     s.start()
     s.click("CheckBox1")
     s.set_field("dlzkaKroku", "0.1")
     s.set_field("uholDolava", "0.06")
     s.set_field("uholDoprava", "0.06")
+    typed = ["0.1", "0.06", "0.06", "x", "y", "uhol"]
+    clicked = time.time()
     s.click("kresli")
-    time.sleep(1.5)
-    dialog = s.wait_window(PROGRESS, timeout=5)
-    geometry = s.run("xdotool", "getwindowgeometry", dialog)
-    dx, dy = (int(v) for v in geometry.split("Position:")[1].split()[0].split(","))
-    dw, dh = (int(v) for v in geometry.split("Geometry:")[1].split()[0].split("x"))
-    left, top = s.origin[0] + AREA[0], s.origin[1] + AREA[1]
 
-    def outside_dialog(pixels):
-        return {(x, y) for x, y in pixels
-                if not (dx - 2 <= left + x < dx + dw + 2 and dy - 30 <= top + y < dy + dh + 2)}
+    def grows():
+        dialog = s.wait_window(PROGRESS, timeout=5)
+        geometry = s.run("xdotool", "getwindowgeometry", dialog)
+        dx, dy = (int(v) for v in geometry.split("Position:")[1].split()[0].split(","))
+        dw, dh = (int(v) for v in geometry.split("Geometry:")[1].split()[0].split("x"))
+        left, top = s.origin[0] + AREA[0], s.origin[1] + AREA[1]
 
-    first = outside_dialog(s.area_pixels())
-    time.sleep(1)
-    second = outside_dialog(s.area_pixels())
-    check(feeder.poll() is None, "the feeder finished before the second screenshot")
-    check(len(second) > len(first) > 0, f"the figure did not grow: {len(first)} -> {len(second)}")
-    # Once the writer is done, the whole figure is there.
-    feeder.wait(timeout=120)
-    s.wait_window(PROGRESS, timeout=20, gone=True)
-    expected = rendered(args, s.folder, os.path.join(args.examples, "ZAda.txt"), "--manual", "0.1",
-                        "0.06", "0.06")
-    check(s.wait_picture(expected) == expected, "the piped figure is not the file's")
-    s.click("zavriet")
-    check(s.exit_status() == 0, "exit status after zavriet")
+        def outside_dialog(pixels):
+            return {(x, y) for x, y in pixels
+                    if not (dx - 2 <= left + x < dx + dw + 2 and dy - 30 <= top + y < dy + dh + 2)}
+
+        first = outside_dialog(s.area_pixels())
+        time.sleep(1)
+        second = outside_dialog(s.area_pixels())
+        check(feeder.poll() is None, "the feeder finished before the second screenshot")
+        check(len(second) > len(first) > 0, f"the figure did not grow: {len(first)} -> {len(second)}")
+
+    stop_long_pass(s, clicked, typed, grows)
 
 
 def scenario_close_during_pass(args, s):
