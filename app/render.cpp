@@ -335,7 +335,10 @@ class FileProgress : public ReadMonitor {
 public:
     FileProgress(std::size_t index, std::size_t count, int replays)
         : m_index(index), m_count(count), m_replays(replays) {}
-    void fileOpened(std::int64_t size) override { m_size = size; }
+    void fileOpened(std::int64_t size) override {
+        if (m_size < 0 && size >= 0) m_read = 0; // a pipe was kept; its copy is read now
+        m_size = size;
+    }
     void bufferRead(std::size_t bytes) override {
         m_read += bytes;
         show();

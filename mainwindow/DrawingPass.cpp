@@ -2,15 +2,77 @@
 
 #include "mainwindow/Calibration.h"
 #include "platform/Conversions.h"
+#include "platform/Errors.h"
 #include "platform/Image.h"
 #include "platform/TextFile.h"
 #include "robot/BatchedWalk.h"
 #include "robot/RobotUnit.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+std::int64_t spoolLimit = std::int64_t(1) << 30;
+
+std::string sizeText(std::int64_t bytes) {
+    if (bytes % (1 << 30) == 0) return std::to_string(bytes >> 30) + " GiB";
+    if (bytes % (1 << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    return std::to_string(bytes >> 10) + " KiB";
+}
+
+// A command file that can be read only once (a pipe, a device) is kept in
+// an unnamed temporary file as it is read, so that every candidate and the
+// drawing read the same letters. Only the letters that act are kept, and
+// nothing after a Ctrl-Z: the replays skip everything else anyway, and an
+// endless device of other bytes fills no disk.
+class Spool {
+public:
+    ~Spool() {
+        if (m_file) std::fclose(m_file);
+    }
+    // The path the pass reads instead of fileName; empty for a file that can
+    // be read again.
+    std::string keep(const std::string& fileName) {
+        struct stat st {};
+        if (::stat(fileName.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
+            return {}; // opening it reports what is wrong, as before
+        TTextFile source;
+        source.Reset(fileName);
+        m_file = std::tmpfile();
+        if (!m_file) cannotKeep(errno);
+        char buffer[64 * 1024];
+        std::size_t used = 0;
+        std::int64_t kept = 0;
+        auto flush = [&] {
+            if (used && ::write(fileno(m_file), buffer, used) != ssize_t(used)) cannotKeep(errno);
+            used = 0;
+        };
+        source.ReadAll([&](char c) {
+            if (c != 'F' && c != 'L' && c != 'R') return;
+            if (++kept > spoolLimit)
+                throw EInOutError("The command file is longer than " + sizeText(spoolLimit) +
+                                  ", the most that is kept of a pipe or a device");
+            buffer[used++] = c;
+            if (used == sizeof buffer) flush();
+        });
+        flush();
+        source.Close();
+        return "/proc/self/fd/" + std::to_string(fileno(m_file));
+    }
+
+private:
+    [[noreturn]] static void cannotKeep(int error) {
+        throw EInOutError(std::string("The command file cannot be kept in a temporary file: ") +
+                          std::strerror(error ? error : EIO));
+    }
+    std::FILE* m_file = nullptr;
+};
+
 template <class Turtle>
 void replay(TTextFile& file, Turtle& turtle, double step, double left, double right) {
     file.ReadAll([&](char c) {
@@ -40,6 +102,10 @@ void replayCommands(TTextFile& file, TRobot& robot, double step, double left, do
     }
 }
 
+void setSpoolLimit(std::int64_t bytes) {
+    spoolLimit = bytes;
+}
+
 PassResult drawingPass(PassFields& fields, TImage& image, const std::string& fileName,
                        const std::function<void()>& beforeDrawing) {
     PassResult result;
@@ -64,6 +130,9 @@ PassResult drawingPass(PassFields& fields, TImage& image, const std::string& fil
 
     // 5. The step and the angles: typed, or calibrated.
     double KROK = 0, UHOLLEFT = 0, UHOLRIGHT = 0;
+    // What the replays read: the file, or what was kept of a pipe.
+    Spool spool;
+    std::string source = fileName;
     bool valid;
     if (fields.manual()) {
         Val(fields.text(PassField::dlzkaKroku), KROK, C1);
@@ -71,7 +140,9 @@ PassResult drawingPass(PassFields& fields, TImage& image, const std::string& fil
         Val(fields.text(PassField::uholDoprava), UHOLRIGHT, C3);
         valid = C1 == 0 && C2 == 0 && C3 == 0;
     } else {
-        NASTAV(fields, image, fileName, UHOLLEFT, UHOLRIGHT, &result.distance);
+        source = spool.keep(fileName);
+        if (source.empty()) source = fileName;
+        NASTAV(fields, image, source, UHOLLEFT, UHOLRIGHT, &result.distance);
         image.Canvas().FillRect(image.ClientRect());
         KROK = 0.1;
         valid = true;
@@ -82,7 +153,7 @@ PassResult drawingPass(PassFields& fields, TImage& image, const std::string& fil
     // 6.-8. The file is opened even when nothing is drawn, so a missing file
     // is always reported; it is closed on every path.
     TTextFile F;
-    F.Reset(fileName);
+    F.Reset(source);
     if (beforeDrawing) beforeDrawing();
     if (valid) replayCommands(F, *R, KROK, UHOLLEFT, UHOLRIGHT);
     F.Close();

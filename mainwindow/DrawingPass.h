@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -33,6 +34,11 @@ struct PassResult {
 // the drawing replay will add (after the calibration's wipe).
 PassResult drawingPass(PassFields& fields, TImage& image, const std::string& fileName,
                        const std::function<void()>& beforeDrawing = {});
+
+// In automatic mode a command file that can be read only once (a pipe, a
+// device) is kept in a temporary file of at most this many bytes (1 GiB);
+// tests make it smaller.
+void setSpoolLimit(std::int64_t bytes);
 
 // Reads the open command file to its end: F steps, L and R turn, every
 // other character is skipped.

@@ -56,6 +56,14 @@ PassWatch::~PassWatch() {
 }
 
 void PassWatch::fileOpened(std::int64_t size) {
+    // In automatic mode a pipe or a device is first read whole into a
+    // temporary file, which the candidates then read.
+    if (!m_manual && m_replay == 0 && size < 0 && !m_keeping) {
+        m_keeping = true;
+        m_image.freeze();
+        return serve();
+    }
+    if (m_keeping && m_replay == 0) m_read = 0;
     ++m_replay;
     m_size = size;
     m_readNow = 0;
@@ -110,9 +118,11 @@ void PassWatch::showProgress() {
 
 // Each change repaints the progress window, so only changes are made.
 void PassWatch::updateProgress() {
-    const QString label =
-        calibrating() ? QString("Hľadám uhol otočenia: kandidát %1 z 31").arg(std::max(m_replay, 1))
-                      : QString("Kreslím obrázok");
+    QString label = "Kreslím obrázok";
+    if (m_replay == 0 && m_keeping)
+        label = "Čítam súbor príkazov";
+    else if (calibrating())
+        label = QString("Hľadám uhol otočenia: kandidát %1 z 31").arg(std::max(m_replay, 1));
     if (m_progress->labelText() != label) m_progress->setLabelText(label);
     if (m_size < 0) {
         if (m_progress->maximum() != 0) m_progress->setRange(0, 0); // busy: a pipe has no size

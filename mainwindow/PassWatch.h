@@ -64,5 +64,6 @@ private:
     QElapsedTimer m_clock;
     qint64 m_served = 0; // when the event loop last ran
     bool m_stop = false, m_closeRequested = false, m_serving = false;
+    bool m_keeping = false; // a pipe is read into a temporary file first
     QPointer<QProgressDialog> m_progress;
 };

@@ -2,6 +2,7 @@
 // moment, leaving the window as a user expects.
 #include "FormFixture.h"
 
+#include "mainwindow/DrawingPass.h"
 #include "mainwindow/PassWatch.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 namespace {
@@ -249,6 +251,61 @@ TEST_F(LongPass, ASlowWriterIsReadToItsEnd) {
     EXPECT_TRUE(shown);
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(picture(), wholePass(figure, true));
+}
+
+// In automatic mode a pipe is read once, into a temporary file, and every
+// candidate and the drawing read that: the picture is the file's own.
+TEST_F(LongPass, APipeIsKeptForTheCalibration) {
+    const std::string fifo = dir.path("fifo.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    FILENAME = fifo;
+    std::thread writer([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        for (std::size_t at = 0; at < figure.size(); at += 30000) {
+            const std::string part = figure.substr(at, 30000);
+            if (::write(fd, part.data(), part.size()) < 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        }
+        ::close(fd);
+    });
+    QString label;
+    PassWatch::setCancelHook([&](int replay, std::uint64_t, qint64) {
+        if (QProgressDialog* p = progressWindow(); p && replay == 0) label = p->labelText();
+        return false;
+    });
+    click();
+    writer.join();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(label, "Čítam súbor príkazov");
+    EXPECT_EQ(fieldTexts(), (std::vector<std::string>{"524", "330", "0.06", "0.06", "0"}));
+    EXPECT_EQ(picture(), wholePass(figure, false));
+    EXPECT_EQ(descriptorsOn(fifo), 0);
+}
+
+TEST_F(LongPass, WhatIsKeptOfAPipeIsBounded) {
+    const std::string fifo = dir.path("fifo.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    FILENAME = fifo;
+    // Steps for ever, until the pass stops reading.
+    const auto oldPipeAction = std::signal(SIGPIPE, SIG_IGN);
+    std::thread writer([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        const std::string steps(4096, 'F');
+        while (::write(fd, steps.data(), steps.size()) > 0) {
+        }
+        ::close(fd);
+    });
+    setSpoolLimit(64 * 1024);
+    click();
+    setSpoolLimit(std::int64_t(1) << 30);
+    writer.join();
+    std::signal(SIGPIPE, oldPipeAction);
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "The command file is longer than 64 KiB, the most that is kept of a "
+                          "pipe or a device."}));
+    EXPECT_EQ(fieldTexts(), startTexts);
+    EXPECT_TRUE(inkedPixels(picture()).empty());
+    EXPECT_EQ(descriptorsOn(fifo), 0);
 }
 
 TEST_F(LongPass, AShortPassShowsNoProgressWindow) {

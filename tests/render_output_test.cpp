@@ -197,6 +197,19 @@ TEST(RenderOutput, AnInterruptedSaveLeavesTheOldPicture) {
     }
 }
 
+// A file that can be read only once is drawn with the angle its calibration
+// found, as the same bytes in a file are.
+TEST(RenderOutput, APipeIsDrawnLikeAFile) {
+    TempDir dir;
+    const Outcome run =
+        shell(dir, "head -c 100000 \"$EXAMPLES/ZAda.txt\" > part.txt && "
+                   "head -c 100000 \"$EXAMPLES/ZAda.txt\" | $R /dev/stdin -o pipe.png && "
+                   "$R part.txt -o file.png && cmp pipe.png file.png");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "/dev/stdin\tangle 0.078\tdistance 51.897556\tpipe.png\n"
+                       "part.txt\tangle 0.078\tdistance 51.897556\tfile.png\n");
+}
+
 // Ctrl-C or SIGTERM while a file is drawn ends the run as the shell expects
 // (130, 143) and leaves no picture behind.
 TEST(RenderOutput, ASignalDuringThePassEndsItCleanly) {
