@@ -499,6 +499,25 @@ def scenario_qt_options(args, s):
     check(got == ["0.1", "0.06", "0.06", "524", "330", "0"], f"fields after the pass: {got}")
 
 
+def scenario_frame_position(args, s):
+    """Under a window manager the outer frame, title bar and all, stands at
+    (5, 33), where the design places the window."""
+    s.spawn(["openbox"], env=s.env)
+    time.sleep(1)
+    copy_example(args, s)
+    s.start()
+    info = s.run("xwininfo", "-id", s.window)
+
+    def value(name):
+        return int(info.split(name + ":")[1].split()[0])
+
+    frame = (value("Absolute upper-left X") - value("Relative upper-left X"),
+             value("Absolute upper-left Y") - value("Relative upper-left Y"))
+    check(value("Relative upper-left Y") > 0, f"no title bar above the window: {info}")
+    check(frame == (5, 33), f"frame at {frame}")
+    check((value("Width"), value("Height")) == (1261, 715), f"client area {info}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("scenario")
