@@ -51,6 +51,20 @@ int descriptorsOn(const std::string& path) {
     return n;
 }
 
+// A writer that feeds the FIFO a part at a time, with a pause after each.
+std::thread feedSlowly(const std::string& fifo, const std::string& bytes, std::size_t part,
+                       int pauseMs) {
+    return std::thread([=] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        for (std::size_t at = 0; at < bytes.size(); at += part) {
+            const std::string piece = bytes.substr(at, part);
+            if (::write(fd, piece.data(), piece.size()) < 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        }
+        ::close(fd);
+    });
+}
+
 QProgressDialog* progressWindow() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible()) return p;
@@ -232,15 +246,7 @@ TEST_F(LongPass, ASlowWriterIsReadToItsEnd) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     FILENAME = fifo;
     manual("0.1", "0.06", "0.06");
-    std::thread writer([&] {
-        const int fd = ::open(fifo.c_str(), O_WRONLY);
-        for (std::size_t at = 0; at < figure.size(); at += 40000) {
-            const std::string part = figure.substr(at, 40000);
-            if (::write(fd, part.data(), part.size()) < 0) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        }
-        ::close(fd);
-    });
+    std::thread writer = feedSlowly(fifo, figure, 40000, 150);
     bool shown = false;
     PassWatch::setCancelHook([&](int, std::uint64_t, qint64) {
         shown = shown || progressWindow();
@@ -259,15 +265,7 @@ TEST_F(LongPass, APipeIsKeptForTheCalibration) {
     const std::string fifo = dir.path("fifo.txt");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     FILENAME = fifo;
-    std::thread writer([&] {
-        const int fd = ::open(fifo.c_str(), O_WRONLY);
-        for (std::size_t at = 0; at < figure.size(); at += 30000) {
-            const std::string part = figure.substr(at, 30000);
-            if (::write(fd, part.data(), part.size()) < 0) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(120));
-        }
-        ::close(fd);
-    });
+    std::thread writer = feedSlowly(fifo, figure, 30000, 120);
     QString label;
     PassWatch::setCancelHook([&](int replay, std::uint64_t, qint64) {
         if (QProgressDialog* p = progressWindow(); p && replay == 0) label = p->labelText();
