@@ -2,7 +2,9 @@
 // and R letters, streaming, so that no expanded string is ever held whole.
 #include "mainwindow/Calibration.h"
 #include "mainwindow/DrawingPass.h"
+#include "platform/Arguments.h"
 #include "platform/Conversions.h"
+#include "platform/DesktopStart.h"
 #include "platform/Forms.h"
 #include "platform/Image.h"
 #include "platform/OutputFile.h"
@@ -23,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -132,18 +135,6 @@ double positive(const std::string& name, const std::string& text) {
     return value;
 }
 
-// Digits only: no sign, no blank, no wrap-around; -1 when not so or above limit.
-long long whole(const std::string& text, long long limit) {
-    if (text.empty()) return -1;
-    long long value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return -1;
-        value = value * 10 + (c - '0');
-        if (value > limit) return -1;
-    }
-    return value;
-}
-
 bool isCommand(char c) {
     return c == '+' || c == '-' || c == '|' || c == '[' || c == ']';
 }
@@ -206,9 +197,9 @@ Options parse(int argc, char** argv) {
         } else if (a == "--depth") {
             const std::string text = value(i, a);
             if (!text.empty() && text[0] == '-') badInput("the depth may not be negative: " + text);
-            const long long d = whole(text, 1000);
-            if (d < 0) badInput("--depth takes a whole number from 0 to 1000: '" + text + "'");
-            o.depth = int(d);
+            const auto d = wholeArgument(text, 1000);
+            if (!d) badInput("--depth takes a whole number from 0 to 1000: '" + text + "'");
+            o.depth = int(*d);
         } else if (a == "--turn") {
             o.turn = number("the turn", value(i, a));
         } else if (a == "--segment") {
@@ -226,16 +217,15 @@ Options parse(int argc, char** argv) {
             o.calibrate = false;
         } else if (a == "--size") {
             const std::string s = value(i, a);
-            const auto x = s.find('x');
-            const long long w = x == std::string::npos ? -1 : whole(s.substr(0, x), 20000);
-            const long long h = x == std::string::npos ? -1 : whole(s.substr(x + 1), 20000);
-            if (w < 1 || h < 1) badInput("--size takes WIDTHxHEIGHT, each 1 to 20000: '" + s + "'");
-            o.width = int(w), o.height = int(h);
+            const auto size = areaSizeArgument(s);
+            if (!size) badInput("--size takes WIDTHxHEIGHT, each 1 to 20000: '" + s + "'");
+            std::tie(o.width, o.height) = *size;
         } else if (a == "--max-letters") {
             const std::string text = value(i, a);
-            const long long n = whole(text, 1'000'000'000'000'000'000LL);
-            if (n < 1) badInput("--max-letters takes a positive whole number: '" + text + "'");
-            o.maxLetters = std::uint64_t(n);
+            const auto n = wholeArgument(text, 1'000'000'000'000'000'000LL);
+            if (!n || *n < 1)
+                badInput("--max-letters takes a positive whole number: '" + text + "'");
+            o.maxLetters = std::uint64_t(*n);
         } else if (a == "-o") {
             o.out = value(i, a);
         } else {
@@ -520,10 +510,59 @@ public:
     bool manual() const override { return false; }
 };
 
-// Qt's notes about the desktop it runs without are no concern here.
-void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "robot-lsystem: %s\n", qPrintable(message));
+// The report on standard error: what was written, and where its path goes.
+void report(const Options& o, const Expansion& expansion, const Path& path,
+            std::int64_t segmentLetters) {
+    const double centreX = o.width / 2.0, centreY = o.height / 2.0;
+    double worst = 0;
+    const std::string all = *o.axiom + [&] {
+        std::string bodies;
+        for (const auto& [letter, body] : o.rules)
+            bodies += body;
+        return bodies;
+    }();
+    if (all.find_first_of("+-") != std::string::npos)
+        worst = std::abs(double(expansion.turnLetters()) * o.unit - *o.turn);
+    if (all.find_first_of("|[") != std::string::npos)
+        worst = std::max(worst, std::abs(double(expansion.halfTurnLetters()) * o.unit - 180));
+    std::fprintf(stderr, "letters: %llu in %llu segments of %lld letters (%g px)\n",
+                 static_cast<unsigned long long>(path.letters),
+                 static_cast<unsigned long long>(path.segments),
+                 static_cast<long long>(segmentLetters), double(segmentLetters) * o.step);
+    std::fprintf(stderr, "largest turn rounding error: %.6f degrees (unit %g)\n", worst, o.unit);
+    std::fprintf(stderr, "ends at: %.3f, %.3f px from the centre (%.3f px away)\n", path.x, path.y,
+                 std::hypot(path.x, path.y));
+    std::fprintf(stderr, "bounding box: x %.3f to %.3f, y %.3f to %.3f px from the centre\n",
+                 path.minX, path.maxX, path.minY, path.maxY);
+    const double tolerance = 1e-6;
+    if (centreX + path.minX < -tolerance || centreX + path.maxX > o.width - 1 + tolerance ||
+        centreY + path.minY < -tolerance || centreY + path.maxY > o.height - 1 + tolerance)
+        std::fprintf(stderr,
+                     "robot-lsystem: warning: the path leaves the %d x %d area; --fit makes it "
+                     "fit\n",
+                     o.width, o.height);
+}
+
+// The angle the automatic mode's own calibration chooses for the file.
+void reportCalibration(const Options& o, const std::string& source, int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    keepOnlyQtErrors("robot-lsystem");
+    TApplication application(argc, argv);
+    Application->Initialize();
+    DefaultFormatSettings.DecimalSeparator = ".";
+    TImage image;
+    image.resize(o.width, o.height);
+    SETIMAGE(&image);
+    CalibrationFields fields;
+    double left = 0, right = 0, distance = 0;
+    try {
+        NASTAV(fields, image, source, left, right, &distance);
+        std::fprintf(stderr, "automatic mode: angle %s, ending %.6f px from the centre%s\n",
+                     FloatToStr(left).c_str(), distance,
+                     std::abs(left - o.unit) < 1e-12 ? " (the unit)" : "");
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "robot-lsystem: the calibration failed: %s\n", error.what());
+    }
 }
 
 bool writeAll(int fd, const char* data, std::size_t size) {
@@ -629,67 +668,15 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    if (o.quiet) {
-        if (const std::string reason = closeStandardOutput(); !reason.empty() && !stdoutFailed) {
-            std::fprintf(stderr, "robot-lsystem: write error: %s\n", reason.c_str());
-            return 1;
-        }
-        return 0;
-    }
-
-    // The report.
-    double worst = 0;
-    const std::string all = *o.axiom + [&] {
-        std::string bodies;
-        for (const auto& [letter, body] : o.rules)
-            bodies += body;
-        return bodies;
-    }();
-    if (all.find_first_of("+-") != std::string::npos)
-        worst = std::abs(double(expansion.turnLetters()) * o.unit - *o.turn);
-    if (all.find_first_of("|[") != std::string::npos)
-        worst = std::max(worst, std::abs(double(expansion.halfTurnLetters()) * o.unit - 180));
-    std::fprintf(stderr, "letters: %llu in %llu segments of %lld letters (%g px)\n",
-                 static_cast<unsigned long long>(path.letters),
-                 static_cast<unsigned long long>(path.segments),
-                 static_cast<long long>(segmentLetters), double(segmentLetters) * o.step);
-    std::fprintf(stderr, "largest turn rounding error: %.6f degrees (unit %g)\n", worst, o.unit);
-    std::fprintf(stderr, "ends at: %.3f, %.3f px from the centre (%.3f px away)\n", path.x, path.y,
-                 std::hypot(path.x, path.y));
-    std::fprintf(stderr, "bounding box: x %.3f to %.3f, y %.3f to %.3f px from the centre\n",
-                 path.minX, path.maxX, path.minY, path.maxY);
-    const double tolerance = 1e-6;
-    if (centreX + path.minX < -tolerance || centreX + path.maxX > o.width - 1 + tolerance ||
-        centreY + path.minY < -tolerance || centreY + path.maxY > o.height - 1 + tolerance)
-        std::fprintf(stderr,
-                     "robot-lsystem: warning: the path leaves the %d x %d area; --fit makes it "
-                     "fit\n",
-                     o.width, o.height);
-
-    if (o.calibrate && (file || spool)) {
-        std::fflush(spool);
-        const std::string source = file ? *o.out : "/proc/self/fd/" + std::to_string(fileno(spool));
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        qInstallMessageHandler(quietQt);
-        TApplication application(argc, argv);
-        Application->Initialize();
-        DefaultFormatSettings.DecimalSeparator = ".";
-        TImage image;
-        image.resize(o.width, o.height);
-        SETIMAGE(&image);
-        CalibrationFields fields;
-        double left = 0, right = 0, distance = 0;
-        try {
-            NASTAV(fields, image, source, left, right, &distance);
-            std::fprintf(stderr, "automatic mode: angle %s, ending %.6f px from the centre%s\n",
-                         FloatToStr(left).c_str(), distance,
-                         std::abs(left - o.unit) < 1e-12 ? " (the unit)" : "");
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "robot-lsystem: the calibration failed: %s\n", error.what());
-        }
+    if (spool) std::fflush(spool); // the calibration reads it by its descriptor
+    if (!o.quiet) {
+        report(o, expansion, path, segmentLetters);
+        if (o.calibrate && (file || spool))
+            reportCalibration(o, file ? *o.out : "/proc/self/fd/" + std::to_string(fileno(spool)),
+                              argc, argv);
     }
     if (spool) std::fclose(spool);
-    if (const std::string reason = closeStandardOutput(); !reason.empty() && !stdoutFailed) {
+    if (const std::string reason = closeStandardOutput(); !reason.empty()) {
         std::fprintf(stderr, "robot-lsystem: write error: %s\n", reason.c_str());
         return 1;
     }

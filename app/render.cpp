@@ -1,11 +1,14 @@
 // robot-render: draws command files to PNG or SVG without a window, exactly
 // as a click on "kresli" draws them on a fresh white area.
 #include "mainwindow/DrawingPass.h"
+#include "platform/Arguments.h"
 #include "platform/Conversions.h"
+#include "platform/DesktopStart.h"
 #include "platform/Errors.h"
 #include "platform/Forms.h"
 #include "platform/Image.h"
 #include "platform/OutputFile.h"
+#include "platform/Paths.h"
 #include "platform/StandardStreams.h"
 #include "platform/SvgLines.h"
 #include "platform/TextFile.h"
@@ -25,6 +28,7 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -96,18 +100,6 @@ void checkWhole(const std::string& name, const std::string& text) {
     if (code != 0) badArguments(name + " is not a whole number: '" + text + "'");
 }
 
-// Digits only: no sign, no blank, no wrap-around. 0 when it is none of 1 ... 20000.
-int sizeNumber(const std::string& text) {
-    if (text.empty()) return 0;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return 0;
-        value = value * 10 + (c - '0');
-        if (value > 20000) return 0;
-    }
-    return value;
-}
-
 Options parse(int argc, char** argv) {
     Options o;
     auto need = [&](int& i, int n, const char* option) {
@@ -138,12 +130,9 @@ Options parse(int argc, char** argv) {
         } else if (a == "--size") {
             need(i, 1, "--size");
             const std::string s = argv[++i];
-            const auto x = s.find('x');
-            const int w = x == std::string::npos ? 0 : sizeNumber(s.substr(0, x));
-            const int h = x == std::string::npos ? 0 : sizeNumber(s.substr(x + 1));
-            if (w < 1 || h < 1)
-                badArguments("--size takes WIDTHxHEIGHT, each 1 to 20000: '" + s + "'");
-            o.width = w, o.height = h;
+            const auto size = areaSizeArgument(s);
+            if (!size) badArguments("--size takes WIDTHxHEIGHT, each 1 to 20000: '" + s + "'");
+            std::tie(o.width, o.height) = *size;
         } else if (a == "--format") {
             need(i, 1, "--format");
             o.format = argv[++i];
@@ -192,18 +181,10 @@ bool svgOutput(const Options& o, const std::string& out) {
 // The name without its last extension, with the picture's after it, in the
 // file's folder.
 std::string pictureBeside(const Options& o, const std::string& file) {
-    const auto slash = file.find_last_of('/');
-    const std::string folder =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
-    std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    std::string name = nameOf(file);
     const auto dot = name.find_last_of('.');
     if (dot != std::string::npos) name.erase(dot);
-    return joined(folder, name + (o.format == "svg" ? ".svg" : ".png"));
-}
-
-std::string nameOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return joined(folderOf(file), name + (o.format == "svg" ? ".svg" : ".png"));
 }
 
 bool toFolder(const Options& o) {
@@ -367,12 +348,6 @@ private:
 
 } // namespace
 
-// Qt's own notes about the desktop it runs without are no concern here.
-void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "robot-render: %s\n", qPrintable(message));
-}
-
 int main(int argc, char** argv) {
     reserveStandardStreams();
     const Options options = parse(argc, argv);
@@ -381,7 +356,7 @@ int main(int argc, char** argv) {
     for (const std::string& file : options.files)
         if (const auto id = idOf(file, true)) inputs.insert(*id);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    qInstallMessageHandler(quietQt);
+    keepOnlyQtErrors("robot-render");
     TApplication application(argc, argv);
     Application->Initialize();
     // Numbers are written with a point whatever the locale, so output can be parsed.

@@ -48,6 +48,15 @@ void requireDesktop() {
     qInstallMessageHandler(startingPlatform);
 }
 
+void keepOnlyQtErrors(const char* program) {
+    static const char* name = program;
+    name = program;
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s: %s\n", name, qPrintable(message));
+    });
+}
+
 void dropSessionNotes() {
     qInstallMessageHandler(sessionNotesDropped);
 }

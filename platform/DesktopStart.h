@@ -7,6 +7,11 @@
 // through QT_QPA_PLATFORM is left to Qt.
 void requireDesktop();
 
+// For the tools that run without a window: of Qt's messages only errors
+// are shown, named by the program; its notes about the desktop it runs
+// without are no concern of theirs.
+void keepOnlyQtErrors(const char* program);
+
 // Qt's notes about the session that tell a user nothing (XDG_RUNTIME_DIR not
 // set) are dropped from now on; every other message goes on as Qt writes it.
 void dropSessionNotes();

@@ -1,5 +1,7 @@
 #include "platform/OutputFile.h"
 
+#include "platform/Paths.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -82,16 +84,6 @@ mode_t newFileMode() {
     return 0666 & ~mask;
 }
 
-std::string folderOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 } // namespace
 
 OutputFile::OutputFile(std::string path) : m_path(std::move(path)), m_target(m_path) {}

@@ -1,6 +1,7 @@
 #include "platform/TextFile.h"
 
 #include "platform/Errors.h"
+#include "platform/Paths.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -12,11 +13,8 @@ namespace {
 thread_local ReadMonitor* monitor = nullptr;
 
 bool folderExists(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return true;
-    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
     struct stat st {};
-    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::stat(folderOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 [[noreturn]] void openFailed(const std::string& path, int error) {
@@ -105,11 +103,8 @@ bool TTextFile::refill() {
         if (!m_regular) awaitInput();
         n = ::read(m_fd, m_buffer, bufferSize);
         if (n >= 0) break;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (m_regular) awaitInput();
-            continue;
-        }
-        if (errno != EINTR) throw EInOutError("Disk read error");
+        if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
+            throw EInOutError("Disk read error");
     }
     m_pos = 0;
     m_end = std::size_t(n);

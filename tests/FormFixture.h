@@ -18,6 +18,14 @@
 #include <string>
 #include <vector>
 
+// s, n times over: command files are long runs of a few letters.
+inline std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
 // The real window under the offscreen platform, with its error boxes and
 // messages answered by the test instead of a person.
 class FormTest : public ::testing::Test {

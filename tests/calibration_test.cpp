@@ -19,13 +19,6 @@ std::string example(const std::string& name) {
     return s.str();
 }
 
-std::string repeat(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i)
-        out += s;
-    return out;
-}
-
 // A ring of `circles` circles through the start, each closing after 360 /
 // angle left turns, so the whole path closes for that angle only.
 std::string rosette(int turnsPerCircle, int circles) {

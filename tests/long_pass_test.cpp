@@ -22,13 +22,6 @@
 
 namespace {
 
-std::string repeat(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i)
-        out += s;
-    return out;
-}
-
 // Three rosette petals, several buffers long, closing at 0.06.
 const std::string figure = repeat(repeat("FFL", 6000) + repeat("L", 2000), 9);
 const std::vector<std::string> startTexts = {"x", "y", "1", "1", "uhol"};

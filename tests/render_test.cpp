@@ -21,13 +21,6 @@ QString q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-std::string repeat(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i)
-        out += s;
-    return out;
-}
-
 const std::string figure = repeat(repeat("FFL", 6000) + repeat("L", 2000), 3);
 
 using RenderTool = FormTest;
