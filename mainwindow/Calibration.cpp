@@ -1,12 +1,28 @@
 #include "mainwindow/Calibration.h"
 
-#include "mainwindow/DrawingPass.h"
+#include "mainwindow/CandidateReplay.h"
+#include "mainwindow/PassFields.h"
 #include "platform/Conversions.h"
 #include "platform/Image.h"
+#include "platform/Rounding.h"
 #include "platform/TextFile.h"
 #include "robot/RobotUnit.h"
 
 #include <cmath>
+#include <vector>
+
+namespace {
+// The trial robots' lines are wiped before anything is shown, so they are
+// not drawn at all; what else their steps leave on the canvas is set here:
+// the brush solid, their pen, and the pen where the last of them ended.
+void leaveCanvasAsTrialsDo(const TRobot& trial, const CandidateEnd& last) {
+    TCanvas& c = MYIMAGE->Canvas();
+    c.Brush.Style = TBrushStyle::bsSolid;
+    c.Pen.Color = trial.penColor();
+    c.Pen.Width = trial.penWidth();
+    c.MoveTo(roundToInt64(last.x), roundToInt64(last.y));
+}
+} // namespace
 
 void NASTAV(PassFields& fields, TImage& image, const std::string& fileName, double& L, double& R,
             double* bestDistance) {
@@ -21,22 +37,33 @@ void NASTAV(PassFields& fields, TImage& image, const std::string& fileName, doub
 
     const double targetX = image.Width() / 2; // whole-number halves
     const double targetY = image.Height() / 2;
-    for (int I = 50; I <= 80; ++I) {
-        TRobot ROBOT;
-        TTextFile F;
-        F.Reset(fileName);
-        replayCommands(F, ROBOT, 0.1, I / 1000.0, I / 1000.0);
+
+    // Every candidate starts where a new robot stands, and all of them
+    // replay one reading of the file.
+    const TRobot trial;
+    std::vector<double> angles;
+    for (int I = 50; I <= 80; ++I)
+        angles.push_back(I / 1000.0);
+    TTextFile F;
+    F.Reset(fileName);
+    const CandidateReplays replays =
+        replayCandidates(F, trial.X(), trial.Y(), trial.H(), 0.1, angles);
+    F.Close();
+    if (replays.stepped) leaveCanvasAsTrialsDo(trial, replays.ends.back());
+
+    for (std::size_t i = 0; i < angles.size(); ++i) {
+        const CandidateEnd& end = replays.ends[i];
+        TRobot ROBOT(end.x, end.y, end.heading);
         const double d = ROBOT.DIST(targetX, targetY);
         if (d < MIN) {
             MIN = d;
-            ANGLE = I / 1000.0;
+            ANGLE = angles[i];
             chosen = true;
         }
         if (d < nearest) {
             nearest = d;
-            nearestAngle = I / 1000.0;
+            nearestAngle = angles[i];
         }
-        F.Close();
     }
     if (!chosen) {
         ANGLE = nearestAngle;

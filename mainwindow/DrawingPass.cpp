@@ -1,11 +1,11 @@
 #include "mainwindow/DrawingPass.h"
 
 #include "mainwindow/Calibration.h"
+#include "mainwindow/Replay.h"
 #include "platform/Conversions.h"
 #include "platform/Errors.h"
 #include "platform/Image.h"
 #include "platform/TextFile.h"
-#include "robot/BatchedWalk.h"
 #include "robot/RobotUnit.h"
 
 #include <cerrno>
@@ -73,34 +73,7 @@ private:
     std::FILE* m_file = nullptr;
 };
 
-template <class Turtle>
-void replay(TTextFile& file, Turtle& turtle, double step, double left, double right) {
-    file.ReadAll([&](char c) {
-        switch (c) {
-        case 'F':
-            turtle.FD(step);
-            break;
-        case 'L':
-            turtle.LT(left);
-            break;
-        case 'R':
-            turtle.RT(right);
-            break;
-        default:
-            break;
-        }
-    });
-}
 } // namespace
-
-void replayCommands(TTextFile& file, TRobot& robot, double step, double left, double right) {
-    if (BatchedWalk::canWalk(robot)) {
-        BatchedWalk walk(robot);
-        replay(file, walk, step, left, right);
-    } else {
-        replay(file, robot, step, left, right);
-    }
-}
 
 void setSpoolLimit(std::int64_t bytes) {
     spoolLimit = bytes;

@@ -1,24 +1,12 @@
 #pragma once
 
+#include "mainwindow/PassFields.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 
 class TImage;
-class TRobot;
-class TTextFile;
-
-// The window fields a drawing pass reads and the calibration rewrites.
-enum class PassField { suradnicaX, suradnicaY, uhol, dlzkaKroku, uholDolava, uholDoprava };
-
-class PassFields {
-public:
-    virtual ~PassFields() = default;
-    virtual std::string text(PassField field) const = 0;
-    virtual void setText(PassField field, const std::string& text) = 0;
-    // The "manuálne nastavenie" check box.
-    virtual bool manual() const = 0;
-};
 
 // What a pass found, for callers that report it.
 struct PassResult {
@@ -39,7 +27,3 @@ PassResult drawingPass(PassFields& fields, TImage& image, const std::string& fil
 // device) is kept in a temporary file of at most this many bytes (1 GiB);
 // tests make it smaller.
 void setSpoolLimit(std::int64_t bytes);
-
-// Reads the open command file to its end: F steps, L and R turn, every
-// other character is skipped.
-void replayCommands(TTextFile& file, TRobot& robot, double step, double left, double right);

@@ -63,7 +63,7 @@ void PassWatch::fileOpened(std::int64_t size) {
         m_image.freeze();
         return serve();
     }
-    if (m_keeping && m_replay == 0) m_read = 0;
+    if (m_keeping && m_replay == 0) m_done = 0;
     ++m_replay;
     m_size = size;
     m_readNow = 0;
@@ -74,7 +74,8 @@ void PassWatch::fileOpened(std::int64_t size) {
 }
 
 void PassWatch::bufferRead(std::size_t bytes) {
-    m_read += bytes;
+    // The calibration's one reading replays all 31 candidates.
+    m_done += calibrating() ? 31 * bytes : bytes;
     m_readNow += bytes;
     serve();
 }
@@ -122,7 +123,7 @@ void PassWatch::updateProgress() {
     if (m_replay == 0 && m_keeping)
         label = "Čítam súbor príkazov";
     else if (calibrating())
-        label = QString("Hľadám uhol otočenia: kandidát %1 z 31").arg(std::max(m_replay, 1));
+        label = "Hľadám uhol otočenia: 31 kandidátov naraz";
     if (m_progress->labelText() != label) m_progress->setLabelText(label);
     if (m_size < 0) {
         if (m_progress->maximum() != 0) m_progress->setRange(0, 0); // busy: a pipe has no size
@@ -130,7 +131,7 @@ void PassWatch::updateProgress() {
     }
     if (m_progress->maximum() != 1000) m_progress->setRange(0, 1000);
     const double total = double(m_size) * m_replays;
-    const int value = total > 0 ? int(std::min(1000.0, 1000.0 * double(m_read) / total)) : 0;
+    const int value = total > 0 ? int(std::min(1000.0, 1000.0 * double(m_done) / total)) : 0;
     if (m_progress->value() != value) m_progress->setValue(value);
 }
 

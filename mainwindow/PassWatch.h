@@ -36,7 +36,8 @@ public:
     void requestClose();
 
     // A test's hook, asked at every buffer and wait: true stops the pass.
-    // replay counts from 1 (the candidates, then the drawing).
+    // replay counts the readings of the file from 1: in automatic mode the
+    // calibration's (all candidates at once), then the drawing's.
     using CancelHook = std::function<bool(int replay, std::uint64_t bytes, qint64 ms)>;
     static void setCancelHook(CancelHook hook);
 
@@ -49,18 +50,18 @@ protected:
 
 private:
     void serve();
-    bool calibrating() const { return !m_manual && m_replay <= 31; }
+    bool calibrating() const { return !m_manual && m_replay <= 1; }
     void showProgress();
     void updateProgress();
 
     QWidget& m_window;
     TImage& m_image;
     bool m_manual;
-    int m_replays;               // in the whole click
-    int m_replay = 0;            // the one now read
+    int m_replays;               // in the whole click: 32 automatic, 1 manual
+    int m_replay = 0;            // the reading now on
     std::int64_t m_size = -1;    // of the command file, -1 when unknown
-    std::uint64_t m_read = 0;    // bytes, over the whole click
-    std::uint64_t m_readNow = 0; // bytes, in this replay
+    std::uint64_t m_done = 0;    // bytes replayed, over the whole click
+    std::uint64_t m_readNow = 0; // bytes, in this reading
     QElapsedTimer m_clock;
     qint64 m_served = 0; // when the event loop last ran
     bool m_stop = false, m_closeRequested = false, m_serving = false;

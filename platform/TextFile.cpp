@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Paths.h"
+#include "platform/VectorState.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -50,6 +51,10 @@ int openForReading(const std::string& path) {
 
 void setReadMonitor(ReadMonitor* m) {
     monitor = m;
+}
+
+ReadMonitor* readMonitor() {
+    return monitor;
 }
 
 TTextFile::~TTextFile() {
@@ -108,7 +113,11 @@ bool TTextFile::refill() {
     }
     m_pos = 0;
     m_end = std::size_t(n);
-    if (n > 0 && monitor) monitor->bufferRead(std::size_t(n));
+    if (n > 0 && monitor) {
+        monitor->bufferRead(std::size_t(n));
+        // The monitor may have painted a window: the loop reading on is ours.
+        clearUpperVectorState();
+    }
     return n > 0;
 }
 

@@ -21,6 +21,7 @@ public:
 
 // The monitor of the calling thread's text files; nullptr for none.
 void setReadMonitor(ReadMonitor* monitor);
+ReadMonitor* readMonitor();
 
 // Text-file input as the runtime gives it: open for reading, one character
 // at a time through a buffer, an end-of-file test that also stops at a
@@ -53,6 +54,18 @@ public:
             for (; p != end; ++p)
                 visit(*p);
             m_pos = std::size_t(p - m_buffer);
+        }
+    }
+    // Hands the remaining characters to visit(first, count) a run at a
+    // time: what ReadAll would hand over, in the same order.
+    template <class Visit> void ReadBlocks(Visit&& visit) {
+        while (!Eof()) {
+            const char* p = m_buffer + m_pos;
+            const void* stop = std::memchr(p, ctrlZ, m_end - m_pos);
+            const std::size_t count = stop ? std::size_t(static_cast<const char*>(stop) - p)
+                                           : m_end - m_pos;
+            visit(p, count);
+            m_pos += count;
         }
     }
     void Close();

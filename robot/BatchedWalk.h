@@ -2,6 +2,7 @@
 
 #include "platform/Rounding.h"
 #include "robot/RobotUnit.h"
+#include "robot/SineCache.h"
 
 #include <cmath>
 #include <cstdint>
@@ -28,8 +29,8 @@ public:
     BatchedWalk& operator=(const BatchedWalk&) = delete;
 
     void FD(double D) {
-        const double h = m_h * RAD;
-        const double x = m_x + D * std::sin(h), y = m_y - D * std::cos(h);
+        const auto& h = m_sines.of(m_h);
+        const double x = m_x + D * h.sin, y = m_y - D * h.cos;
         if (!m_started) [[unlikely]]
             return firstStep(x, y);
         const std::int64_t px = roundToInt64(x), py = roundToInt64(y);
@@ -59,4 +60,5 @@ private:
     bool m_started = false;
     int m_queued = 0;
     Pixel m_queue[batchSize];
+    SineCache<> m_sines;
 };

@@ -62,10 +62,11 @@ public:
 
     std::int32_t VALUE = 0; // free for the robot's users; the robot never touches it
 
+    // The heading in [0, 360) that ANGLE points along, as SETH sets it.
+    static double normalHeading(double ANGLE);
+
 private:
     friend class BatchedWalk;
-    // The heading in [0, 360) that ANGLE points along.
-    static double normalHeading(double ANGLE);
     void rememberPixel();
 
     double FX, FY, FH;

@@ -4,6 +4,7 @@
 
 #include "mainwindow/DrawingPass.h"
 #include "mainwindow/PassWatch.h"
+#include "mainwindow/WorkerPool.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -92,14 +93,17 @@ protected:
 
 TEST_F(LongPass, StoppedDuringTheCalibrationLeavesFieldsAndAreaAsTheyWere) {
     useFile(figure);
-    for (int candidate : {1, 7, 31}) {
-        SCOPED_TRACE(candidate);
-        stopAt(candidate, 64 * 1024); // part-way: its trial path is half drawn
+    // At the first buffer, part-way, at the last buffer of its one reading.
+    for (std::uint64_t after : {0, 64 * 1024, 128 * 1024}) {
+        SCOPED_TRACE(after);
+        stopAt(1, after);
         click();
         EXPECT_TRUE(errors.empty());
         EXPECT_EQ(fieldTexts(), startTexts);
         EXPECT_TRUE(inkedPixels(picture()).empty());
         EXPECT_EQ(descriptorsOn(FILENAME), 0);
+        // Every worker had stopped before the click ended.
+        EXPECT_FALSE(WorkerPool::shared().busy());
     }
     // The next pass is whole.
     PassWatch::setCancelHook({});
@@ -118,7 +122,7 @@ TEST_F(LongPass, StoppedDuringTheDrawingKeepsWhatWasDrawn) {
         SCOPED_TRACE(manualMode);
         useFile(petalsAndLine);
         if (manualMode) manual("0.1", "0.06", "0.06");
-        stopAt(manualMode ? 1 : 32, 64 * 1024);
+        stopAt(manualMode ? 1 : 2, 64 * 1024);
         click();
         EXPECT_TRUE(errors.empty());
         // The calibration had ended: its angle is in the fields.
@@ -139,7 +143,7 @@ TEST_F(LongPass, InputDuringAPassIsSwallowedNotQueued) {
     bool posted = false;
     PassWatch::setCancelHook([&](int replay, std::uint64_t, qint64) {
         if (posted) std::this_thread::sleep_for(std::chrono::milliseconds(10)); // served meanwhile
-        if (replay == 3 && !posted) {
+        if (replay == 1 && !posted) {
             posted = true;
             // A click on "zavriet" and a key in a field, as a user might.
             const QPointF centre(form->zavriet->rect().center());
@@ -167,7 +171,7 @@ TEST_F(LongPass, EscapeStopsIt) {
     bool sent = false;
     PassWatch::setCancelHook([&](int replay, std::uint64_t, qint64) {
         if (sent) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (replay == 2 && !sent) {
+        if (replay == 1 && !sent) {
             sent = true;
             QApplication::postEvent(form->kresli,
                                     new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, {}));
@@ -186,8 +190,9 @@ TEST_F(LongPass, TheCloseBoxStopsThePassThenCloses) {
     form->show();
     bool asked = false;
     PassWatch::setCancelHook([&](int replay, std::uint64_t, qint64) {
-        if (asked) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (replay == 4 && !asked) {
+        // Long enough for the next buffer to serve the window.
+        if (asked) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        if (replay == 1 && !asked) {
             asked = true;
             QMetaObject::invokeMethod(form.get(), &QWidget::close, Qt::QueuedConnection);
         }
@@ -313,22 +318,28 @@ TEST_F(LongPass, AShortPassShowsNoProgressWindow) {
     EXPECT_FALSE(shown);
 }
 
-// The progress counts the bytes of all 32 replays and names the candidate.
-TEST_F(LongPass, ProgressNamesTheCandidateAndCountsEveryReplay) {
-    useFile(figure);
+// The progress says what is being done, and its bar counts the work of all
+// 32 replays: the calibration's one reading stands for 31 of them.
+TEST_F(LongPass, ProgressSaysWhatIsDoneAndCountsEveryReplay) {
+    const std::string longer = repeat(figure, 8); // 22 buffers: the window appears
+    useFile(longer);
     std::vector<std::pair<QString, int>> seen;
     PassWatch::setCancelHook([&](int replay, std::uint64_t, qint64) {
         // Each buffer is held a little, so that the window appears and each
         // serving updates it.
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
         if (QProgressDialog* p = progressWindow()) seen.push_back({p->labelText(), p->value()});
-        return replay == 5;
+        return replay == 2;
     });
     click();
-    ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.back().first, "Hľadám uhol otočenia: kandidát 5 z 31");
-    // Four of 32 replays were read: an eighth of the bar.
-    EXPECT_NEAR(seen.back().second, 125, 2);
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen.front().first, "Hľadám uhol otočenia: 31 kandidátov naraz");
+    EXPECT_EQ(seen.back().first, "Kreslím obrázok");
+    // Stopped as the drawing opened the file: the calibration is 31 of 32.
+    EXPECT_NEAR(seen.back().second, 1000 * 31 / 32, 1);
+    // The bar grew during the calibration's reading, not only at its end.
+    EXPECT_GT(seen.front().second, 0);
+    EXPECT_LT(seen.front().second, 1000 * 31 / 32);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "RasterHelpers.h"
 #include "SurfaceFixture.h"
 #include "TempDir.h"
-#include "mainwindow/DrawingPass.h"
+#include "mainwindow/Replay.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
 #include "robot/BatchedWalk.h"

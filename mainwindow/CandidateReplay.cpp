@@ -1,0 +1,267 @@
+#include "mainwindow/CandidateReplay.h"
+
+#include "mainwindow/WorkerPool.h"
+#include "platform/TextFile.h"
+#include "platform/VectorState.h"
+#include "robot/RobotUnit.h"
+#include "robot/SineCache.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// The file is read into runs of one letter: F n times, L n times, R n times,
+// as (n << 2 | kind). A run stays short enough that a worker looks at the
+// stop flag often.
+enum Kind : std::uint32_t { forward = 0, left = 1, right = 2 };
+constexpr std::uint32_t longestRun = 4096;
+// A chunk of runs is what the workers take at a time; a few are in flight.
+constexpr std::size_t chunkRuns = 32 * 1024;
+constexpr std::uint64_t chunkLetters = 1 << 20;
+constexpr int ringSize = 4;
+constexpr std::size_t stopCheckRuns = 256;
+// The reading thread serves its monitor at least this often while it waits.
+constexpr std::chrono::milliseconds serveEvery{20};
+
+struct Walker {
+    double x, y, h;
+};
+// Small, so that a candidate moves between cores cheaply.
+using TrialSines = SineCache<8>;
+
+// One candidate over a piece of runs: FD, LT and RT of a plain robot,
+// operation for operation (a run of steps takes its sine and cosine once,
+// as each step would take the same ones).
+void walk(const std::uint32_t* run, const std::uint32_t* end, Walker& w, TrialSines& sines,
+          double step, double angle) {
+    double x = w.x, y = w.y, h = w.h;
+    for (; run != end; ++run) {
+        std::uint32_t n = *run >> 2;
+        switch (*run & 3) {
+        case forward: {
+            const auto& e = sines.of(h);
+            const double dx = step * e.sin, dy = step * e.cos;
+            do {
+                x = x + dx;
+                y = y - dy;
+            } while (--n);
+            break;
+        }
+        case left:
+            do
+                h = TRobot::normalHeading(h - angle);
+            while (--n);
+            break;
+        default:
+            do
+                h = TRobot::normalHeading(h + angle);
+            while (--n);
+            break;
+        }
+    }
+    w = {x, y, h};
+}
+
+// The reading thread turns the file into chunks of runs; the workers take
+// (chunk, candidate) tasks in order, whichever worker is free, so that none
+// waits while another still has candidates. A candidate's chunks are walked
+// one after the other; a few chunks are in flight at a time.
+class Lockstep {
+public:
+    Lockstep(WorkerPool& pool, const std::vector<double>& angles, double step, Walker start)
+        : m_pool(pool), m_step(step), m_candidates(angles.size()) {
+        for (std::size_t c = 0; c < angles.size(); ++c) {
+            m_candidates[c].walker = start;
+            m_candidates[c].angle = angles[c];
+        }
+        m_building.reserve(chunkRuns);
+        m_pool.start([this](int) { work(); });
+    }
+    // On every path out, the workers are stopped and have returned.
+    ~Lockstep() {
+        if (!m_finished) {
+            m_stop.store(true, std::memory_order_relaxed);
+            {
+                std::lock_guard lock(m_mutex);
+            }
+            m_produced.notify_all();
+            try {
+                m_pool.wait();
+            } catch (...) {
+                // Already on the way out with another error.
+            }
+        }
+    }
+
+    void read(TTextFile& file) {
+        std::uint32_t kind = forward, length = 0;
+        auto endRun = [&] {
+            m_building.push_back(length << 2 | kind);
+            m_letters += length;
+            if (m_building.size() >= chunkRuns || m_letters >= chunkLetters) publish(false);
+        };
+        file.ReadBlocks([&](const char* p, std::size_t count) {
+            for (const char* end = p + count; p != end; ++p) {
+                std::uint32_t k;
+                switch (*p) {
+                case 'F':
+                    k = forward;
+                    m_stepped = true;
+                    break;
+                case 'L':
+                    k = left;
+                    break;
+                case 'R':
+                    k = right;
+                    break;
+                default:
+                    continue;
+                }
+                if (k == kind && length != 0 && length < longestRun) {
+                    ++length;
+                    continue;
+                }
+                if (length) endRun();
+                kind = k;
+                length = 1;
+            }
+        });
+        if (length) endRun();
+        publish(true);
+        // The last chunk is on its way; wait for the workers, serving.
+        while (!m_pool.waitFor(serveEvery))
+            serve();
+        m_finished = true;
+        m_pool.wait(); // rethrows what a worker threw
+    }
+
+    CandidateReplays result() const {
+        CandidateReplays r;
+        r.stepped = m_stepped;
+        for (const Candidate& c : m_candidates)
+            r.ends.push_back({c.walker.x, c.walker.y, c.walker.h});
+        return r;
+    }
+
+private:
+    struct Chunk {
+        std::vector<std::uint32_t> runs;
+        // Under the mutex: which chunk this is, how many candidates have
+        // been handed it and how many have walked it.
+        std::uint64_t seq = ~std::uint64_t(0);
+        std::size_t claimed = 0, finished = 0;
+    };
+    struct alignas(64) Candidate {
+        Walker walker;
+        double angle;
+        std::atomic<std::uint64_t> chunksDone{0};
+        TrialSines sines;
+    };
+
+    static void serve() {
+        if (ReadMonitor* monitor = readMonitor()) monitor->waiting();
+    }
+
+    // Hands the runs built so far to the workers, once the chunk that last
+    // used the slot has been walked by every candidate.
+    void publish(bool last) {
+        Chunk& chunk = m_ring[m_published % ringSize];
+        std::unique_lock lock(m_mutex);
+        const auto free = [&] { return m_published < ringSize || chunk.finished == m_candidates.size(); };
+        while (!free()) {
+            if (!m_consumed.wait_for(lock, serveEvery, free)) {
+                lock.unlock();
+                serve();
+                lock.lock();
+            }
+        }
+        chunk.runs.swap(m_building);
+        chunk.seq = m_published;
+        chunk.claimed = chunk.finished = 0;
+        if (last) m_lastSeq = m_published;
+        ++m_published;
+        lock.unlock();
+        m_produced.notify_all();
+        m_building.clear();
+        m_letters = 0;
+    }
+
+    void work() {
+        // This thread's vector state comes from whoever started it.
+        clearUpperVectorState();
+        const std::size_t n = m_candidates.size();
+        for (std::uint64_t seq = 0;; ++seq) {
+            bool last;
+            {
+                std::unique_lock lock(m_mutex);
+                m_produced.wait(lock, [&] {
+                    return m_published > seq || m_stop.load(std::memory_order_relaxed);
+                });
+                if (m_stop.load(std::memory_order_relaxed)) return;
+                last = seq == m_lastSeq;
+            }
+            Chunk& chunk = m_ring[seq % ringSize];
+            for (;;) {
+                std::size_t c;
+                {
+                    // The slot holds a later chunk once every candidate has
+                    // walked this one.
+                    std::lock_guard lock(m_mutex);
+                    if (chunk.seq != seq || chunk.claimed == n) break;
+                    c = chunk.claimed++;
+                }
+                Candidate& candidate = m_candidates[c];
+                // Its previous chunk may still be on another worker.
+                while (candidate.chunksDone.load(std::memory_order_acquire) != seq) {
+                    if (m_stop.load(std::memory_order_relaxed)) return;
+                    std::this_thread::yield();
+                }
+                const std::uint32_t* runs = chunk.runs.data();
+                const std::size_t count = chunk.runs.size();
+                for (std::size_t from = 0; from < count; from += stopCheckRuns) {
+                    if (m_stop.load(std::memory_order_relaxed)) return;
+                    walk(runs + from, runs + std::min(count, from + stopCheckRuns),
+                         candidate.walker, candidate.sines, m_step, candidate.angle);
+                }
+                candidate.chunksDone.store(seq + 1, std::memory_order_release);
+                bool complete;
+                {
+                    std::lock_guard lock(m_mutex);
+                    complete = ++chunk.finished == n;
+                }
+                if (complete) m_consumed.notify_one();
+            }
+            if (last) return;
+        }
+    }
+
+    WorkerPool& m_pool;
+    const double m_step;
+    std::vector<Candidate> m_candidates;
+
+    std::mutex m_mutex;
+    std::condition_variable m_produced, m_consumed;
+    Chunk m_ring[ringSize];
+    std::uint64_t m_published = 0;
+    std::uint64_t m_lastSeq = ~std::uint64_t(0);
+    std::atomic<bool> m_stop{false};
+    bool m_finished = false;
+
+    // Only the reading thread's.
+    std::vector<std::uint32_t> m_building;
+    std::uint64_t m_letters = 0;
+    bool m_stepped = false;
+};
+
+} // namespace
+
+CandidateReplays replayCandidates(TTextFile& file, double x, double y, double heading, double step,
+                                  const std::vector<double>& angles) {
+    Lockstep lockstep(WorkerPool::shared(), angles, step, {x, y, heading});
+    lockstep.read(file);
+    return lockstep.result();
+}

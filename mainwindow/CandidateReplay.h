@@ -1,0 +1,29 @@
+#pragma once
+
+#include <vector>
+
+class TTextFile;
+
+// Where one candidate's robot ended.
+struct CandidateEnd {
+    double x = 0, y = 0, heading = 0;
+};
+
+struct CandidateReplays {
+    std::vector<CandidateEnd> ends; // one per angle, in the angles' order
+    bool stepped = false;           // the file holds at least one F
+};
+
+// Replays the open command file once for all the angles together, reading
+// it once: for each angle, what replayCommands does to a plain robot with
+// its pen down, starting at (x, y, heading), with that angle for both
+// turns. The arithmetic is the robot's own, operation for operation, so
+// every end is the one that robot reaches, bit for bit, however many
+// workers share the angles. Nothing is drawn.
+//
+// The reading thread keeps reading and its ReadMonitor keeps being told:
+// while it waits for the workers it calls the monitor's waiting(), and
+// whatever that throws ends the replays (every worker stops within a
+// millisecond or so) and comes out of here.
+CandidateReplays replayCandidates(TTextFile& file, double x, double y, double heading, double step,
+                                  const std::vector<double>& angles);

@@ -1,0 +1,91 @@
+#include "mainwindow/WorkerPool.h"
+
+#include <algorithm>
+#include <memory>
+#include <sched.h>
+#include <utility>
+
+namespace {
+std::unique_ptr<WorkerPool> sharedPool;
+int sharedThreads = 0;
+} // namespace
+
+WorkerPool::WorkerPool(int threads) {
+    m_threads.reserve(std::size_t(std::max(threads, 1)));
+    for (int i = 0; i < std::max(threads, 1); ++i)
+        m_threads.emplace_back([this, i](std::stop_token stop) { run(i, stop); });
+}
+
+WorkerPool::~WorkerPool() {
+    for (std::jthread& t : m_threads)
+        t.request_stop();
+    m_wake.notify_all();
+    m_threads.clear(); // joins
+}
+
+void WorkerPool::start(std::function<void(int)> job) {
+    std::lock_guard lock(m_mutex);
+    m_job = std::move(job);
+    m_error = nullptr;
+    m_running = threads();
+    ++m_generation;
+    m_wake.notify_all();
+}
+
+bool WorkerPool::waitFor(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(m_mutex);
+    return m_done.wait_for(lock, timeout, [this] { return m_running == 0; });
+}
+
+void WorkerPool::wait() {
+    std::unique_lock lock(m_mutex);
+    m_done.wait(lock, [this] { return m_running == 0; });
+    m_job = nullptr;
+    if (m_error) std::rethrow_exception(std::exchange(m_error, nullptr));
+}
+
+bool WorkerPool::busy() const {
+    std::lock_guard lock(m_mutex);
+    return m_running != 0;
+}
+
+void WorkerPool::run(int worker, std::stop_token stop) {
+    unsigned seen = 0;
+    for (;;) {
+        std::function<void(int)>* job;
+        {
+            std::unique_lock lock(m_mutex);
+            if (!m_wake.wait(lock, stop, [&] { return m_generation != seen; })) return;
+            seen = m_generation;
+            job = &m_job;
+        }
+        std::exception_ptr error;
+        try {
+            (*job)(worker);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        std::lock_guard lock(m_mutex);
+        if (error && !m_error) m_error = error;
+        if (--m_running == 0) m_done.notify_all();
+    }
+}
+
+int WorkerPool::coreCount() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::max(CPU_COUNT(&set), 1);
+}
+
+WorkerPool& WorkerPool::shared() {
+    if (!sharedPool)
+        sharedPool = std::make_unique<WorkerPool>(
+            std::min(sharedThreads > 0 ? sharedThreads : coreCount(), 31));
+    return *sharedPool;
+}
+
+void WorkerPool::setSharedThreads(int threads) {
+    sharedThreads = threads;
+    sharedPool.reset();
+}

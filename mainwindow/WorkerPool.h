@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// A fixed set of worker threads, started once, that run one job at a time
+// on every worker together. Workers compute only: they never touch a
+// widget, the canvas or the drawing surface.
+class WorkerPool {
+public:
+    explicit WorkerPool(int threads);
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    int threads() const { return int(m_threads.size()); }
+
+    // Runs job(worker) on each worker, worker = 0 .. threads() - 1, and
+    // returns at once. The previous job must have ended.
+    void start(std::function<void(int worker)> job);
+    // Waits until the job has ended on every worker, at most timeout: true
+    // when it has.
+    bool waitFor(std::chrono::milliseconds timeout);
+    // Waits for the job's end, then rethrows the first exception a worker
+    // threw.
+    void wait();
+    bool busy() const;
+
+    // The pool the calibration uses: as many workers as the cores this
+    // process may run on, never more than 31. Started at its first use.
+    static WorkerPool& shared();
+    // How many workers the shared pool has from now on (0: as many as the
+    // cores); for tests and benchmarks, between passes only.
+    static void setSharedThreads(int threads);
+    static int coreCount();
+
+private:
+    void run(int worker, std::stop_token stop);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable_any m_wake;
+    std::condition_variable m_done;
+    std::function<void(int)> m_job;
+    unsigned m_generation = 0;
+    int m_running = 0;
+    std::exception_ptr m_error;
+    std::vector<std::jthread> m_threads;
+};

@@ -1,0 +1,258 @@
+// The calibration replays all 31 candidates over one reading of the file, on
+// every core. Its results are the serial calibration's, bit for bit: the
+// reference below replays each candidate on a robot of its own that computes
+// every step with the C library's sine and cosine, as the program once did.
+#include "FormFixture.h"
+
+#include "mainwindow/Calibration.h"
+#include "mainwindow/PassFields.h"
+#include "mainwindow/Replay.h"
+#include "mainwindow/WorkerPool.h"
+#include "platform/Conversions.h"
+#include "platform/TextFile.h"
+#include "robot/RobotUnit.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+
+namespace {
+
+class MapFields : public PassFields {
+public:
+    std::string text(PassField field) const override {
+        const auto it = m_texts.find(field);
+        return it == m_texts.end() ? std::string() : it->second;
+    }
+    void setText(PassField field, const std::string& text) override { m_texts[field] = text; }
+    bool manual() const override { return false; }
+    std::vector<std::string> all() const {
+        return {text(PassField::suradnicaX), text(PassField::suradnicaY),
+                text(PassField::uholDolava), text(PassField::uholDoprava), text(PassField::uhol)};
+    }
+
+private:
+    std::map<PassField, std::string> m_texts;
+};
+
+// A robot of its own class: every replay takes each step through FD itself.
+class SerialRobot : public TRobot {
+public:
+    using TRobot::TRobot;
+};
+
+struct Calibrated {
+    double angle = 0, distance = 0;
+    std::vector<std::string> fields;
+    std::int64_t penX = 0, penY = 0;
+};
+
+// The serial calibration: 31 readings of the file, one robot per candidate.
+Calibrated serialReference(TImage& image, const std::string& file) {
+    double MIN = 1000, ANGLE = 0, nearest = INFINITY, nearestAngle = 0.05;
+    bool chosen = false;
+    for (int I = 50; I <= 80; ++I) {
+        SerialRobot robot(MYIMAGE->Width() / 2.0, MYIMAGE->Height() / 2.0, 0);
+        TTextFile F;
+        F.Reset(file);
+        replayCommands(F, robot, 0.1, I / 1000.0, I / 1000.0);
+        const double d = robot.DIST(image.Width() / 2, image.Height() / 2);
+        if (d < MIN) MIN = d, ANGLE = I / 1000.0, chosen = true;
+        if (d < nearest) nearest = d, nearestAngle = I / 1000.0;
+    }
+    if (!chosen) ANGLE = nearestAngle, MIN = nearest;
+    return {ANGLE,
+            MIN,
+            {IntToStr(image.Width() / 2), IntToStr(image.Height() / 2), FloatToStr(ANGLE),
+             FloatToStr(ANGLE), "0"},
+            MYIMAGE->Canvas().penX(),
+            MYIMAGE->Canvas().penY()};
+}
+
+Calibrated lockstep(TImage& image, const std::string& file) {
+    MapFields fields;
+    Calibrated c;
+    double right = 0;
+    NASTAV(fields, image, file, c.angle, right, &c.distance);
+    c.fields = fields.all();
+    c.penX = MYIMAGE->Canvas().penX();
+    c.penY = MYIMAGE->Canvas().penY();
+    return c;
+}
+
+std::string example(const std::string& name) {
+    std::ifstream in(std::string(EXAMPLES_DIR) + "/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Letters in runs of random length (some longer than a run the replay
+// takes at once), with other bytes between them now and then.
+std::string randomCommands(std::mt19937& random, int letters) {
+    std::string out;
+    const char* kinds = "FFFLR";
+    while (int(out.size()) < letters) {
+        const char c = kinds[random() % 5];
+        const int run = random() % 50 == 0 ? int(random() % 9000) : int(random() % 6) + 1;
+        out.append(std::size_t(run), c);
+        if (random() % 40 == 0) out += "x \r\n"[random() % 4];
+    }
+    return out;
+}
+
+class Lockstep : public FormTest {
+protected:
+    void TearDown() override {
+        WorkerPool::setSharedThreads(0);
+        FormTest::TearDown();
+    }
+    // The reference once, then the calibration on each number of workers.
+    void expectSameAsSerial(const std::string& name, const std::string& bytes) {
+        SCOPED_TRACE(name);
+        const std::string file = dir.write("cmd.txt", bytes);
+        TImage& image = *form->Image1;
+        image.Canvas(); // bound, so the reference's robots find it
+        SerialRobot bind;
+        const Calibrated expected = serialReference(image, file);
+        for (int threads : {1, 2, 3, 31}) {
+            SCOPED_TRACE(threads);
+            WorkerPool::setSharedThreads(threads);
+            const Calibrated got = lockstep(image, file);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(got.angle),
+                      std::bit_cast<std::uint64_t>(expected.angle));
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(got.distance),
+                      std::bit_cast<std::uint64_t>(expected.distance))
+                << got.distance << " against " << expected.distance;
+            EXPECT_EQ(got.fields, expected.fields);
+            EXPECT_EQ(got.penX, expected.penX);
+            EXPECT_EQ(got.penY, expected.penY);
+        }
+    }
+};
+
+TEST_F(Lockstep, TheExamplesCalibrateAsTheSerialPassDid) {
+    for (const char* name : {"ZAda.txt", "stvorce-0.05.txt", "patuholniky-0.072.txt",
+                             "vlocka-0.06.txt", "ostrov-0.05.txt", "sierpinski-0.075.txt"})
+        expectSameAsSerial(name, example(name));
+}
+
+TEST_F(Lockstep, RandomFilesCalibrateAsTheSerialPassDid) {
+    std::mt19937 random(20261216);
+    for (int letters : {1, 50, 1000, 20000, 70000, 150000, 300000})
+        for (int i = 0; i < 2; ++i)
+            expectSameAsSerial(std::to_string(letters) + " letters, " + std::to_string(i),
+                               randomCommands(random, letters));
+}
+
+TEST_F(Lockstep, TiesAndFarEndsAsTheSerialPassDid) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"no letter that acts", "abc xyz\r\n"},
+        {"steps only: every candidate ends on the same point", repeat("F", 7000)},
+        {"turns only", repeat("LLR", 3000)},
+        {"no candidate within 1000 pixels", "L" + repeat("F", 15000)},
+        {"far off, turning", repeat(repeat("F", 300) + "L", 200)},
+        {"letters after a Ctrl-Z are not read", "FFLFF\x1A" + repeat("F", 90000)},
+        {"a circle that closes for the first candidate", repeat("FL", 7200)},
+    };
+    for (const Case& c : cases)
+        expectSameAsSerial(c.name, c.bytes);
+}
+
+// The trial robots draw nothing now; what their steps left on the canvas
+// besides lines stays: the brush turns solid once the file has an F.
+TEST_F(Lockstep, TheBrushTurnsSolidOnlyForAFileWithAStep) {
+    TImage& image = *form->Image1;
+    image.Canvas();
+    SerialRobot bind;
+    for (const auto& [bytes, solid] : {std::pair<std::string, bool>{"LLRR xyz", false},
+                                       std::pair<std::string, bool>{"LLRR F", true}}) {
+        SCOPED_TRACE(bytes);
+        const std::string file = dir.write("cmd.txt", bytes);
+        image.Canvas().Brush.Style = TBrushStyle::bsClear;
+        lockstep(image, file);
+        EXPECT_EQ(image.Canvas().Brush.Style == TBrushStyle::bsSolid, solid);
+        // Nothing was drawn on the area.
+        EXPECT_TRUE(inkedPixels(picture()).empty());
+    }
+}
+
+// The bytes this process has read from files and pipes so far.
+std::uint64_t bytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+
+// A click reads the command file once for the calibration and once for the
+// drawing; a manual click reads it once.
+TEST_F(Lockstep, AClickReadsTheFileTwice) {
+    const std::string commands = repeat(repeat("FFL", 6000) + repeat("L", 2000), 50);
+    useFile(commands);
+    for (bool manualMode : {false, true}) {
+        SCOPED_TRACE(manualMode);
+        if (manualMode) manual("0.1", "0.06", "0.06");
+        const std::uint64_t before = bytesRead();
+        click();
+        const std::uint64_t read = bytesRead() - before;
+        const std::uint64_t expected = (manualMode ? 1 : 2) * commands.size();
+        EXPECT_GE(read, expected);
+        EXPECT_LT(read, expected + 64 * 1024) << read << " bytes for a file of " << commands.size();
+        EXPECT_TRUE(errors.empty());
+    }
+}
+
+// A file that cannot be opened, or fails part-way, is reported as before,
+// and every worker has stopped.
+TEST_F(Lockstep, ErrorsStopEveryWorker) {
+    form->suradnicaX->setText("x");
+    FILENAME = dir.path("missing.txt");
+    click();
+    EXPECT_EQ(errors, (std::vector<std::string>{"File not found."}));
+    EXPECT_EQ(fieldTexts(), (std::vector<std::string>{"x", "y", "1", "1", "uhol"}));
+    EXPECT_FALSE(WorkerPool::shared().busy());
+    // A folder opens, and its reading fails.
+    errors.clear();
+    FILENAME = dir.path("");
+    click();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(fieldTexts(), (std::vector<std::string>{"x", "y", "1", "1", "uhol"}));
+    EXPECT_FALSE(WorkerPool::shared().busy());
+}
+
+TEST(WorkerPool, RunsTheJobOnEveryWorkerAndPassesOnItsError) {
+    WorkerPool pool(3);
+    std::atomic<int> ran{0};
+    pool.start([&](int worker) {
+        ran += 1 << (4 * worker);
+        if (worker == 1) throw EInOutError("Disk read error");
+    });
+    EXPECT_THROW(pool.wait(), EInOutError);
+    EXPECT_EQ(ran.load(), 0x111);
+    EXPECT_FALSE(pool.busy());
+    // And it runs the next job.
+    pool.start([&](int) { ++ran; });
+    pool.wait();
+    EXPECT_EQ(ran.load(), 0x114);
+}
+
+TEST(WorkerPool, TheSharedPoolHasACoreEachAtMost31) {
+    WorkerPool::setSharedThreads(0);
+    EXPECT_EQ(WorkerPool::shared().threads(), std::min(WorkerPool::coreCount(), 31));
+    WorkerPool::setSharedThreads(64);
+    EXPECT_EQ(WorkerPool::shared().threads(), 31);
+    WorkerPool::setSharedThreads(0);
+}
+
+} // namespace
