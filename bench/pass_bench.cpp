@@ -2,16 +2,26 @@
 //
 //   pass_bench                 all sizes, each in a child process of its own
 //   pass_bench --letters N     one size only
+//   taskset -c 0 pass_bench    the same on one core (one worker)
 //
 // For each size it prints one line:
-//   letters=N floor_ms=... auto_ms=... manual_ms=... auto_over_floor=... peak_rss_mib=...
+//   letters=N threads=T floor_ms=... auto_ms=... manual_ms=... fresh_ms=...
+//   auto_over_floor=... fresh_over_floor=... read_per_click=... cancel_ms=...
+//   peak_rss_mib=...
 // floor: the pass's arithmetic alone (a sine, a cosine and two products per
-// F, a normalised turn per L or R) for 32 replays over the bytes in memory.
-// auto: a click with the check box clear (31 calibration replays and the
-// drawing), manual: a click with it ticked; both read the file from disk.
-// Each figure is the median of seven runs (auto_over_floor: of the runs' own
-// ratios). peak_rss_mib is the process's peak after a pass of each kind,
-// before the floor loads the file's bytes.
+// F, a normalised turn per L or R) for 32 replays over the bytes in memory,
+// on one thread. auto: a click with the check box clear (the calibration of
+// 31 candidates on T workers, and the drawing), manual: a click with it
+// ticked; both read the file from disk. fresh: robot-render drawing the
+// same file in a process of its own, timed whole, start and PNG included.
+// Each figure is the median of seven runs (the ratios: of the runs' own).
+// read_per_click: the bytes an automatic click reads, in file sizes.
+// cancel_ms: from a stop asked halfway through the calibration to the
+// click's end, every worker stopped (the longest of three).
+// peak_rss_mib is the process's peak after a pass of each kind, before the
+// floor loads the file's bytes.
+#include "mainwindow/PassWatch.h"
+#include "mainwindow/WorkerPool.h"
 #include "mainwindow/unit1.h"
 #include "platform/DesktopStart.h"
 #include "platform/ErrorReport.h"
@@ -22,6 +32,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,6 +113,38 @@ double floorMs(const std::string& bytes) {
     });
 }
 
+// The bytes this process has read from files so far.
+std::uint64_t bytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+
+// robot-render beside this program, on the file, as a whole process.
+double freshProcessMs(const std::string& file, const std::string& png) {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return -1;
+    std::string render(self, std::size_t(n));
+    render = render.substr(0, render.rfind('/') + 1) + "robot-render";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const char* argv[] = {render.c_str(), file.c_str(), "-o", png.c_str(), nullptr};
+    pid_t child = -1;
+    int status = 0;
+    const double ms = timeMs([&] {
+        if (posix_spawn(&child, render.c_str(), &actions, nullptr, const_cast<char**>(argv),
+                        environ) == 0)
+            waitpid(child, &status, 0);
+    });
+    posix_spawn_file_actions_destroy(&actions);
+    return child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+}
+
 double peakRssMib() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -139,20 +183,48 @@ int runOne(int argc, char** argv, long letters) {
     // The three are taken in turns, and the ratio is each run's own (its
     // floor and click back to back), so a slower spell of the shared
     // machine that starts halfway through weighs on both sides alike.
-    std::vector<double> floors, autos, manuals, ratios;
+    const std::string png = dir.filePath("ZAda.png").toStdString();
+    std::vector<double> floors, autos, manuals, freshes, ratios, freshRatios;
+    std::uint64_t readPerClick = 0;
     for (int i = 0; i < repetitions; ++i) {
         floors.push_back(floorMs(bytes));
         form->CheckBox1->setChecked(false);
         form->suradnicaX->setText("x");
+        const std::uint64_t before = bytesRead();
         autos.push_back(timeMs([&] { form->kresli->click(); }));
+        readPerClick = bytesRead() - before;
         ratios.push_back(autos.back() / floors.back());
         form->CheckBox1->setChecked(true);
         manuals.push_back(timeMs([&] { form->kresli->click(); }));
+        freshes.push_back(freshProcessMs(path, png));
+        freshRatios.push_back(freshes.back() / floors.back());
     }
 
-    std::printf("letters=%ld floor_ms=%.1f auto_ms=%.1f manual_ms=%.1f auto_over_floor=%.3f "
+    // Stopped halfway through the calibration's reading.
+    double cancelMs = 0;
+    for (int i = 0; i < 3; ++i) {
+        form->CheckBox1->setChecked(false);
+        std::chrono::steady_clock::time_point asked{};
+        PassWatch::setCancelHook([&](int replay, std::uint64_t read, qint64) {
+            if (replay != 1 || read < std::uint64_t(letters) / 2) return false;
+            asked = std::chrono::steady_clock::now();
+            return true;
+        });
+        form->kresli->click();
+        const auto ended = std::chrono::steady_clock::now();
+        PassWatch::setCancelHook({});
+        if (WorkerPool::shared().busy()) return 1;
+        if (asked != std::chrono::steady_clock::time_point{})
+            cancelMs = std::max(
+                cancelMs, std::chrono::duration<double, std::milli>(ended - asked).count());
+    }
+
+    std::printf("letters=%ld threads=%d floor_ms=%.1f auto_ms=%.1f manual_ms=%.1f fresh_ms=%.1f "
+                "auto_over_floor=%.3f fresh_over_floor=%.3f read_per_click=%.2f cancel_ms=%.1f "
                 "peak_rss_mib=%.1f\n",
-                letters, median(floors), median(autos), median(manuals), median(ratios), passRss);
+                letters, WorkerPool::shared().threads(), median(floors), median(autos),
+                median(manuals), median(freshes), median(ratios), median(freshRatios),
+                double(readPerClick) / double(letters), cancelMs, passRss);
     std::fflush(stdout);
     return 0;
 }

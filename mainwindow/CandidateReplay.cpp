@@ -9,21 +9,17 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
 namespace {
 
-// The file is read into runs of one letter: F n times, L n times, R n times,
-// as (n << 2 | kind). A run stays short enough that a worker looks at the
-// stop flag often.
-enum Kind : std::uint32_t { forward = 0, left = 1, right = 2 };
-constexpr std::uint32_t longestRun = 4096;
-// A chunk of runs is what the workers take at a time; a few are in flight.
-constexpr std::size_t chunkRuns = 32 * 1024;
-constexpr std::uint64_t chunkLetters = 1 << 20;
+// The workers take the file a chunk of bytes at a time; a few chunks are in
+// flight, and a worker looks at the stop flag every few thousand bytes.
+constexpr std::size_t chunkBytes = 128 * 1024;
 constexpr int ringSize = 4;
-constexpr std::size_t stopCheckRuns = 256;
+constexpr std::size_t stopCheckBytes = 4096;
 // The reading thread serves its monitor at least this often while it waits.
 constexpr std::chrono::milliseconds serveEvery{20};
 
@@ -33,40 +29,33 @@ struct Walker {
 // Small, so that a candidate moves between cores cheaply.
 using TrialSines = SineCache<8>;
 
-// One candidate over a piece of runs: FD, LT and RT of a plain robot,
-// operation for operation (a run of steps takes its sine and cosine once,
-// as each step would take the same ones).
-void walk(const std::uint32_t* run, const std::uint32_t* end, Walker& w, TrialSines& sines,
-          double step, double angle) {
+// One candidate over a piece of the file: FD, LT and RT of a plain robot,
+// operation for operation, every other byte skipped.
+void walk(const char* p, const char* end, Walker& w, TrialSines& sines, double step,
+          double angle) {
     double x = w.x, y = w.y, h = w.h;
-    for (; run != end; ++run) {
-        std::uint32_t n = *run >> 2;
-        switch (*run & 3) {
-        case forward: {
+    for (; p != end; ++p) {
+        switch (*p) {
+        case 'F': {
             const auto& e = sines.of(h);
-            const double dx = step * e.sin, dy = step * e.cos;
-            do {
-                x = x + dx;
-                y = y - dy;
-            } while (--n);
+            x = x + step * e.sin;
+            y = y - step * e.cos;
             break;
         }
-        case left:
-            do
-                h = TRobot::normalHeading(h - angle);
-            while (--n);
+        case 'L':
+            h = TRobot::normalHeading(h - angle);
+            break;
+        case 'R':
+            h = TRobot::normalHeading(h + angle);
             break;
         default:
-            do
-                h = TRobot::normalHeading(h + angle);
-            while (--n);
             break;
         }
     }
     w = {x, y, h};
 }
 
-// The reading thread turns the file into chunks of runs; the workers take
+// The reading thread gathers the file into chunks; the workers take
 // (chunk, candidate) tasks in order, whichever worker is free, so that none
 // waits while another still has candidates. A candidate's chunks are walked
 // one after the other; a few chunks are in flight at a time.
@@ -78,7 +67,7 @@ public:
             m_candidates[c].walker = start;
             m_candidates[c].angle = angles[c];
         }
-        m_building.reserve(chunkRuns);
+        m_building.reserve(chunkBytes);
         m_pool.start([this](int) { work(); });
     }
     // On every path out, the workers are stopped and have returned.
@@ -98,39 +87,16 @@ public:
     }
 
     void read(TTextFile& file) {
-        std::uint32_t kind = forward, length = 0;
-        auto endRun = [&] {
-            m_building.push_back(length << 2 | kind);
-            m_letters += length;
-            if (m_building.size() >= chunkRuns || m_letters >= chunkLetters) publish(false);
-        };
         file.ReadBlocks([&](const char* p, std::size_t count) {
-            for (const char* end = p + count; p != end; ++p) {
-                std::uint32_t k;
-                switch (*p) {
-                case 'F':
-                    k = forward;
-                    m_stepped = true;
-                    break;
-                case 'L':
-                    k = left;
-                    break;
-                case 'R':
-                    k = right;
-                    break;
-                default:
-                    continue;
-                }
-                if (k == kind && length != 0 && length < longestRun) {
-                    ++length;
-                    continue;
-                }
-                if (length) endRun();
-                kind = k;
-                length = 1;
+            if (!m_stepped) m_stepped = std::memchr(p, 'F', count) != nullptr;
+            while (count) {
+                const std::size_t part = std::min(count, chunkBytes - m_building.size());
+                m_building.insert(m_building.end(), p, p + part);
+                p += part;
+                count -= part;
+                if (m_building.size() == chunkBytes) publish(false);
             }
         });
-        if (length) endRun();
         publish(true);
         // The last chunk is on its way; wait for the workers, serving.
         while (!m_pool.waitFor(serveEvery))
@@ -149,7 +115,7 @@ public:
 
 private:
     struct Chunk {
-        std::vector<std::uint32_t> runs;
+        std::vector<char> bytes;
         // Under the mutex: which chunk this is, how many candidates have
         // been handed it and how many have walked it.
         std::uint64_t seq = ~std::uint64_t(0);
@@ -166,7 +132,7 @@ private:
         if (ReadMonitor* monitor = readMonitor()) monitor->waiting();
     }
 
-    // Hands the runs built so far to the workers, once the chunk that last
+    // Hands the bytes gathered so far to the workers, once the chunk that last
     // used the slot has been walked by every candidate.
     void publish(bool last) {
         Chunk& chunk = m_ring[m_published % ringSize];
@@ -179,7 +145,7 @@ private:
                 lock.lock();
             }
         }
-        chunk.runs.swap(m_building);
+        chunk.bytes.swap(m_building);
         chunk.seq = m_published;
         chunk.claimed = chunk.finished = 0;
         if (last) m_lastSeq = m_published;
@@ -187,7 +153,6 @@ private:
         lock.unlock();
         m_produced.notify_all();
         m_building.clear();
-        m_letters = 0;
     }
 
     void work() {
@@ -220,11 +185,11 @@ private:
                     if (m_stop.load(std::memory_order_relaxed)) return;
                     std::this_thread::yield();
                 }
-                const std::uint32_t* runs = chunk.runs.data();
-                const std::size_t count = chunk.runs.size();
-                for (std::size_t from = 0; from < count; from += stopCheckRuns) {
+                const char* bytes = chunk.bytes.data();
+                const std::size_t count = chunk.bytes.size();
+                for (std::size_t from = 0; from < count; from += stopCheckBytes) {
                     if (m_stop.load(std::memory_order_relaxed)) return;
-                    walk(runs + from, runs + std::min(count, from + stopCheckRuns),
+                    walk(bytes + from, bytes + std::min(count, from + stopCheckBytes),
                          candidate.walker, candidate.sines, m_step, candidate.angle);
                 }
                 candidate.chunksDone.store(seq + 1, std::memory_order_release);
@@ -252,8 +217,7 @@ private:
     bool m_finished = false;
 
     // Only the reading thread's.
-    std::vector<std::uint32_t> m_building;
-    std::uint64_t m_letters = 0;
+    std::vector<char> m_building;
     bool m_stepped = false;
 };
 
