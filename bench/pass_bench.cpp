@@ -215,8 +215,8 @@ int runOne(int argc, char** argv, long letters) {
         PassWatch::setCancelHook({});
         if (WorkerPool::shared().busy()) return 1;
         if (asked != std::chrono::steady_clock::time_point{})
-            cancelMs = std::max(
-                cancelMs, std::chrono::duration<double, std::milli>(ended - asked).count());
+            cancelMs = std::max(cancelMs,
+                                std::chrono::duration<double, std::milli>(ended - asked).count());
     }
 
     std::printf("letters=%ld threads=%d floor_ms=%.1f auto_ms=%.1f manual_ms=%.1f fresh_ms=%.1f "

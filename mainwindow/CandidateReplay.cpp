@@ -31,8 +31,7 @@ using TrialSines = SineCache<8>;
 
 // One candidate over a piece of the file: FD, LT and RT of a plain robot,
 // operation for operation, every other byte skipped.
-void walk(const char* p, const char* end, Walker& w, TrialSines& sines, double step,
-          double angle) {
+void walk(const char* p, const char* end, Walker& w, TrialSines& sines, double step, double angle) {
     double x = w.x, y = w.y, h = w.h;
     for (; p != end; ++p) {
         switch (*p) {
@@ -74,9 +73,7 @@ public:
     ~Lockstep() {
         if (!m_finished) {
             m_stop.store(true, std::memory_order_relaxed);
-            {
-                std::lock_guard lock(m_mutex);
-            }
+            { std::lock_guard lock(m_mutex); }
             m_produced.notify_all();
             try {
                 m_pool.wait();
@@ -137,7 +134,9 @@ private:
     void publish(bool last) {
         Chunk& chunk = m_ring[m_published % ringSize];
         std::unique_lock lock(m_mutex);
-        const auto free = [&] { return m_published < ringSize || chunk.finished == m_candidates.size(); };
+        const auto free = [&] {
+            return m_published < ringSize || chunk.finished == m_candidates.size();
+        };
         while (!free()) {
             if (!m_consumed.wait_for(lock, serveEvery, free)) {
                 lock.unlock();

@@ -62,8 +62,8 @@ public:
         while (!Eof()) {
             const char* p = m_buffer + m_pos;
             const void* stop = std::memchr(p, ctrlZ, m_end - m_pos);
-            const std::size_t count = stop ? std::size_t(static_cast<const char*>(stop) - p)
-                                           : m_end - m_pos;
+            const std::size_t count =
+                stop ? std::size_t(static_cast<const char*>(stop) - p) : m_end - m_pos;
             visit(p, count);
             m_pos += count;
         }

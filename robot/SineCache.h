@@ -22,7 +22,8 @@ public:
 
     SineCache() {
         // Every slot starts as the heading 0, computed like any other.
-        const Entry zero{std::bit_cast<std::uint64_t>(0.0), std::sin(0.0 * RAD), std::cos(0.0 * RAD)};
+        const Entry zero{std::bit_cast<std::uint64_t>(0.0), std::sin(0.0 * RAD),
+                         std::cos(0.0 * RAD)};
         for (Entry& e : m_entries)
             e = zero;
     }

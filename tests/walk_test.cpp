@@ -4,6 +4,7 @@
 #include "mainwindow/Replay.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
+#include "platform/VectorState.h"
 #include "robot/BatchedWalk.h"
 
 #include <cmath>
@@ -178,6 +179,36 @@ TEST_F(WalkTest, ADerivedRobotSeesEveryStepOfAReplay) {
         EXPECT_EQ(robot.steps, 300);
         EXPECT_EQ(robot.turns, 200);
     }
+}
+
+// Library code may leave the upper halves of the vector registers dirty,
+// which slows every plain SSE instruction after it on many processors; a
+// replay starts with them clean, whatever ran before it.
+class StateProbe : public TRobot {
+public:
+    using TRobot::TRobot;
+    void FD(double D) override {
+        if (first) dirtyAtFirstStep = upperVectorStateDirty(), first = false;
+        TRobot::FD(D);
+    }
+    bool first = true, dirtyAtFirstStep = false;
+};
+
+TEST_F(WalkTest, AReplayStartsWithTheUpperVectorStateClean) {
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here";
+    asm volatile("vpcmpeqd %%ymm1, %%ymm1, %%ymm1" ::: "xmm1");
+    if (!upperVectorStateDirty()) GTEST_SKIP() << "this processor cannot tell its vector state";
+    clearUpperVectorState();
+    EXPECT_FALSE(upperVectorStateDirty());
+
+    bind(50, 50);
+    TempDir dir;
+    StateProbe robot;
+    TTextFile file;
+    file.Reset(dir.write("a.txt", "FLF"));
+    asm volatile("vpcmpeqd %%ymm1, %%ymm1, %%ymm1" ::: "xmm1");
+    replayCommands(file, robot, 0.5, 3, 4);
+    EXPECT_FALSE(robot.dirtyAtFirstStep);
 }
 
 } // namespace
