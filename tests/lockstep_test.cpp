@@ -231,6 +231,32 @@ TEST_F(Lockstep, ErrorsStopEveryWorker) {
     EXPECT_FALSE(WorkerPool::shared().busy());
 }
 
+// A read that fails part-way (here the monitor's second buffer fails as a
+// disk would) ends the calibration with that error, no field rewritten.
+class FailingDisk : public ReadMonitor {
+public:
+    void fileOpened(std::int64_t) override {}
+    void bufferRead(std::size_t) override {
+        if (++buffers == 2) throw EInOutError("Disk read error");
+    }
+    void waiting() override {}
+    int buffers = 0;
+};
+
+TEST_F(Lockstep, AReadErrorPartWayComesOutAndNoFieldIsWritten) {
+    const std::string file = dir.write("cmd.txt", repeat("FFL", 100000));
+    form->Image1->Canvas();
+    FailingDisk disk;
+    setReadMonitor(&disk);
+    MapFields fields;
+    double left = 0, right = 0;
+    EXPECT_THROW(NASTAV(fields, *form->Image1, file, left, right), EInOutError);
+    setReadMonitor(nullptr);
+    EXPECT_EQ(disk.buffers, 2);
+    EXPECT_EQ(fields.all(), (std::vector<std::string>(5)));
+    EXPECT_FALSE(WorkerPool::shared().busy());
+}
+
 TEST(WorkerPool, RunsTheJobOnEveryWorkerAndPassesOnItsError) {
     WorkerPool pool(3);
     std::atomic<int> ran{0};
