@@ -7,6 +7,7 @@
 #include "robot/SineCache.h"
 
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -29,9 +30,24 @@ struct Walker {
 // Small, so that a candidate moves between cores cheaply.
 using TrialSines = SineCache<8>;
 
+// TRobot::normalHeading for a heading in [0, 360) turned by less than a
+// whole turn: the sum lies within a turn of the range, where the robot's
+// own two loops give this and its guard against huge headings never acts.
+inline double nearHeading(double ANGLE) {
+    while (ANGLE < 0)
+        ANGLE += 360;
+    while (ANGLE >= 360)
+        ANGLE -= 360;
+    return ANGLE;
+}
+
 // One candidate over a piece of the file: FD, LT and RT of a plain robot,
 // operation for operation, every other byte skipped.
+template <bool smallTurns>
 void walk(const char* p, const char* end, Walker& w, TrialSines& sines, double step, double angle) {
+    const auto turn = [](double h) {
+        return smallTurns ? nearHeading(h) : TRobot::normalHeading(h);
+    };
     double x = w.x, y = w.y, h = w.h;
     for (; p != end; ++p) {
         switch (*p) {
@@ -42,10 +58,10 @@ void walk(const char* p, const char* end, Walker& w, TrialSines& sines, double s
             break;
         }
         case 'L':
-            h = TRobot::normalHeading(h - angle);
+            h = turn(h - angle);
             break;
         case 'R':
-            h = TRobot::normalHeading(h + angle);
+            h = turn(h + angle);
             break;
         default:
             break;
@@ -65,6 +81,7 @@ public:
         for (std::size_t c = 0; c < angles.size(); ++c) {
             m_candidates[c].walker = start;
             m_candidates[c].angle = angles[c];
+            m_candidates[c].smallTurns = start.h >= 0 && start.h < 360 && std::abs(angles[c]) < 360;
         }
         m_building.reserve(chunkBytes);
         m_pool.start([this](int) { work(); });
@@ -121,6 +138,7 @@ private:
     struct alignas(64) Candidate {
         Walker walker;
         double angle;
+        bool smallTurns; // its heading stays where nearHeading serves
         std::atomic<std::uint64_t> chunksDone{0};
         TrialSines sines;
     };
@@ -188,8 +206,13 @@ private:
                 const std::size_t count = chunk.bytes.size();
                 for (std::size_t from = 0; from < count; from += stopCheckBytes) {
                     if (m_stop.load(std::memory_order_relaxed)) return;
-                    walk(bytes + from, bytes + std::min(count, from + stopCheckBytes),
-                         candidate.walker, candidate.sines, m_step, candidate.angle);
+                    const char* to = bytes + std::min(count, from + stopCheckBytes);
+                    if (candidate.smallTurns)
+                        walk<true>(bytes + from, to, candidate.walker, candidate.sines, m_step,
+                                   candidate.angle);
+                    else
+                        walk<false>(bytes + from, to, candidate.walker, candidate.sines, m_step,
+                                    candidate.angle);
                 }
                 candidate.chunksDone.store(seq + 1, std::memory_order_release);
                 bool complete;

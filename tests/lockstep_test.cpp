@@ -5,6 +5,7 @@
 #include "FormFixture.h"
 
 #include "mainwindow/Calibration.h"
+#include "mainwindow/CandidateReplay.h"
 #include "mainwindow/PassFields.h"
 #include "mainwindow/Replay.h"
 #include "mainwindow/WorkerPool.h"
@@ -165,6 +166,38 @@ TEST_F(Lockstep, TiesAndFarEndsAsTheSerialPassDid) {
     };
     for (const Case& c : cases)
         expectSameAsSerial(c.name, c.bytes);
+}
+
+// Any start and any angles, huge ones too: each end is the one a robot of
+// its own reaches replaying the file with that angle for both turns.
+TEST_F(Lockstep, AnyStartAndAnglesEndWhereARobotOfItsOwnEnds) {
+    form->Image1->Canvas();
+    SerialRobot bind;
+    std::mt19937 random(7);
+    const std::string file = dir.write("cmd.txt", randomCommands(random, 40000));
+    const std::vector<double> angles = {0.05, -0.07, 359.99, 500, -1e6, 1e300, 0};
+    for (const double heading : {0.0, 359.9, -30.0, 720.5}) {
+        SCOPED_TRACE(heading);
+        TTextFile together;
+        together.Reset(file);
+        const CandidateReplays got = replayCandidates(together, 100.25, -3, heading, 0.7, angles);
+        together.Close();
+        ASSERT_EQ(got.ends.size(), angles.size());
+        EXPECT_TRUE(got.stepped);
+        for (std::size_t i = 0; i < angles.size(); ++i) {
+            SCOPED_TRACE(angles[i]);
+            SerialRobot robot(100.25, -3, heading);
+            TTextFile alone;
+            alone.Reset(file);
+            replayCommands(alone, robot, 0.7, angles[i], angles[i]);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(got.ends[i].x),
+                      std::bit_cast<std::uint64_t>(robot.X()));
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(got.ends[i].y),
+                      std::bit_cast<std::uint64_t>(robot.Y()));
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(got.ends[i].heading),
+                      std::bit_cast<std::uint64_t>(robot.H()));
+        }
+    }
 }
 
 // The trial robots draw nothing now; what their steps left on the canvas
