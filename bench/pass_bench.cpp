@@ -28,6 +28,7 @@
 #include "robot/RobotUnit.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -125,11 +126,8 @@ std::uint64_t bytesRead() {
 
 // robot-render beside this program, on the file, as a whole process.
 double freshProcessMs(const std::string& file, const std::string& png) {
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return -1;
-    std::string render(self, std::size_t(n));
-    render = render.substr(0, render.rfind('/') + 1) + "robot-render";
+    const std::string render =
+        QCoreApplication::applicationDirPath().toStdString() + "/robot-render";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);

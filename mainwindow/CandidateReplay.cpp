@@ -30,23 +30,12 @@ struct Walker {
 // Small, so that a candidate moves between cores cheaply.
 using TrialSines = SineCache<8>;
 
-// TRobot::normalHeading for a heading in [0, 360) turned by less than a
-// whole turn: the sum lies within a turn of the range, where the robot's
-// own two loops give this and its guard against huge headings never acts.
-inline double nearHeading(double ANGLE) {
-    while (ANGLE < 0)
-        ANGLE += 360;
-    while (ANGLE >= 360)
-        ANGLE -= 360;
-    return ANGLE;
-}
-
 // One candidate over a piece of the file: FD, LT and RT of a plain robot,
 // operation for operation, every other byte skipped.
 template <bool smallTurns>
 void walk(const char* p, const char* end, Walker& w, TrialSines& sines, double step, double angle) {
     const auto turn = [](double h) {
-        return smallTurns ? nearHeading(h) : TRobot::normalHeading(h);
+        return smallTurns ? TRobot::nearHeading(h) : TRobot::normalHeading(h);
     };
     double x = w.x, y = w.y, h = w.h;
     for (; p != end; ++p) {
@@ -90,6 +79,8 @@ public:
     ~Lockstep() {
         if (!m_finished) {
             m_stop.store(true, std::memory_order_relaxed);
+            // Through the mutex, so that no worker misses the flag between
+            // its test and its wait.
             { std::lock_guard lock(m_mutex); }
             m_produced.notify_all();
             try {
@@ -138,7 +129,7 @@ private:
     struct alignas(64) Candidate {
         Walker walker;
         double angle;
-        bool smallTurns; // its heading stays where nearHeading serves
+        bool smallTurns; // its heading stays where TRobot::nearHeading serves
         std::atomic<std::uint64_t> chunksDone{0};
         TrialSines sines;
     };

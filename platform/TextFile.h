@@ -46,18 +46,13 @@ public:
     // Hands each remaining character to visit, as Eof() and Read() would,
     // a buffer at a time.
     template <class Visit> void ReadAll(Visit&& visit) {
-        while (!Eof()) {
-            const char* p = m_buffer + m_pos;
-            const char* end = m_buffer + m_end;
-            const void* stop = std::memchr(p, ctrlZ, std::size_t(end - p));
-            if (stop) end = static_cast<const char*>(stop);
-            for (; p != end; ++p)
+        ReadBlocks([&](const char* p, std::size_t count) {
+            for (const char* end = p + count; p != end; ++p)
                 visit(*p);
-            m_pos = std::size_t(p - m_buffer);
-        }
+        });
     }
     // Hands the remaining characters to visit(first, count) a run at a
-    // time: what ReadAll would hand over, in the same order.
+    // time, in order, up to the end or a Ctrl-Z.
     template <class Visit> void ReadBlocks(Visit&& visit) {
         while (!Eof()) {
             const char* p = m_buffer + m_pos;

@@ -64,6 +64,9 @@ public:
 
     // The heading in [0, 360) that ANGLE points along, as SETH sets it.
     static double normalHeading(double ANGLE);
+    // The same for an ANGLE within a turn of that range (a heading in it
+    // turned by less than a turn), where normalHeading's guard never acts.
+    static double nearHeading(double ANGLE);
 
 private:
     friend class BatchedWalk;
@@ -89,6 +92,10 @@ inline double TRobot::normalHeading(double ANGLE) {
         if (std::isinf(ANGLE)) throw EInvalidOp();
         ANGLE = std::fmod(ANGLE, 360.0); // NaN stays NaN
     }
+    return nearHeading(ANGLE);
+}
+
+inline double TRobot::nearHeading(double ANGLE) {
     while (ANGLE < 0)
         ANGLE += 360;
     while (ANGLE >= 360)

@@ -26,6 +26,13 @@ inline std::string repeat(const std::string& s, int n) {
     return out;
 }
 
+#ifdef EXAMPLES_DIR
+// The bytes of one of the project's example command files.
+inline std::string example(const std::string& name) {
+    return readFile(std::string(EXAMPLES_DIR) + "/" + name);
+}
+#endif
+
 // The real window under the offscreen platform, with its error boxes and
 // messages answered by the test instead of a person.
 class FormTest : public ::testing::Test {

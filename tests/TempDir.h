@@ -3,7 +3,14 @@
 #include <QTemporaryDir>
 
 #include <fstream>
+#include <iterator>
 #include <string>
+
+// A file's bytes, whole.
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // A folder of its own for each test's files, removed afterwards.
 class TempDir {

@@ -5,19 +5,10 @@
 #include <QApplication>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 using AutomaticPass = FormTest;
-
-std::string example(const std::string& name) {
-    std::ifstream in(std::string(EXAMPLES_DIR) + "/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A ring of `circles` circles through the start, each closing after 360 /
 // angle left turns, so the whole path closes for that angle only.

@@ -19,7 +19,6 @@
 #include <fstream>
 #include <map>
 #include <random>
-#include <sstream>
 
 namespace {
 
@@ -83,13 +82,6 @@ Calibrated lockstep(TImage& image, const std::string& file) {
     c.penX = MYIMAGE->Canvas().penX();
     c.penY = MYIMAGE->Canvas().penY();
     return c;
-}
-
-std::string example(const std::string& name) {
-    std::ifstream in(std::string(EXAMPLES_DIR) + "/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // Letters in runs of random length (some longer than a run the replay

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -133,13 +132,6 @@ TEST(LSystem, BranchesReturnToTheirStart) {
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(has(run.err, "(0.000 px away)")) << run.err;
     }
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // The closed presets close, fitted into the area, and the automatic mode

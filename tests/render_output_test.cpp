@@ -12,8 +12,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -21,13 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string bytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 bool has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -89,9 +80,9 @@ TEST(RenderOutput, FailuresAreReportedAndNothingIsLost) {
         EXPECT_TRUE(has(run.err, c.err)) << run.err;
         EXPECT_EQ(has(run.out, "empty.txt\t"), c.reportLine && c.status != 2) << run.out;
         // The inputs and the file that was to be replaced are whole.
-        EXPECT_EQ(bytesOf(dir.path("x.txt")), "FFFF");
-        EXPECT_EQ(bytesOf(dir.path("cmd.png")), "FLFL");
-        EXPECT_EQ(bytesOf(dir.path("old.png")), "the old picture");
+        EXPECT_EQ(readFile(dir.path("x.txt")), "FFFF");
+        EXPECT_EQ(readFile(dir.path("cmd.png")), "FLFL");
+        EXPECT_EQ(readFile(dir.path("old.png")), "the old picture");
         // Refused before anything is drawn.
         if (c.status == 2) {
             EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.path("x.png"))));
@@ -188,7 +179,7 @@ TEST(RenderOutput, AnInterruptedSaveLeavesTheOldPicture) {
         p.waitForFinished(120000);
         if (sent) {
             EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
-            EXPECT_EQ(bytesOf(dir.path("big.png")), "the old picture");
+            EXPECT_EQ(readFile(dir.path("big.png")), "the old picture");
         } else {
             EXPECT_EQ(QImage(QString::fromStdString(dir.path("big.png"))).size(),
                       QSize(8000, 8000));
