@@ -7,14 +7,12 @@
 #include "platform/Errors.h"
 #include "platform/Forms.h"
 #include "platform/Image.h"
-#include "platform/OutputFile.h"
 #include "platform/Paths.h"
+#include "platform/PictureFile.h"
 #include "platform/StandardStreams.h"
 #include "platform/SvgLines.h"
 #include "platform/TextFile.h"
 #include "robot/RobotUnit.h"
-
-#include <QImageWriter>
 
 #include <cctype>
 #include <cerrno>
@@ -290,25 +288,6 @@ private:
 long fileSize(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? long(st.st_size) : 0;
-}
-
-// Encodes the picture straight into the output, which takes its place only
-// once it is whole and on the disk.
-void savePng(const QImage& picture, const std::string& out) {
-    OutputFile file(out);
-    if (!file.create()) throw Exception("Cannot write " + out + ": " + file.errorText());
-    QImageWriter writer(&file, "PNG");
-    if (!writer.write(picture) && !file.failed())
-        throw Exception("Cannot write " + out + ": " + writer.errorString().toStdString());
-    if (!file.commit()) throw Exception("Cannot write " + out + ": " + file.errorText());
-}
-
-void saveSvg(const SvgLines& lines, int width, int height, const std::string& out) {
-    OutputFile file(out);
-    if (!file.create()) throw Exception("Cannot write " + out + ": " + file.errorText());
-    const std::string document = lines.document(width, height);
-    file.write(document.data(), qint64(document.size()));
-    if (!file.commit()) throw Exception("Cannot write " + out + ": " + file.errorText());
 }
 
 // On a terminal: how far the file being drawn has got, over all its replays.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class TImage;
 
@@ -13,11 +14,15 @@ struct PassResult {
     bool calibrated = false;
     double angle = 0;    // the calibrated angle
     double distance = 0; // how far the best candidate ended from the target
+    // The manual fields whose text did not convert, so nothing was drawn.
+    std::vector<PassField> invalid;
 };
 
 // One click on "kresli": clears the image, replays the command file with a
 // robot from the start fields, with the manual values or the calibrated
 // angle, and closes the file and releases the robot on every path.
+// A manual value is read with a point, or with the decimal separator the
+// window writes (the user's), which is the same position in the grammar.
 // beforeDrawing, when given, is called once the area holds nothing but what
 // the drawing replay will add (after the calibration's wipe).
 PassResult drawingPass(PassFields& fields, TImage& image, const std::string& fileName,

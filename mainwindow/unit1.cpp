@@ -2,16 +2,31 @@
 
 #include "mainwindow/DrawingPass.h"
 #include "mainwindow/PassWatch.h"
+#include "mainwindow/PicturePrint.h"
+#include "platform/Conversions.h"
+#include "platform/DesignScroller.h"
 #include "platform/Image.h"
+#include "platform/PictureFile.h"
+#include "platform/SvgLines.h"
 #include "ui_Form1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QUrl>
 
 TForm1* Form1 = nullptr;
 std::string FILENAME;
@@ -27,7 +42,6 @@ public:
     }
     bool manual() const override { return m_form.CheckBox1->isChecked(); }
 
-private:
     QLineEdit* edit(PassField field) const {
         switch (field) {
         case PassField::suradnicaX:
@@ -45,8 +59,30 @@ private:
         }
         return m_form.uholDoprava;
     }
+
+private:
     TForm1& m_form;
 };
+
+// The one local file, not a folder, that a drop carries; empty otherwise.
+QString droppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
+    const QUrl url = data->urls().first();
+    if (!url.isLocalFile()) return {};
+    const QString path = url.toLocalFile();
+    if (path.isEmpty() || QFileInfo(path).isDir()) return {};
+    return path;
+}
+
+// What an invalid manual field accepts, with an example.
+QString acceptedText(bool step) {
+    const QString separator = QString::fromStdString(DefaultFormatSettings.DecimalSeparator);
+    const QString example = step ? "0.1" : "0.06";
+    QString text = step ? "Dĺžka kroku v pixeloch: " : "Uhol otočenia v stupňoch: ";
+    if (separator == ".") return text + "desatinné číslo s bodkou, napríklad " + example;
+    return text + "desatinné číslo s bodkou alebo s „" + separator + "“, napríklad " + example +
+           " alebo " + QString(example).replace(".", separator);
+}
 
 // What a line edit leaves for its text, as it works it out when it paints:
 // the style's contents rectangle, less the text margins and its own 2 pixels
@@ -143,10 +179,129 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_ui(std::make_unique<Ui::TForm
     handle(zavriet, &TForm1::zavrietClick);
     handle(nacitajSubor, &TForm1::nacitajSuborClick);
 
+    // Beyond the design: a small screen scrolls the window's content, and
+    // the drawing area's menu keeps the picture.
+    m_scroller = new DesignScroller(*this, QSize(1261, 715));
+    m_lines = std::make_unique<SvgLines>();
+    m_menu = new QMenu(this);
+    auto action = [this](const QString& text, const QKeySequence& key, void (TForm1::*slot)()) {
+        QAction* a = m_menu->addAction(text);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        connect(a, &QAction::triggered, this,
+                [this, slot] { Application->guard([&] { (this->*slot)(); }); });
+        return a;
+    };
+    m_save = action("&Uložiť obrázok…", QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::savePicture);
+    m_copy = action("&Kopírovať obrázok", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
+                    &TForm1::copyPicture);
+    m_print = action("&Tlačiť…", QKeySequence(Qt::CTRL | Qt::Key_P), &TForm1::printPicture);
+    updatePictureActions();
+    Image1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Image1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { showPictureMenu(Image1->mapToGlobal(pos)); });
+    // From the keyboard the menu opens over the visible part of the area.
+    auto* menuKey = new QAction(this);
+    menuKey->setShortcuts({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
+    menuKey->setShortcutContext(Qt::WindowShortcut);
+    addAction(menuKey);
+    connect(menuKey, &QAction::triggered, this, [this] {
+        const QRect shown = Image1->visibleRegion().boundingRect();
+        showPictureMenu(Image1->mapToGlobal(shown.isEmpty() ? QPoint(0, 0) : shown.center()));
+    });
+    Image1->setToolTip("Pravé tlačidlo myši: uložiť, kopírovať alebo vytlačiť obrázok");
+    setAcceptDrops(true);
+
     Application->guard([this] { FormCreate(this); });
 }
 
 TForm1::~TForm1() = default;
+
+bool TForm1::pictureReady() const {
+    return !m_watch && Image1->hasCanvas();
+}
+
+void TForm1::updatePictureActions() {
+    for (QAction* a : {m_save, m_copy, m_print})
+        a->setEnabled(Image1->hasCanvas());
+}
+
+void TForm1::showPictureMenu(const QPoint& globalPos) {
+    if (m_watch) return;
+    updatePictureActions();
+    m_menu->popup(globalPos);
+}
+
+void TForm1::savePicture() {
+    if (!pictureReady()) return;
+    const QFileInfo command(QString::fromStdString(FILENAME));
+    const QString proposed =
+        QFileInfo(command.absoluteDir(), command.completeBaseName() + ".png").absoluteFilePath();
+    const auto choice = choosePictureFile(this, proposed);
+    if (!choice || choice->path.isEmpty()) return;
+    const QString lower = choice->path.toLower();
+    // The name's own extension decides; without one, the filter does.
+    const bool svg = lower.endsWith(".svg") || (choice->svgFilter && !lower.endsWith(".png"));
+    const std::string path = choice->path.toStdString();
+    try {
+        if (svg)
+            saveSvg(*m_lines, Image1->picture().width(), Image1->picture().height(), path);
+        else
+            savePng(Image1->picture(), path);
+    } catch (const std::exception& error) {
+        ShowWarning(QString("Obrázok sa nepodarilo uložiť.\n\n") + error.what());
+    }
+}
+
+void TForm1::copyPicture() {
+    if (!pictureReady()) return;
+    QGuiApplication::clipboard()->setImage(Image1->picture());
+}
+
+void TForm1::printPicture() {
+    if (!pictureReady()) return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QFileInfo(QString::fromStdString(FILENAME)).completeBaseName());
+    if (!choosePrinter(printer, this)) return;
+    ::printPicture(printer, Image1->picture());
+}
+
+void TForm1::openFile(const std::string& path) {
+    FILENAME = path;
+    QMetaObject::invokeMethod(
+        this, [this] { Application->guard([this] { kresliClick(kresli); }); },
+        Qt::QueuedConnection);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!m_watch && !droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QString path = droppedFile(event->mimeData());
+    if (m_watch || path.isEmpty()) return event->ignore();
+    event->acceptProposedAction();
+    openFile(path.toStdString());
+}
+
+// A red frame and what the field accepts, until its text changes.
+void TForm1::markInvalid(QLineEdit* edit) {
+    edit->setStyleSheet("QLineEdit { border: 2px solid #d01010; }");
+    edit->setToolTip(acceptedText(edit == dlzkaKroku));
+    edit->setProperty("invalidMark", true);
+    auto* connection = new QMetaObject::Connection;
+    *connection = connect(edit, &QLineEdit::textChanged, edit, [edit, connection] {
+        edit->setStyleSheet(QString());
+        edit->setToolTip(QString());
+        edit->setProperty("invalidMark", false);
+        QObject::disconnect(*connection);
+        delete connection;
+    });
+}
 
 void TForm1::FormCreate(QObject*) {
     FILENAME = "ZAda.txt";
@@ -168,8 +323,21 @@ void TForm1::kresliClick(QObject*) {
         }
     } watching{*this, watch};
     m_watch = &watch;
+    // What the SVG holds: the lines drawn from this clearing of the area on.
+    m_lines = std::make_unique<SvgLines>();
+    struct Recording {
+        TForm1& form;
+        ~Recording() {
+            form.m_lines->detach();
+            form.updatePictureActions();
+        }
+    } recording{*this};
     try {
-        drawingPass(fields, *Image1, FILENAME);
+        const PassResult result =
+            drawingPass(fields, *Image1, FILENAME, [this] { m_lines->attach(Image1->Canvas()); });
+        for (PassField field : result.invalid)
+            if (!fields.edit(field)->property("invalidMark").toBool())
+                markInvalid(fields.edit(field));
     } catch (const PassCancelled&) {
         watch.cancelled(); // stopped by the user: no error to report
     }

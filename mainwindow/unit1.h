@@ -6,12 +6,18 @@
 #include <memory>
 #include <string>
 
+class DesignScroller;
+class QAction;
 class QCheckBox;
+class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class PassWatch;
-class QCloseEvent;
+class SvgLines;
 class TImage;
 namespace Ui {
 class TForm1;
@@ -47,13 +53,43 @@ public:
     void zavrietClick(QObject* Sender);
     void nacitajSuborClick(QObject* Sender);
 
+    // FILENAME becomes this file, which is drawn as a click on "kresli"
+    // draws it, once the event loop runs.
+    void openFile(const std::string& path);
+
+    // The drawing area's menu; its actions' shortcuts work in the whole window.
+    QMenu* pictureMenu() const { return m_menu; }
+    QAction* saveAction() const { return m_save; }
+    QAction* copyAction() const { return m_copy; }
+    QAction* printAction() const { return m_print; }
+    void savePicture();
+    void copyPicture();
+    void printPicture();
+
+    DesignScroller* scroller() const { return m_scroller; }
+
 protected:
     // During a pass the close box stops it, and the window closes after.
     void closeEvent(QCloseEvent* event) override;
+    // One local file dropped is opened; anything else is refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    bool pictureReady() const;
+    void updatePictureActions();
+    void showPictureMenu(const QPoint& globalPos);
+    void markInvalid(QLineEdit* edit);
+
     std::unique_ptr<Ui::TForm1> m_ui;
     PassWatch* m_watch = nullptr; // while a pass runs
+    DesignScroller* m_scroller = nullptr;
+    QMenu* m_menu = nullptr;
+    QAction* m_save = nullptr;
+    QAction* m_copy = nullptr;
+    QAction* m_print = nullptr;
+    // Every line drawn since the area was last cleared, for SVG.
+    std::unique_ptr<SvgLines> m_lines;
 };
 
 extern TForm1* Form1;

@@ -16,12 +16,26 @@ TOpenDialog::Chooser& chooser() {
     static TOpenDialog::Chooser c;
     return c;
 }
+PictureChooser& pictureChooser() {
+    static PictureChooser c;
+    return c;
+}
+const QString pngFilter = "PNG (*.png)";
+const QString svgFilter = "SVG (*.svg)";
 } // namespace
 
 void ShowMessage(const QString& text) {
     const QString title = Application ? Application->Title() : QString();
     if (messageSink()) return messageSink()(title, text);
     TMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+void ShowWarning(const QString& text) {
+    const QString title = Application ? Application->Title() : QString();
+    if (messageSink()) return messageSink()(title, text);
+    TMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
 }
@@ -55,4 +69,25 @@ bool TOpenDialog::Execute() {
 
 void TOpenDialog::setChooser(Chooser c) {
     chooser() = std::move(c);
+}
+
+std::optional<PictureChoice> choosePictureFile(QWidget* parent, const QString& proposed) {
+    if (pictureChooser()) return pictureChooser()(proposed);
+    QFileDialog dialog(parent, "Uložiť obrázok");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters({pngFilter, svgFilter});
+    dialog.setDefaultSuffix("png");
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
+        dialog.setDefaultSuffix(f == svgFilter ? "svg" : "png");
+    });
+    dialog.setDirectory(QFileInfo(proposed).absolutePath());
+    dialog.selectFile(QFileInfo(proposed).fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return PictureChoice{dialog.selectedFiles().first(), dialog.selectedNameFilter() == svgFilter};
+}
+
+void setPictureChooser(PictureChooser c) {
+    pictureChooser() = std::move(c);
 }

@@ -12,6 +12,9 @@ class QWidget;
 // A modal information box titled with the application's title, one OK button.
 void ShowMessage(const QString& text);
 
+// The same with the warning icon, for an action that failed.
+void ShowWarning(const QString& text);
+
 // Tests see the messages instead of a person; an empty function restores the box.
 using MessageSink = std::function<void(const QString& title, const QString& text)>;
 void setMessageSink(MessageSink sink);
@@ -34,3 +37,18 @@ private:
     QWidget* m_parent;
     QString m_folder;
 };
+
+// Qt's save dialog for a picture, opened on a proposed path, with a PNG and
+// an SVG filter. The result is the path (given the chosen filter's suffix
+// when it has none of its own) and whether the filter was SVG's; nullopt
+// when cancelled.
+struct PictureChoice {
+    QString path;
+    bool svgFilter = false;
+};
+std::optional<PictureChoice> choosePictureFile(QWidget* parent, const QString& proposed);
+
+// Tests answer the save dialog instead of a person; an empty function
+// restores the dialog. The chooser is given the proposed path.
+using PictureChooser = std::function<std::optional<PictureChoice>(const QString& proposed)>;
+void setPictureChooser(PictureChooser chooser);

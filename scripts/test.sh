@@ -14,14 +14,18 @@ if [ "$(id -u)" = 0 ] && command -v setpriv > /dev/null; then
   # A copy where that user may run it, wherever this clone lies.
   scratch=$(mktemp -d)
   chmod 755 "$scratch"
-  cp build/tests/platform_tests "$scratch/"
-  (cd "$scratch" && setpriv --reuid=nobody --regid=nogroup --clear-groups \
-    ./platform_tests --gtest_filter='TextFile.UnreadableFileIsAccessDenied') > "$scratch/log" 2>&1 || true
-  tail -1 "$scratch/log"
-  if ! grep -q '\[  PASSED  \] 1 test' "$scratch/log" || grep -q SKIPPED "$scratch/log"; then
-    cat "$scratch/log"
-    exit 1
-  fi
+  cp build/tests/platform_tests build/tests/window_tests "$scratch/"
+  for run in "platform_tests TextFile.UnreadableFileIsAccessDenied" \
+             "window_tests PictureActions.AFailedSaveShowsTheReasonAndKeepsTheOldFile"; do
+    set -- $run
+    (cd "$scratch" && setpriv --reuid=nobody --regid=nogroup --clear-groups \
+      "./$1" --gtest_filter="$2") > "$scratch/log" 2>&1 || true
+    tail -1 "$scratch/log"
+    if ! grep -q '\[  PASSED  \] 1 test' "$scratch/log" || grep -q SKIPPED "$scratch/log"; then
+      cat "$scratch/log"
+      exit 1
+    fi
+  done
   rm -rf "$scratch"
 fi
 

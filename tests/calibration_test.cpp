@@ -87,17 +87,43 @@ TEST_F(AutomaticPass, NoCandidateWithin1000PixelsStillPicksTheNearest) {
     EXPECT_EQ(fieldTexts(), (std::vector<std::string>{"524", "330", "0.065", "0.065", "0"}));
 }
 
-TEST_F(AutomaticPass, CommaLocaleWritesACommaThatManualModeRefuses) {
+// The calibration writes the user's separator, and the manual mode reads
+// back what it wrote: the same picture, no error.
+TEST_F(AutomaticPass, CommaLocaleManualModeReadsTheAnglesItWrote) {
     const auto saved = DefaultFormatSettings;
     DefaultFormatSettings.DecimalSeparator = ",";
     useFile(rosette(6000, 3));
     click();
     EXPECT_EQ(fieldTexts(), (std::vector<std::string>{"524", "330", "0,06", "0,06", "0"}));
+    const QImage automatic = picture().copy();
     form->CheckBox1->setChecked(true);
+    form->dlzkaKroku->setText("0,1");
+    click();
+    EXPECT_FALSE(inkedPixels(picture()).empty());
+    EXPECT_EQ(picture(), automatic);
+    EXPECT_TRUE(errors.empty());
+    // The point stays valid, and the rest of the grammar stays as it was.
+    for (const char* text : {"0.06", "0,06", "6e-2", "6,0e-2"}) {
+        form->uholDolava->setText(text);
+        form->uholDoprava->setText(text);
+        click();
+        EXPECT_EQ(picture(), automatic) << text;
+    }
+    for (const char* text : {"0,0,6", "0.0,6", ",", "0;06"}) {
+        form->uholDolava->setText(text);
+        click();
+        EXPECT_TRUE(inkedPixels(picture()).empty()) << text;
+    }
+    DefaultFormatSettings = saved;
+}
+
+// Under a locale that writes a point, a comma is no number.
+TEST_F(AutomaticPass, PointLocaleManualModeRefusesAComma) {
+    useFile(rosette(6000, 3));
+    manual("0,1", "0.06", "0.06");
     click();
     EXPECT_TRUE(inkedPixels(picture()).empty());
     EXPECT_TRUE(errors.empty());
-    DefaultFormatSettings = saved;
 }
 
 TEST(RegionalSettingsDeathTest, TheSeparatorIsReadFromTheUsersLocaleAtStart) {

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+
+class QImage;
+class QPrinter;
+class QWidget;
+
+// Paints the picture centred on the printer's page, as large as its
+// printable area allows, with its aspect kept and its pixels unsmoothed.
+void printPicture(QPrinter& printer, const QImage& picture);
+
+// Qt's print dialog on the printer: true when the user chose to print.
+bool choosePrinter(QPrinter& printer, QWidget* parent);
+
+// Tests set up the printer (a PDF file, say) instead of a person answering
+// the dialog; an empty function restores the dialog.
+using PrinterChooser = std::function<bool(QPrinter& printer)>;
+void setPrinterChooser(PrinterChooser chooser);

@@ -1,0 +1,117 @@
+#include "platform/DesignScroller.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+DesignScroller::DesignScroller(QWidget& window, QSize designed)
+    : QObject(&window), m_window(window), m_designed(designed),
+      m_horizontal(new QScrollBar(Qt::Horizontal, &window)),
+      m_vertical(new QScrollBar(Qt::Vertical, &window)) {
+    for (QScrollBar* bar : {m_horizontal, m_vertical}) {
+        bar->hide();
+        bar->setFocusPolicy(Qt::NoFocus); // the designed tab order stays as it is
+        connect(bar, &QScrollBar::valueChanged, this, [this] {
+            scrollTo({m_horizontal->value(), m_vertical->value()});
+        });
+    }
+    window.installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { showWidget(now); });
+}
+
+bool DesignScroller::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &m_window) {
+        if (event->type() == QEvent::Resize) layoutBars();
+        if (event->type() == QEvent::Show && m_refitOnShow) {
+            m_refitOnShow = false;
+            // The frame is known once the window manager has taken the window.
+            QTimer::singleShot(200, this, [this] { fitScreen(); });
+        }
+    }
+    return false;
+}
+
+void DesignScroller::layoutBars() {
+    const QSize size = m_window.size();
+    const int barWidth = m_vertical->sizeHint().width();
+    const int barHeight = m_horizontal->sizeHint().height();
+    // Each bar takes room from the other direction.
+    bool needH = size.width() < m_designed.width();
+    bool needV = size.height() < m_designed.height();
+    for (int i = 0; i < 2; ++i) {
+        needH = size.width() - (needV ? barWidth : 0) < m_designed.width();
+        needV = size.height() - (needH ? barHeight : 0) < m_designed.height();
+    }
+    const int visibleW = size.width() - (needV ? barWidth : 0);
+    const int visibleH = size.height() - (needH ? barHeight : 0);
+    m_horizontal->setRange(0, needH ? m_designed.width() - visibleW : 0);
+    m_horizontal->setPageStep(std::max(1, visibleW));
+    m_horizontal->setSingleStep(20);
+    m_vertical->setRange(0, needV ? m_designed.height() - visibleH : 0);
+    m_vertical->setPageStep(std::max(1, visibleH));
+    m_vertical->setSingleStep(20);
+    m_horizontal->setGeometry(0, size.height() - barHeight, visibleW, barHeight);
+    m_vertical->setGeometry(size.width() - barWidth, 0, barWidth, visibleH);
+    m_horizontal->setVisible(needH);
+    m_vertical->setVisible(needV);
+    m_horizontal->raise();
+    m_vertical->raise();
+    scrollTo({m_horizontal->value(), m_vertical->value()});
+}
+
+void DesignScroller::scrollTo(QPoint offset) {
+    const QPoint delta = m_offset - offset;
+    if (delta.isNull()) return;
+    m_offset = offset;
+    for (QObject* child : m_window.children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || widget->isWindow() || widget == m_horizontal || widget == m_vertical)
+            continue;
+        widget->move(widget->pos() + delta);
+    }
+}
+
+void DesignScroller::showWidget(QWidget* widget) {
+    if (!widget || widget->window() != &m_window || widget == &m_window) return;
+    if (!m_horizontal->isVisible() && !m_vertical->isVisible()) return;
+    const QRect r(widget->mapTo(&m_window, QPoint(0, 0)), widget->size());
+    const int visibleW = m_vertical->isVisible() ? m_vertical->x() : m_window.width();
+    const int visibleH = m_horizontal->isVisible() ? m_horizontal->y() : m_window.height();
+    auto shift = [](int start, int length, int visible) {
+        if (start < 0) return start;
+        if (start + length > visible) return std::min(start, start + length - visible);
+        return 0;
+    };
+    m_horizontal->setValue(m_horizontal->value() + shift(r.x(), r.width(), visibleW));
+    m_vertical->setValue(m_vertical->value() + shift(r.y(), r.height(), visibleH));
+}
+
+void DesignScroller::fitInto(const QRect& available) {
+    QMargins frame;
+    if (m_window.windowHandle() && m_window.isVisible())
+        frame = m_window.windowHandle()->frameMargins();
+    const QSize room(available.width() - frame.left() - frame.right(),
+                     available.height() - frame.top() - frame.bottom());
+    const QSize size = m_window.size().boundedTo(room.expandedTo(QSize(100, 100)));
+    if (size != m_window.size()) m_window.resize(size);
+    // The frame's place, kept inside the available area.
+    const QSize outer = size.grownBy(frame);
+    QPoint place = m_window.pos();
+    place.setX(
+        std::max(available.left(), std::min(place.x(), available.right() + 1 - outer.width())));
+    place.setY(
+        std::max(available.top(), std::min(place.y(), available.bottom() + 1 - outer.height())));
+    if (place != m_window.pos()) m_window.move(place);
+}
+
+void DesignScroller::fitScreen() {
+    QScreen* screen = m_window.screen() ? m_window.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    if (!m_window.isVisible()) m_refitOnShow = true;
+    fitInto(screen->availableGeometry());
+}

@@ -1,0 +1,375 @@
+// Keeping the picture: save, copy, print; opening by a drop; the marks on
+// invalid manual fields; the scrolled window on a small screen.
+#include "FormFixture.h"
+#include "ToolRun.h"
+
+#include "mainwindow/PassWatch.h"
+#include "mainwindow/PicturePrint.h"
+#include "platform/Conversions.h"
+#include "platform/DesignScroller.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QUrl>
+
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class PictureActions : public FormTest {
+protected:
+    void TearDown() override {
+        setPictureChooser({});
+        setPrinterChooser({});
+        PassWatch::setCancelHook({});
+        FormTest::TearDown();
+    }
+    // The save dialog answers with this path and filter; what it was
+    // offered is kept.
+    void answerSave(const std::string& path, bool svgFilter = false) {
+        setPictureChooser([this, path, svgFilter](const QString& proposed) {
+            proposals.push_back(proposed.toStdString());
+            return std::optional<PictureChoice>(
+                PictureChoice{QString::fromStdString(path), svgFilter});
+        });
+    }
+    // A small figure that the calibration closes at 0.06.
+    void drawFigure() {
+        useFile(example("vlocka-0.06.txt"), "vlocka.txt");
+        click();
+        ASSERT_TRUE(errors.empty());
+    }
+    std::vector<std::string> proposals;
+};
+
+TEST_F(PictureActions, MenuHoldsTheItemsInOrderWithTheirShortcuts) {
+    const QList<QAction*> items = form->pictureMenu()->actions();
+    ASSERT_GE(items.size(), 3);
+    EXPECT_EQ(items[0], form->saveAction());
+    EXPECT_EQ(items[1], form->copyAction());
+    EXPECT_EQ(items[2], form->printAction());
+    EXPECT_EQ(items[0]->text(), "&Uložiť obrázok…");
+    EXPECT_EQ(items[1]->text(), "&Kopírovať obrázok");
+    EXPECT_EQ(items[2]->text(), "&Tlačiť…");
+    EXPECT_EQ(items[0]->shortcut(), QKeySequence("Ctrl+S"));
+    EXPECT_EQ(items[1]->shortcut(), QKeySequence("Ctrl+Shift+C"));
+    EXPECT_EQ(items[2]->shortcut(), QKeySequence("Ctrl+P"));
+    for (QAction* a : items) {
+        EXPECT_EQ(a->shortcutContext(), Qt::WindowShortcut);
+        EXPECT_TRUE(form->actions().contains(a)) << "the shortcut works in the whole window";
+    }
+    EXPECT_EQ(form->Image1->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_TRUE(form->Image1->toolTip().contains("Pravé tlačidlo"));
+}
+
+TEST_F(PictureActions, SavesThePngAndSvgThatRobotRenderWrites) {
+    drawFigure();
+    answerSave(dir.path("okno.png"));
+    form->saveAction()->trigger();
+    ASSERT_EQ(proposals.size(), 1u);
+    EXPECT_EQ(
+        proposals[0],
+        QFileInfo(QString::fromStdString(dir.path("vlocka.png"))).absoluteFilePath().toStdString());
+    answerSave(dir.path("okno.svg"));
+    form->saveAction()->trigger();
+    // No extension of its own: the SVG filter decides.
+    answerSave(dir.path("filter"), true);
+    form->saveAction()->trigger();
+    EXPECT_TRUE(messages.empty());
+
+    const Outcome run =
+        shell(dir, "$R vlocka.txt -o tool.png >/dev/null && $R vlocka.txt -o tool.svg >/dev/null");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const QImage saved(QString::fromStdString(dir.path("okno.png")));
+    ASSERT_EQ(saved.size(), QSize(1048, 660));
+    EXPECT_EQ(
+        saved.convertToFormat(QImage::Format_RGB32),
+        QImage(QString::fromStdString(dir.path("tool.png"))).convertToFormat(QImage::Format_RGB32));
+    EXPECT_FALSE(inkedPixels(saved).empty());
+    EXPECT_EQ(readFile(dir.path("okno.svg")), readFile(dir.path("tool.svg")));
+    EXPECT_EQ(readFile(dir.path("filter")), readFile(dir.path("tool.svg")));
+
+    // And the SVG lies over the PNG, through a real SVG renderer.
+    const Outcome overlay = shell(dir, R"sh(
+        set -e
+        rsvg-convert okno.svg -o s.png
+        convert okno.png -colorspace gray -threshold 50% -negate a.png
+        convert s.png -colorspace gray -threshold 50% -negate b.png
+        convert a.png -morphology Dilate Square:1 ad.png
+        convert b.png -morphology Dilate Square:1 bd.png
+        convert a.png bd.png -compose Multiply -composite ab.png
+        convert b.png ad.png -compose Multiply -composite ba.png
+        echo "$(compare -metric AE a.png ab.png null: 2>&1) $(compare -metric AE b.png ba.png null: 2>&1)"
+    )sh");
+    ASSERT_EQ(overlay.status, 0) << overlay.err;
+    EXPECT_EQ(overlay.out, "0 0\n");
+}
+
+// The SVG holds what was drawn since the area was last cleared, not before.
+TEST_F(PictureActions, SvgHoldsOnlyTheLastPass) {
+    drawFigure();
+    useFile("", "empty.txt");
+    click();
+    answerSave(dir.path("empty.svg"));
+    form->saveAction()->trigger();
+    EXPECT_EQ(readFile(dir.path("empty.svg")).find("<polyline"), std::string::npos);
+}
+
+TEST_F(PictureActions, AFailedSaveShowsTheReasonAndKeepsTheOldFile) {
+    drawFigure();
+    // A folder that does not exist: the system's reason is shown.
+    answerSave(dir.path("no/such/folder/x.png"));
+    form->saveAction()->trigger();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Obrázok sa nepodarilo uložiť"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("No such file or directory"), std::string::npos) << messages[0];
+
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into any folder; the suite reruns this as a user";
+    const std::string folder = dir.path("locked");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string old = folder + "/old.png";
+    { std::ofstream(old, std::ios::binary) << "old bytes"; }
+    ::chmod(old.c_str(), 0444);
+    ::chmod(folder.c_str(), 0555);
+    answerSave(old);
+    form->saveAction()->trigger();
+    ::chmod(folder.c_str(), 0755);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[1].find("Permission denied"), std::string::npos) << messages[1];
+    EXPECT_EQ(readFile(old), "old bytes");
+}
+
+TEST_F(PictureActions, CopiesThePictureToTheClipboard) {
+    drawFigure();
+    QGuiApplication::clipboard()->clear();
+    form->copyAction()->trigger();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    ASSERT_FALSE(copied.isNull());
+    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), picture());
+}
+
+// Printed to a PDF file: the picture, centred in the printable area and as
+// large as it allows, found again in the rasterised page.
+TEST_F(PictureActions, PrintsThePictureCentredToAPdfFile) {
+    drawFigure();
+    const std::string pdf = dir.path("tlac.pdf");
+    QRectF paint; // the printable area, in points
+    setPrinterChooser([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        paint = printer.pageLayout().paintRect(QPageLayout::Point);
+        return true;
+    });
+    form->printAction()->trigger();
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(pdf)));
+    const Outcome run = shell(dir, "pdftoppm -r 288 -png -singlefile tlac.pdf page");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const QImage page = QImage(QString::fromStdString(dir.path("page.png")));
+    ASSERT_FALSE(page.isNull());
+
+    auto inkBox = [](const QImage& image) {
+        QRect box;
+        for (auto [x, y] : inkedPixels(image.convertToFormat(QImage::Format_RGB32)))
+            box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    const QRect drawn = inkBox(picture());
+    const double scale = std::min(paint.width() / 1048, paint.height() / 660);
+    const QPointF origin(paint.x() + (paint.width() - 1048 * scale) / 2,
+                         paint.y() + (paint.height() - 660 * scale) / 2);
+    const QRectF expected(origin.x() + drawn.x() * scale, origin.y() + drawn.y() * scale,
+                          drawn.width() * scale, drawn.height() * scale);
+    // Rasterised at 4 pixels a point; within a point of the expected place.
+    const QRect box = inkBox(page);
+    const QRectF printed(box.x() / 4.0, box.y() / 4.0, box.width() / 4.0, box.height() / 4.0);
+    EXPECT_NEAR(printed.left(), expected.left(), 1);
+    EXPECT_NEAR(printed.top(), expected.top(), 1);
+    EXPECT_NEAR(printed.right(), expected.right(), 1);
+    EXPECT_NEAR(printed.bottom(), expected.bottom(), 1);
+    // As large as the page allows: it touches two opposite margins.
+    EXPECT_TRUE(std::abs(origin.x() - paint.x()) < 0.5 || std::abs(origin.y() - paint.y()) < 0.5);
+}
+
+TEST_F(PictureActions, DisabledBeforeTheFirstPassAndIdleDuringOne) {
+    bool asked = false;
+    setPictureChooser([&](const QString&) {
+        asked = true;
+        return std::optional<PictureChoice>();
+    });
+    setPrinterChooser([&](QPrinter&) { return asked = true; });
+    for (QAction* a : {form->saveAction(), form->copyAction(), form->printAction()}) {
+        EXPECT_FALSE(a->isEnabled());
+        a->trigger();
+    }
+    EXPECT_FALSE(asked);
+
+    drawFigure();
+    for (QAction* a : {form->saveAction(), form->copyAction(), form->printAction()})
+        EXPECT_TRUE(a->isEnabled());
+    // Asked for in the middle of the next pass, none of them acts.
+    QGuiApplication::clipboard()->clear();
+    bool triggered = false;
+    PassWatch::setCancelHook([&](int replay, std::uint64_t, qint64) {
+        if (replay == 2 && !triggered) {
+            triggered = true;
+            for (QAction* a : {form->saveAction(), form->copyAction(), form->printAction()})
+                a->trigger();
+        }
+        return false;
+    });
+    click();
+    EXPECT_TRUE(triggered);
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
+}
+
+// A drop as the desktop sends it: enter, then drop, with these addresses.
+bool drop(QWidget& target, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at(100, 100);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &dropped);
+    QApplication::processEvents();
+    return dropped.isAccepted();
+}
+
+TEST_F(PictureActions, ADroppedFileIsOpenedAndDrawnAndAnythingElseRefused) {
+    const std::string file = dir.write("padnuty.txt", example("vlocka-0.06.txt"));
+    const std::string other = dir.write("iny.txt", "FFFF");
+    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(file));
+    struct Refused {
+        const char* name;
+        QList<QUrl> urls;
+    } refused[] = {
+        {"two files", {url, QUrl::fromLocalFile(QString::fromStdString(other))}},
+        {"a folder", {QUrl::fromLocalFile(QString::fromStdString(dir.path("")))}},
+        {"not a local file", {QUrl("https://example.org/ZAda.txt")}},
+        {"nothing", {}},
+    };
+    for (const Refused& r : refused) {
+        EXPECT_FALSE(drop(*form, r.urls)) << r.name;
+        EXPECT_EQ(FILENAME, "ZAda.txt") << r.name;
+        EXPECT_FALSE(form->Image1->hasCanvas()) << r.name;
+    }
+    EXPECT_TRUE(drop(*form, {url}));
+    EXPECT_EQ(FILENAME, file);
+    EXPECT_TRUE(errors.empty());
+    const QImage dropped = picture().copy();
+    useFile(example("vlocka-0.06.txt"), "kliknuty.txt");
+    click();
+    EXPECT_FALSE(inkedPixels(dropped).empty());
+    EXPECT_EQ(dropped, picture()) << "a drop draws as a click does";
+}
+
+bool hasRed(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 150 && c.green() < 80 && c.blue() < 80) return true;
+        }
+    return false;
+}
+
+TEST_F(PictureActions, InvalidManualFieldsAreMarkedUntilTheirTextChanges) {
+    useFile(repeat("F", 200));
+    form->show();
+    manual("krok", "0.06", "0,06");
+    click();
+    EXPECT_TRUE(inkedPixels(picture()).empty()) << "the pass stays silent and draws nothing";
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(messages.empty());
+    for (QLineEdit* e : {form->dlzkaKroku, form->uholDoprava}) {
+        EXPECT_TRUE(hasRed(e->grab().toImage())) << e->objectName().toStdString();
+        EXPECT_NE(e->toolTip().indexOf("napríklad"), -1) << e->objectName().toStdString();
+    }
+    EXPECT_NE(form->dlzkaKroku->toolTip().indexOf("0.1"), -1);
+    EXPECT_NE(form->uholDoprava->toolTip().indexOf("0.06"), -1);
+    EXPECT_FALSE(hasRed(form->uholDolava->grab().toImage()));
+    EXPECT_TRUE(form->uholDolava->toolTip().isEmpty());
+
+    // A second invalid pass leaves one mark; a change of text removes it.
+    click();
+    form->dlzkaKroku->setText("0.1");
+    EXPECT_FALSE(hasRed(form->dlzkaKroku->grab().toImage()));
+    EXPECT_TRUE(form->dlzkaKroku->toolTip().isEmpty());
+    EXPECT_TRUE(hasRed(form->uholDoprava->grab().toImage()));
+    form->uholDoprava->setText("0.06");
+    EXPECT_FALSE(hasRed(form->uholDoprava->grab().toImage()));
+    click();
+    EXPECT_FALSE(inkedPixels(picture()).empty());
+}
+
+TEST_F(PictureActions, InvalidFieldTipUnderACommaLocaleGivesBothSeparators) {
+    const auto saved = DefaultFormatSettings;
+    DefaultFormatSettings.DecimalSeparator = ",";
+    useFile("FFFF");
+    manual("0.1", "x", "0.06");
+    click();
+    EXPECT_NE(form->uholDolava->toolTip().indexOf("0,06"), -1);
+    EXPECT_NE(form->uholDolava->toolTip().indexOf("0.06"), -1);
+    DefaultFormatSettings = saved;
+}
+
+// Where a control stands in the window, as the user sees it.
+QRect inWindow(QWidget* w, QWidget* window) {
+    return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+}
+
+TEST_F(PictureActions, ASmallWindowScrollsItsDesignedContent) {
+    form->show();
+    DesignScroller& scroller = *form->scroller();
+    const QRect kresli = inWindow(form->kresli, form.get());
+    const QRect zavriet = inWindow(form->zavriet, form.get());
+    EXPECT_FALSE(scroller.horizontalBar()->isVisible());
+    EXPECT_FALSE(scroller.verticalBar()->isVisible());
+
+    scroller.fitInto(QRect(0, 0, 1024, 768));
+    EXPECT_LE(form->frameGeometry().width(), 1024);
+    EXPECT_LE(form->frameGeometry().height(), 768);
+    EXPECT_GE(form->frameGeometry().left(), 0);
+    EXPECT_TRUE(scroller.horizontalBar()->isVisible());
+    form->resize(900, 500);
+    EXPECT_TRUE(scroller.verticalBar()->isVisible());
+    scroller.horizontalBar()->setValue(scroller.horizontalBar()->maximum());
+    scroller.verticalBar()->setValue(scroller.verticalBar()->maximum());
+    // zavriet is reached, and nothing moved against anything else.
+    const QRect reached = inWindow(form->zavriet, form.get());
+    EXPECT_TRUE(
+        QRect(0, 0, scroller.verticalBar()->x(), scroller.horizontalBar()->y()).contains(reached));
+    EXPECT_EQ(inWindow(form->kresli, form.get()).topLeft() - reached.topLeft(),
+              kresli.topLeft() - zavriet.topLeft());
+    EXPECT_EQ(form->Image1->size(), QSize(1048, 660));
+    EXPECT_EQ(form->Image1->parentWidget(), form.get());
+
+    // Focus brings a control into view.
+    form->kresli->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(QRect(0, 0, scroller.verticalBar()->x(), scroller.horizontalBar()->y())
+                    .contains(inWindow(form->kresli, form.get())));
+
+    // Back at the designed size: no bars, everything at its designed place.
+    form->resize(1261, 715);
+    EXPECT_FALSE(scroller.horizontalBar()->isVisible());
+    EXPECT_FALSE(scroller.verticalBar()->isVisible());
+    EXPECT_EQ(inWindow(form->kresli, form.get()), kresli);
+    EXPECT_EQ(form->Image1->pos(), QPoint(32, 28));
+}
+
+} // namespace
