@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,20 @@ A click on "kresli" draws the file; "nacitaj subor" chooses another one.
   --version  show the version
 
 A right click on the drawing area saves, copies or prints the picture.
-Example command files are in )" ROBOT_EXAMPLES_DIR R"(.
+Example command files are in %s.
 The window needs a desktop; robot-render draws command files without one.
 )";
+
+// The examples are installed beside the program, under whatever prefix.
+std::string examplesFolder() {
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const auto beside = exe.parent_path().parent_path() / ROBOT_EXAMPLES_DIR;
+        if (std::filesystem::is_directory(beside, error)) return beside.lexically_normal();
+    }
+    return "the " ROBOT_EXAMPLES_DIR " folder of the installation";
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -33,7 +45,7 @@ int main(int argc, char** argv) {
         parseWindowArguments(std::vector<std::string>(argv + 1, argv + argc));
     switch (arguments.action) {
     case WindowArguments::Action::Help:
-        std::fputs(help, stdout);
+        std::printf(help, examplesFolder().c_str());
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     case WindowArguments::Action::Version:
         std::printf("robot %s\n", ROBOT_VERSION);

@@ -12,7 +12,7 @@ packages=("${window[@]}" googletest libgtest-dev qt6-base-dev-tools xvfb xdotool
 case "${1:-}" in
   --window) packages=("${window[@]}") ;;
   --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;
-  --with-package) packages+=(dpkg-dev desktop-file-utils appstream) ;;
+  --with-package) packages+=(dpkg-dev desktop-file-utils appstream lintian) ;;
 esac
 
 missing=()

@@ -12,8 +12,8 @@ root=$(mktemp -d)
 trap 'rm -rf "$prefix" "$root"' EXIT
 cmake --install build --prefix "$prefix" > /dev/null
 for f in bin/robot bin/robot-render bin/robot-lsystem share/applications/$app.desktop \
-         share/metainfo/$app.metainfo.xml share/man/man1/robot.1 share/man/man1/robot-render.1 \
-         share/man/man1/robot-lsystem.1; do
+         share/metainfo/$app.metainfo.xml share/man/man1/robot.1.gz share/man/man1/robot-render.1.gz \
+         share/man/man1/robot-lsystem.1.gz share/doc/robot/changelog.gz share/robot/examples/ZAda.txt; do
   test -f "$prefix/$f" || { echo "cmake --install left out $f"; exit 1; }
 done
 for size in 16 32 48 64 128 256; do
@@ -25,10 +25,19 @@ rm -f build/robot_*.deb
 (cd build && cpack -G DEB > /dev/null)
 deb=$(ls build/robot_*.deb)
 dpkg-deb -f "$deb" Depends
+dpkg-deb -f "$deb" Depends | grep -q libqt6printsupport6 || { echo "no print support in Depends"; exit 1; }
+# Debian's own checks: no error and no warning.
+lintian --fail-on error,warning "$deb" 2>&1 | grep -v '^running with root privileges' || true
+lintian --fail-on error,warning "$deb" > /dev/null 2>&1 || { echo "lintian reports errors or warnings"; exit 1; }
 dpkg -x "$deb" "$root"
 "$root/usr/bin/robot-render" --version
 "$root/usr/bin/robot-lsystem" --version
-"$root/usr/bin/robot-render" examples/ZAda.txt -o "$root/ZAda.png"
+"$root/usr/bin/robot" --version
+help=$("$root/usr/bin/robot" --help)
+grep -q /usr/share/robot/examples <<< "$help" || { echo "robot --help does not name the examples"; exit 1; }
+grep -q '^Exec=robot %f$' "$root/usr/share/applications/$app.desktop"
+grep -q '^MimeType=text/plain;$' "$root/usr/share/applications/$app.desktop"
+"$root/usr/bin/robot-render" "$root/usr/share/robot/examples/ZAda.txt" -o "$root/ZAda.png"
 test -s "$root/ZAda.png"
 desktop-file-validate "$root/usr/share/applications/$app.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml"

@@ -44,13 +44,13 @@ def check(condition, message):
 class Session:
     """One X server and one run of the program in a folder of its own."""
 
-    def __init__(self, args):
+    def __init__(self, args, screen="1400x800x24"):
         self.args = args
         self.folder = tempfile.mkdtemp(prefix="robot-e2e-")
         self.procs = []
         read_fd, write_fd = os.pipe()
         self.xvfb = self.spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                                "1400x800x24", "-nolisten", "tcp"], pass_fds=(write_fd,))
+                                screen, "-nolisten", "tcp"], pass_fds=(write_fd,))
         os.close(write_fd)
         number = b""
         deadline = time.time() + 20
@@ -76,8 +76,9 @@ class Session:
             raise Failure(f"{command[0]} failed: {r.stderr.decode(errors='replace')}")
         return r.stdout.decode("utf-8", errors="replace")
 
-    def start(self, *arguments):
-        self.robot = subprocess.Popen([self.args.robot, *arguments], cwd=self.folder, env=self.env,
+    def start(self, *arguments, cwd=None):
+        self.robot = subprocess.Popen([self.args.robot, *arguments], cwd=cwd or self.folder,
+                                      env=self.env,
                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.procs.append(self.robot)
         self.window = self.wait_window("^Form1$")
@@ -518,6 +519,80 @@ def scenario_frame_position(args, s):
     check((value("Width"), value("Height")) == (1261, 715), f"client area {info}")
 
 
+def scenario_open_file(args, s):
+    """robot FILE, started in another folder, draws FILE at once."""
+    os.makedirs(os.path.join(s.folder, "ine", "subor"))
+    os.makedirs(os.path.join(s.folder, "start"))
+    copy_example(args, s, target=os.path.join("ine", "subor", "kruh.txt"))
+    s.start(os.path.join("..", "ine", "subor", "kruh.txt"), cwd=os.path.join(s.folder, "start"))
+    expected = rendered(args, s.folder, os.path.join(s.folder, "ine", "subor", "kruh.txt"))
+    pixels = s.wait_picture(expected)
+    check(len(pixels) > 5000, f"only {len(pixels)} pixels drawn")
+    check(pixels == expected, f"{len(pixels ^ expected)} pixels differ from the pass's picture")
+    got = s.fields()
+    check(got == ["0.1", "0.06", "0.06", "524", "330", "0"], f"fields after the pass: {got}")
+
+
+def scenario_help_no_display(args, s):
+    """--help and --version answer without any display."""
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    for option, start in (("--help", "Usage: robot [FILE]"), ("--version", "robot ")):
+        r = subprocess.run([args.robot, option], env=env, capture_output=True, timeout=30)
+        check(r.returncode == 0, f"{option}: status {r.returncode}")
+        check(r.stdout.decode().startswith(start), f"{option}: {r.stdout!r}")
+    r = subprocess.run([args.robot, "--fit"], env=env, capture_output=True, timeout=30)
+    check(r.returncode == 2 and b"Usage: robot [FILE]" in r.stderr, f"--fit: {r}")
+
+
+def scenario_save_png(args, s):
+    """Ctrl+S, a typed name and Enter write the area's picture as PNG."""
+    copy_example(args, s)
+    s.start()
+    s.click("kresli")
+    expected = rendered(args, s.folder, os.path.join(s.folder, "ZAda.txt"))
+    check(s.wait_picture(expected) == expected, "the picture was not drawn")
+    s.key("ctrl+s")
+    s.wait_window("^Uložiť obrázok$")
+    time.sleep(0.5)
+    target = os.path.join(s.folder, "ulozeny.png")
+    s.key("ctrl+a")
+    s.type(target)
+    s.key("Return")
+    wait_until(lambda: os.path.exists(target), lambda there: there, 20)
+    check(os.path.exists(target), "no PNG was written")
+    raw = subprocess.run(["convert", target, "-depth", "8", "rgb:-"], capture_output=True,
+                         check=True).stdout
+    check(len(raw) == AREA[2] * AREA[3] * 3, "the PNG is not the area's size")
+    check(inked_pixels(raw) == expected, "the PNG differs from the pass's picture")
+
+
+def scenario_small_screen(args, s):
+    """On a 1024 x 768 screen the window fits it, and its scroll bars reach
+    zavriet, which then ends the program."""
+    copy_example(args, s)
+    s.start()
+    geometry = s.run("xdotool", "getwindowgeometry", s.window)
+    w, h = (int(v) for v in geometry.split("Geometry:")[1].split()[0].split("x"))
+    check(s.origin[0] >= 0 and s.origin[1] >= 0, f"window at {s.origin}")
+    check(s.origin[0] + w <= 1024 and s.origin[1] + h <= 768, f"window {w}x{h} at {s.origin}")
+    check(w < 1261, f"the window kept its designed width {w}")
+    ox, oy = s.origin
+    # A click in the horizontal bar's trough, near its end, pages it to the
+    # end; the vertical one, with little to scroll, steps there by its arrow.
+    s.run("xdotool", "mousemove", str(ox + w - 60), str(oy + h - 6), "click", "1")
+    time.sleep(0.3)
+    s.run("xdotool", "mousemove", str(ox + w - 6), str(oy + h - 15 - 6), "click", "--repeat", "5",
+          "--delay", "100", "1")
+    time.sleep(0.3)
+    # zavriet now stands at its designed distance from the bars' corner.
+    s.run("xdotool", "mousemove", str(ox + w - 15 - 59), str(oy + h - 15 - 40), "click", "1")
+    check(s.exit_status() == 0, "zavriet did not end the program")
+
+
+scenario_small_screen.screen = "1024x768x24"
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("scenario")
@@ -529,7 +604,7 @@ def main():
     for name in ("robot", "render", "examples", "shots"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
     scenario = globals()["scenario_" + args.scenario]
-    s = Session(args)
+    s = Session(args, getattr(scenario, "screen", "1400x800x24"))
     try:
         scenario(args, s)
         print(f"{args.scenario}: 1 passed, 0 failed")
