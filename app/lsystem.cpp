@@ -1,12 +1,8 @@
 // robot-lsystem: expands an L-system and writes it as a command file of F, L
 // and R letters, streaming, so that no expanded string is ever held whole.
 #include "mainwindow/Calibration.h"
-#include "mainwindow/DrawingPass.h"
 #include "platform/Arguments.h"
 #include "platform/Conversions.h"
-#include "platform/DesktopStart.h"
-#include "platform/Forms.h"
-#include "platform/Image.h"
 #include "platform/OutputFile.h"
 #include "platform/StandardStreams.h"
 #include "robot/RobotUnit.h"
@@ -151,6 +147,33 @@ void checkBrackets(const std::string& what, const std::string& text) {
     if (open) badInput(what + " leaves a bracket open: '" + text + "'");
 }
 
+// How deep brackets nest in a text.
+int nesting(const std::string& text) {
+    int open = 0, deepest = 0;
+    for (char c : text) {
+        if (c == '[') deepest = std::max(deepest, ++open);
+        if (c == ']') --open;
+    }
+    return deepest;
+}
+
+// The walk and the count go one level deeper for each bracket and each
+// application of a rule, on the call stack: a bound keeps every input that
+// passes far from its end, under the sanitizers too.
+constexpr long long deepestWalk = 10000;
+
+void checkNesting(const Options& o) {
+    int deepest = nesting(*o.axiom);
+    for (const auto& [letter, body] : o.rules)
+        deepest = std::max(deepest, nesting(body));
+    const long long levels = (long long)(*o.depth + 1) * (deepest + 1);
+    if (levels > deepestWalk)
+        badInput("brackets nested " + std::to_string(deepest) + " deep at depth " +
+                 std::to_string(*o.depth) + " would take the walk " + std::to_string(levels) +
+                 " levels deep; at most " + std::to_string(deepestWalk) +
+                 " are allowed ((depth + 1) x (nesting + 1))");
+}
+
 void addRule(Options& o, const std::string& rule) {
     if (rule.size() < 2 || rule[1] != '=' || rule[0] == '=' || isCommand(rule[0]) ||
         std::isspace(static_cast<unsigned char>(rule[0])))
@@ -244,6 +267,7 @@ Options parse(int argc, char** argv) {
     if (!o.axiom || o.axiom->empty()) badInput("no axiom given (--axiom or --preset)");
     checkBrackets("the axiom", *o.axiom);
     if (!o.depth) badInput("no depth given (--depth)");
+    checkNesting(o);
     if (!o.turn) o.turn = 0;
     return o;
 }
@@ -503,13 +527,6 @@ struct Sink {
     }
 };
 
-class CalibrationFields : public PassFields {
-public:
-    std::string text(PassField) const override { return {}; }
-    void setText(PassField, const std::string&) override {}
-    bool manual() const override { return false; }
-};
-
 // The report on standard error: what was written, and where its path goes.
 void report(const Options& o, const Expansion& expansion, const Path& path,
             std::int64_t segmentLetters) {
@@ -543,23 +560,16 @@ void report(const Options& o, const Expansion& expansion, const Path& path,
                      o.width, o.height);
 }
 
-// The angle the automatic mode's own calibration chooses for the file.
-void reportCalibration(const Options& o, const std::string& source, int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    keepOnlyQtErrors("robot-lsystem");
-    TApplication application(argc, argv);
-    Application->Initialize();
+// The angle the automatic mode's own calibration chooses for the file, from
+// the centre of an area of this size; no window is needed for it.
+void reportCalibration(const Options& o, const std::string& source) {
     DefaultFormatSettings.DecimalSeparator = ".";
-    TImage image;
-    image.resize(o.width, o.height);
-    SETIMAGE(&image);
-    CalibrationFields fields;
-    double left = 0, right = 0, distance = 0;
     try {
-        NASTAV(fields, image, source, left, right, &distance);
+        const AngleChoice choice =
+            chooseAngle(source, o.width / 2.0, o.height / 2.0, 0, o.width / 2, o.height / 2);
         std::fprintf(stderr, "automatic mode: angle %s, ending %.6f px from the centre%s\n",
-                     FloatToStr(left).c_str(), distance,
-                     std::abs(left - o.unit) < 1e-12 ? " (the unit)" : "");
+                     FloatToStr(choice.angle).c_str(), choice.distance,
+                     std::abs(choice.angle - o.unit) < 1e-12 ? " (the unit)" : "");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "robot-lsystem: the calibration failed: %s\n", error.what());
     }
@@ -570,6 +580,10 @@ bool writeAll(int fd, const char* data, std::size_t size) {
         const ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
         data += n;
         size -= std::size_t(n);
     }
@@ -583,6 +597,12 @@ std::string countText(std::uint64_t n) {
 // Refused before a byte is written: too many letters, or so many symbols
 // that drew nothing that the walk would take far longer than writing.
 void checkSize(const Options& o, const Expansion::Count& count, const std::string& how) {
+    // A count that reached the ceiling is no count: refused, never let through.
+    if (count.letters >= tooMany || count.visits >= tooMany)
+        badInput("the expansion" + how +
+                 " is too large to count (over 4e18 letters or symbols), "
+                 "over --max-letters " +
+                 std::to_string(o.maxLetters));
     if (count.letters > o.maxLetters)
         badInput("the output would be " + countText(count.letters) + " letters" + how +
                  ", over --max-letters " + std::to_string(o.maxLetters));
@@ -626,11 +646,10 @@ int main(int argc, char** argv) {
     Expansion expansion(o, segmentLetters);
     checkSize(o, expansion.count(), "");
 
-    // The output appears whole or not at all; on standard output, a copy is
-    // spooled for the calibration to read.
+    // The output appears whole or not at all. Where it cannot be read back
+    // (standard output, a pipe, a device), the calibration reads a copy kept
+    // as it is written, so the report describes exactly the bytes written.
     std::unique_ptr<OutputFile> file;
-    std::FILE* spool = nullptr;
-    std::string written;
     if (o.out) {
         file = std::make_unique<OutputFile>(*o.out);
         if (!file->create()) {
@@ -638,42 +657,63 @@ int main(int argc, char** argv) {
                          file->errorText().c_str());
             return 1;
         }
-    } else if (o.calibrate) {
-        spool = std::tmpfile();
     }
-    bool stdoutFailed = false;
-    int stdoutError = 0;
+    const bool calibrating = o.calibrate && !o.quiet;
+    std::FILE* spool = nullptr;
+    if (calibrating && (!file || file->inPlace())) {
+        errno = 0;
+        spool = std::tmpfile();
+        if (!spool) {
+            std::fprintf(stderr, "robot-lsystem: cannot keep a copy for the calibration: %s\n",
+                         std::strerror(errno ? errno : EIO));
+            return 1;
+        }
+    }
+    // The first failed write ends the walk.
+    struct WriteStopped {};
+    int stdoutError = 0, spoolError = 0;
     LetterWriter writer([&](const char* data, std::size_t size) {
         if (file) {
             file->write(data, qint64(size));
-        } else {
-            if (!stdoutFailed && !writeAll(STDOUT_FILENO, data, size)) {
-                stdoutFailed = true;
-                stdoutError = errno;
-            }
-            if (spool) std::fwrite(data, 1, size, spool);
+            if (file->failed()) throw WriteStopped{};
+        } else if (!writeAll(STDOUT_FILENO, data, size)) {
+            stdoutError = errno ? errno : EIO;
+            throw WriteStopped{};
+        }
+        if (spool && !writeAll(fileno(spool), data, size)) {
+            spoolError = errno ? errno : EIO;
+            throw WriteStopped{};
         }
     });
     Path path{o.unit, o.step};
     Sink sink{path, &writer};
-    expansion.walk(sink);
-    writer.finish();
+    try {
+        expansion.walk(sink);
+        writer.finish();
+    } catch (const WriteStopped&) {
+    }
+    if (spool && spoolError) {
+        std::fprintf(stderr, "robot-lsystem: cannot keep a copy for the calibration: %s\n",
+                     std::strerror(spoolError));
+        std::fclose(spool);
+        return 1;
+    }
     if (file && !file->commit()) {
         std::fprintf(stderr, "robot-lsystem: Cannot write %s: %s\n", o.out->c_str(),
                      file->errorText().c_str());
+        if (spool) std::fclose(spool);
         return 1;
     }
-    if (!file && stdoutFailed) {
+    if (stdoutError) {
         std::fprintf(stderr, "robot-lsystem: write error: %s\n", std::strerror(stdoutError));
+        if (spool) std::fclose(spool);
         return 1;
     }
 
-    if (spool) std::fflush(spool); // the calibration reads it by its descriptor
     if (!o.quiet) {
         report(o, expansion, path, segmentLetters);
-        if (o.calibrate && (file || spool))
-            reportCalibration(o, file ? *o.out : "/proc/self/fd/" + std::to_string(fileno(spool)),
-                              argc, argv);
+        if (calibrating)
+            reportCalibration(o, spool ? "/proc/self/fd/" + std::to_string(fileno(spool)) : *o.out);
     }
     if (spool) std::fclose(spool);
     if (const std::string reason = closeStandardOutput(); !reason.empty()) {

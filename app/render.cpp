@@ -242,6 +242,16 @@ std::optional<FileId> idOf(const std::string& path, bool regularOnly) {
     return FileId{st.st_dev, st.st_ino};
 }
 
+// The output is standard output itself: named so, or the very file or
+// pipe that standard output is.
+bool writesStandardOutput(const std::string& out) {
+    if (standardStreamNamed(out) == 1) return true;
+    struct stat named {
+    }, standard{};
+    return ::stat(out.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &standard) == 0 &&
+           named.st_dev == standard.st_dev && named.st_ino == standard.st_ino;
+}
+
 // Two files drawn to one PNG would lose the first picture: refused before
 // anything is drawn.
 void refuseCollisions(const Options& o) {
@@ -332,8 +342,9 @@ int main(int argc, char** argv) {
     const Options options = parse(argc, argv);
     refuseCollisions(options);
     std::set<FileId> inputs;
+    // The files the reader opens, however their names are written.
     for (const std::string& file : options.files)
-        if (const auto id = idOf(file, true)) inputs.insert(*id);
+        if (const auto id = idOf(pathToOpen(file), true)) inputs.insert(*id);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     keepOnlyQtErrors("robot-render");
     TApplication application(argc, argv);
@@ -376,11 +387,14 @@ int main(int argc, char** argv) {
             else
                 savePng(image->picture(), out);
             if (progress) std::fputs("\r\033[K", stderr); // the line is the report's now
+            // A picture on standard output is the whole of it: the report
+            // goes to standard error then.
+            std::FILE* report = writesStandardOutput(out) ? stderr : stdout;
             if (result.calibrated)
-                std::printf("%s\tangle %s\tdistance %.6f\t%s\n", file.c_str(),
-                            FloatToStr(result.angle).c_str(), result.distance, out.c_str());
+                std::fprintf(report, "%s\tangle %s\tdistance %.6f\t%s\n", file.c_str(),
+                             FloatToStr(result.angle).c_str(), result.distance, out.c_str());
             else
-                std::printf("%s\tmanual\t-\t%s\n", file.c_str(), out.c_str());
+                std::fprintf(report, "%s\tmanual\t-\t%s\n", file.c_str(), out.c_str());
             flushStandardOutput();
         } catch (const std::exception& error) {
             std::fprintf(stderr, "robot-render: %s: %s\n", file.c_str(), error.what());

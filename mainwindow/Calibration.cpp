@@ -24,8 +24,8 @@ void leaveCanvasAsTrialsDo(const TRobot& trial, const CandidateEnd& last) {
 }
 } // namespace
 
-void NASTAV(PassFields& fields, TImage& image, const std::string& fileName, double& L, double& R,
-            double* bestDistance) {
+AngleChoice chooseAngle(const std::string& fileName, double startX, double startY,
+                        double startHeading, double targetX, double targetY) {
     double MIN = 1000;
     double ANGLE = 0;
     bool chosen = false;
@@ -35,26 +35,17 @@ void NASTAV(PassFields& fields, TImage& image, const std::string& fileName, doub
     double nearest = INFINITY;
     double nearestAngle = 50 / 1000.0;
 
-    const double targetX = image.Width() / 2; // whole-number halves
-    const double targetY = image.Height() / 2;
-
-    // Every candidate starts where a new robot stands, and all of them
-    // replay one reading of the file.
-    const TRobot trial;
     std::vector<double> angles;
     for (int I = 50; I <= 80; ++I)
         angles.push_back(I / 1000.0);
     TTextFile F;
     F.Reset(fileName);
-    const CandidateReplays replays =
-        replayCandidates(F, trial.X(), trial.Y(), trial.H(), 0.1, angles);
+    const CandidateReplays replays = replayCandidates(F, startX, startY, startHeading, 0.1, angles);
     F.Close();
-    if (replays.stepped) leaveCanvasAsTrialsDo(trial, replays.ends.back());
 
     for (std::size_t i = 0; i < angles.size(); ++i) {
         const CandidateEnd& end = replays.ends[i];
-        TRobot ROBOT(end.x, end.y, end.heading);
-        const double d = ROBOT.DIST(targetX, targetY);
+        const double d = TRobot::distance(end.x, end.y, targetX, targetY);
         if (d < MIN) {
             MIN = d;
             ANGLE = angles[i];
@@ -69,6 +60,21 @@ void NASTAV(PassFields& fields, TImage& image, const std::string& fileName, doub
         ANGLE = nearestAngle;
         MIN = nearest;
     }
+    return {ANGLE, MIN, replays.stepped, replays.ends.back()};
+}
+
+void NASTAV(PassFields& fields, TImage& image, const std::string& fileName, double& L, double& R,
+            double* bestDistance) {
+    const double targetX = image.Width() / 2; // whole-number halves
+    const double targetY = image.Height() / 2;
+
+    // Every candidate starts where a new robot stands, and all of them
+    // replay one reading of the file.
+    const TRobot trial;
+    const AngleChoice choice =
+        chooseAngle(fileName, trial.X(), trial.Y(), trial.H(), targetX, targetY);
+    if (choice.stepped) leaveCanvasAsTrialsDo(trial, choice.last);
+    const double ANGLE = choice.angle;
 
     fields.setText(PassField::suradnicaX, IntToStr(image.Width() / 2));
     fields.setText(PassField::suradnicaY, IntToStr(image.Height() / 2));
@@ -77,5 +83,5 @@ void NASTAV(PassFields& fields, TImage& image, const std::string& fileName, doub
     fields.setText(PassField::uhol, "0");
     L = ANGLE;
     R = ANGLE;
-    if (bestDistance) *bestDistance = MIN;
+    if (bestDistance) *bestDistance = choice.distance;
 }

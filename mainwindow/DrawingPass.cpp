@@ -43,13 +43,21 @@ public:
             return {}; // opening it reports what is wrong, as before
         TTextFile source;
         source.Reset(fileName);
+        errno = 0;
         m_file = std::tmpfile();
         if (!m_file) cannotKeep(errno);
         char buffer[64 * 1024];
         std::size_t used = 0;
         std::int64_t kept = 0;
+        // Every write is checked to its last byte: a full disk or a file
+        // size limit shows as a short write first, its reason after.
         auto flush = [&] {
-            if (used && ::write(fileno(m_file), buffer, used) != ssize_t(used)) cannotKeep(errno);
+            for (std::size_t done = 0; done < used;) {
+                const ssize_t n = ::write(fileno(m_file), buffer + done, used - done);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) cannotKeep(n < 0 ? errno : EIO);
+                done += std::size_t(n);
+            }
             used = 0;
         };
         source.ReadAll([&](char c) {

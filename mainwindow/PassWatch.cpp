@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QProgressDialog>
+#include <QWindow>
 
 namespace {
 PassWatch::CancelHook cancelHook;
@@ -152,7 +153,9 @@ bool PassWatch::eventFilter(QObject* watched, QEvent* event) {
         m_stop = true;
         return true;
     }
-    // The progress window's own button still works.
+    // The progress window's own button still works. A pointer reaches the
+    // progress window's system window first, which is no child of it.
+    if (m_progress && watched == m_progress->windowHandle()) return false;
     for (QObject* o = watched; o; o = o->parent())
         if (o == m_progress.data()) return false;
     return true;

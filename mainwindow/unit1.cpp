@@ -210,6 +210,8 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_ui(std::make_unique<Ui::TForm
         const QRect shown = Image1->visibleRegion().boundingRect();
         showPictureMenu(Image1->mapToGlobal(shown.isEmpty() ? QPoint(0, 0) : shown.center()));
     });
+    for (QLineEdit* e : {dlzkaKroku, uholDolava, uholDoprava})
+        connect(e, &QLineEdit::textChanged, this, [this, e] { clearMark(e); });
     Image1->setToolTip("Pravé tlačidlo myši: uložiť, kopírovať alebo vytlačiť obrázok");
     setAcceptDrops(true);
 
@@ -293,14 +295,13 @@ void TForm1::markInvalid(QLineEdit* edit) {
     edit->setStyleSheet("QLineEdit { border: 2px solid #d01010; }");
     edit->setToolTip(acceptedText(edit == dlzkaKroku));
     edit->setProperty("invalidMark", true);
-    auto* connection = new QMetaObject::Connection;
-    *connection = connect(edit, &QLineEdit::textChanged, edit, [edit, connection] {
-        edit->setStyleSheet(QString());
-        edit->setToolTip(QString());
-        edit->setProperty("invalidMark", false);
-        QObject::disconnect(*connection);
-        delete connection;
-    });
+}
+
+void TForm1::clearMark(QLineEdit* edit) {
+    if (!edit->property("invalidMark").toBool()) return;
+    edit->setStyleSheet(QString());
+    edit->setToolTip(QString());
+    edit->setProperty("invalidMark", false);
 }
 
 void TForm1::FormCreate(QObject*) {

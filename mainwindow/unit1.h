@@ -80,6 +80,7 @@ private:
     void updatePictureActions();
     void showPictureMenu(const QPoint& globalPos);
     void markInvalid(QLineEdit* edit);
+    void clearMark(QLineEdit* edit);
 
     std::unique_ptr<Ui::TForm1> m_ui;
     PassWatch* m_watch = nullptr; // while a pass runs

@@ -1,6 +1,7 @@
 #include "platform/OutputFile.h"
 
 #include "platform/Paths.h"
+#include "platform/StandardStreams.h"
 
 #include <atomic>
 #include <cerrno>
@@ -98,11 +99,21 @@ bool OutputFile::fail(int error) {
 }
 
 std::string OutputFile::errorText() const {
-    return std::strerror(m_error ? m_error : EIO);
+    const std::string system = std::strerror(m_error ? m_error : EIO);
+    return m_reason.empty() ? system : m_reason + " (" + system + ")";
 }
 
 bool OutputFile::create() {
     installHandlers();
+    // A standard stream is written where it leads, as a redirection would.
+    const int stream = standardStreamNamed(m_path);
+    if (closedAtStart(stream)) return fail(EBADF);
+    if (stream == 1 || stream == 2) {
+        m_fd = ::fcntl(stream, F_DUPFD_CLOEXEC, 3);
+        if (m_fd < 0) return fail(errno);
+        m_inPlace = true;
+        return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
     struct stat st {};
     const bool exists = ::stat(m_path.c_str(), &st) == 0;
     // A device, a pipe or a folder: there is nothing to rename over.
@@ -125,9 +136,11 @@ bool OutputFile::create() {
         if (m_fd < 0) {
             const int error = errno;
             std::free(name);
-            // A folder that takes no new file may still hold a file we may
-            // write, as a shell's redirection would.
-            if (exists) return createInPlace();
+            // Written in place, the old file would be lost half-way by a
+            // signal or a full disk.
+            if (exists)
+                m_reason = "its folder takes no new file, so the old file could not be kept "
+                           "whole until the new one is complete";
             return fail(error);
         }
         m_slot = takeSlot(name);
@@ -143,6 +156,7 @@ bool OutputFile::createInPlace() {
         m_fd = ::open(m_path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     while (m_fd < 0 && errno == EINTR);
     if (m_fd < 0) return fail(errno);
+    m_inPlace = true;
     return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 

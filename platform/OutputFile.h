@@ -9,10 +9,12 @@
 // disk and renamed over the target on commit(); until then the target keeps
 // its old bytes. The temporary file is removed on any failure, when the
 // object goes without a commit, and on SIGINT, SIGTERM or SIGHUP. A device
-// or a pipe (/dev/stdout, a FIFO) is written in place, and so is an existing
-// file in a folder that takes no new file. Every write error, including
-// those that show only at the final flush or close, fails the file;
-// errorText() gives the system's reason.
+// or a pipe (a FIFO) is written in place; a path that names a standard stream
+// (/dev/stdout, /dev/fd/1) is written to that stream, wherever it leads, and
+// fails when the stream was closed at start. An existing file in a folder
+// that takes no new file is refused, since it could not be kept whole. Every
+// write error, including those that show only at the final flush or close,
+// fails the file; errorText() gives the system's reason.
 class OutputFile : public QIODevice {
 public:
     explicit OutputFile(std::string path);
@@ -24,6 +26,9 @@ public:
     bool commit();
     void discard();
     bool failed() const { return m_error != 0; }
+    // Written where it stands (a device, a pipe, a standard stream): what
+    // was written cannot be read back from the path.
+    bool inPlace() const { return m_fd >= 0 && m_temp.empty() && m_inPlace; }
 
     const std::string& path() const { return m_path; }
     std::string errorText() const;
@@ -43,4 +48,6 @@ private:
     int m_fd = -1;
     int m_error = 0;
     int m_slot = -1;
+    bool m_inPlace = false;
+    std::string m_reason; // said before the system's reason, when there is more to say
 };

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Paths.h"
+#include "platform/StandardStreams.h"
 #include "platform/VectorState.h"
 
 #include <cerrno>
@@ -61,22 +62,24 @@ TTextFile::~TTextFile() {
     if (m_fd >= 0) ::close(m_fd);
 }
 
-void TTextFile::Reset(const std::string& path) {
+std::string pathToOpen(const std::string& path) {
+    if (path.find('\\') == std::string::npos) return path;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 || errno != ENOENT) return path;
+    std::string slashed = path;
+    for (char& c : slashed)
+        if (c == '\\') c = '/';
+    return slashed;
+}
+
+void TTextFile::Reset(const std::string& given) {
     Close();
-    if (path.empty()) throw EInOutError("File not found");
-    int fd = openForReading(path);
-    int error = errno;
-    // Paths written with backslashes, as on other systems, still find the
-    // file when no file of that exact name exists.
-    if (fd < 0 && error == ENOENT && path.find('\\') != std::string::npos) {
-        std::string slashed = path;
-        for (char& c : slashed)
-            if (c == '\\') c = '/';
-        fd = openForReading(slashed);
-        if (fd < 0) openFailed(slashed, errno);
-    } else if (fd < 0) {
-        openFailed(path, error);
-    }
+    if (given.empty()) throw EInOutError("File not found");
+    // A standard stream that was closed at start holds nothing to read.
+    if (closedAtStart(standardStreamNamed(given))) throw EInOutError("Invalid file handle");
+    const std::string path = pathToOpen(given);
+    const int fd = openForReading(path);
+    if (fd < 0) openFailed(path, errno);
     // A folder opens on this system but is no file to read.
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {

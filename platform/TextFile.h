@@ -23,6 +23,12 @@ public:
 void setReadMonitor(ReadMonitor* monitor);
 ReadMonitor* readMonitor();
 
+// The name Reset opens for a path: the path itself, or, for a path with
+// backslashes of which no file of that exact name exists, the path with
+// them read as slashes (as written on other systems). Callers that compare
+// files compare what this names.
+std::string pathToOpen(const std::string& path);
+
 // Text-file input as the runtime gives it: open for reading, one character
 // at a time through a buffer, an end-of-file test that also stops at a
 // Ctrl-Z (0x1A) byte, close. Every failure is an EInOutError with the

@@ -159,7 +159,11 @@ void TRobot::TOWARDS(double ANYX, double ANYY) {
 }
 
 double TRobot::DIST(double ANYX, double ANYY) {
-    return std::sqrt((ANYX - FX) * (ANYX - FX) + (ANYY - FY) * (ANYY - FY));
+    return distance(FX, FY, ANYX, ANYY);
+}
+
+double TRobot::distance(double x, double y, double ANYX, double ANYY) {
+    return std::sqrt((ANYX - x) * (ANYX - x) + (ANYY - y) * (ANYY - y));
 }
 
 bool TRobot::ISNEAR(double ANYX, double ANYY) {

@@ -48,6 +48,8 @@ public:
     virtual void TOWARDS(double ANYX, double ANYY);
     virtual void FILL(TGraphicsColor NEWCOLOR);
     virtual double DIST(double ANYX, double ANYY);
+    // What DIST gives for a robot at (x, y), without one.
+    static double distance(double x, double y, double ANYX, double ANYY);
     virtual bool ISNEAR(double ANYX, double ANYY);
     virtual void DRAW();
     virtual void ACTION();

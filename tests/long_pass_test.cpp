@@ -142,7 +142,6 @@ TEST_F(LongPass, InputDuringAPassIsSwallowedNotQueued) {
     form->show();
     bool posted = false;
     PassWatch::setCancelHook([&](int replay, std::uint64_t, qint64) {
-        if (posted) std::this_thread::sleep_for(std::chrono::milliseconds(10)); // served meanwhile
         if (replay == 1 && !posted) {
             posted = true;
             // A click on "zavriet" and a key in a field, as a user might.
@@ -155,6 +154,8 @@ TEST_F(LongPass, InputDuringAPassIsSwallowedNotQueued) {
                                                     Qt::LeftButton, Qt::NoButton, {}));
             QApplication::postEvent(form->uhol,
                                     new QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}, "a"));
+            // The window is served here, during the pass, as it is between buffers.
+            QApplication::processEvents();
         }
         return false;
     });
@@ -166,15 +167,16 @@ TEST_F(LongPass, InputDuringAPassIsSwallowedNotQueued) {
     EXPECT_TRUE(errors.empty());
 }
 
+// The Escape reaches the window at a point of the calibration the test
+// chooses, through the same filter as a key a person presses.
 TEST_F(LongPass, EscapeStopsIt) {
     useFile(figure);
     bool sent = false;
     PassWatch::setCancelHook([&](int replay, std::uint64_t, qint64) {
-        if (sent) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (replay == 1 && !sent) {
             sent = true;
-            QApplication::postEvent(form->kresli,
-                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, {}));
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, {});
+            QApplication::sendEvent(form->kresli, &escape);
         }
         return false;
     });
@@ -190,11 +192,11 @@ TEST_F(LongPass, TheCloseBoxStopsThePassThenCloses) {
     form->show();
     bool asked = false;
     PassWatch::setCancelHook([&](int replay, std::uint64_t, qint64) {
-        // Long enough for the next buffer to serve the window.
-        if (asked) std::this_thread::sleep_for(std::chrono::milliseconds(30));
         if (replay == 1 && !asked) {
             asked = true;
+            // The close box, served here, during the pass.
             QMetaObject::invokeMethod(form.get(), &QWidget::close, Qt::QueuedConnection);
+            QApplication::processEvents();
         }
         return false;
     });

@@ -431,6 +431,28 @@ def scenario_long_pass(args, s):
     stop_long_pass(s, clicked)
 
 
+def scenario_cancel_button(args, s):
+    """A real pointer click on the progress window's "Zrušiť" stops the pass."""
+    os.symlink("/dev/zero", os.path.join(s.folder, "ZAda.txt"))
+    s.start()
+    s.click("kresli")
+    dialog = s.wait_window(PROGRESS, timeout=5)
+    time.sleep(0.3)
+    geometry = s.run("xdotool", "getwindowgeometry", dialog)
+    dx, dy = (int(v) for v in geometry.split("Position:")[1].split()[0].split(","))
+    dw, dh = (int(v) for v in geometry.split("Geometry:")[1].split()[0].split("x"))
+    if os.environ.get("E2E_SHOT"):
+        s.screenshot(os.environ["E2E_SHOT"])
+    # The button stands at the dialog's bottom right, inside its margin.
+    s.run("xdotool", "mousemove", str(dx + dw - 50), str(dy + dh - 22), "click", "1")
+    s.wait_window(PROGRESS, timeout=5, gone=True)
+    check(s.robot.poll() is None, "the program ended")
+    got = s.fields()
+    check(got == START_FIELDS, f"fields after a stopped pass: {got}")
+    s.click("zavriet")
+    check(s.exit_status() == 0, "zavriet did not end the program")
+
+
 def scenario_endless_file(args, s):
     os.symlink("/dev/zero", os.path.join(s.folder, "ZAda.txt"))
     s.start()
