@@ -25,7 +25,9 @@ void savePng(const QImage& picture, const std::string& out) {
 void saveSvg(const SvgLines& lines, int width, int height, const std::string& out) {
     OutputFile file(out);
     if (!file.create()) cannotWrite(out, file.errorText());
-    const std::string document = lines.document(width, height);
-    file.write(document.data(), qint64(document.size()));
+    // Written as it is made, a part at a time.
+    lines.write(width, height, [&file](const std::string& part) {
+        if (!file.failed()) file.write(part.data(), qint64(part.size()));
+    });
     if (!file.commit()) cannotWrite(out, file.errorText());
 }

@@ -2,6 +2,10 @@
 
 #include "platform/Graphics.h"
 
+#include <algorithm>
+
+SvgLines::SvgLines() = default;
+
 SvgLines::~SvgLines() {
     detach();
 }
@@ -9,6 +13,15 @@ SvgLines::~SvgLines() {
 void SvgLines::attach(TCanvas& canvas) {
     detach();
     m_canvas = &canvas;
+    if (m_width != canvas.width() || m_height != canvas.height()) {
+        m_width = canvas.width();
+        m_height = canvas.height();
+        // One pixel of margin all round: a step from outside onto the area.
+        m_tilesAcross = (m_width + 2 + tileSide - 1) / tileSide;
+        const std::int64_t down = (m_height + 2 + tileSide - 1) / tileSide;
+        m_tiles.clear();
+        m_tiles.resize(std::size_t(m_tilesAcross * down));
+    }
     canvas.setLineObserver(
         [](void* self, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
             static_cast<SvgLines*>(self)->line(x0, y0, x1, y1);
@@ -21,9 +34,42 @@ void SvgLines::detach() {
     m_canvas = nullptr;
 }
 
+std::size_t SvgLines::SegmentHash::operator()(const Segment& s) const {
+    std::size_t h = 1469598103934665603ull;
+    for (std::int64_t v : {s.a.x, s.a.y, s.b.x, s.b.y})
+        h = (h ^ std::size_t(v)) * 1099511628211ull;
+    return h;
+}
+
+// A line's pixels lie within the box of its ends: a box clear of the area
+// draws nothing there.
+bool SvgLines::offTheArea(Point from, Point to) const {
+    if (m_width == 0) return false;
+    return std::max(from.x, to.x) < 0 || std::min(from.x, to.x) >= m_width ||
+           std::max(from.y, to.y) < 0 || std::min(from.y, to.y) >= m_height;
+}
+
+bool SvgLines::firstTime(Point from, Point to) {
+    Segment s{from, to};
+    if (to.y < from.y || (to.y == from.y && to.x < from.x)) s = {to, from};
+    const std::int64_t dx = s.b.x - s.a.x, dy = s.b.y - s.a.y;
+    const bool neighbour = dy >= 0 && dy <= 1 && dx >= -1 && dx <= 1;
+    const std::int64_t cx = s.a.x + 1, cy = s.a.y + 1; // in the margined grid
+    if (m_width == 0 || !neighbour || cx < 0 || cy < 0 || cx >= m_width + 2 || cy >= m_height + 2)
+        return m_others.insert(s).second;
+    const int bit = dy == 0 ? 0 : int(dx + 2); // right; down-left, down, down-right
+    auto& tile = m_tiles[std::size_t((cy / tileSide) * m_tilesAcross + cx / tileSide)];
+    if (!tile) tile = std::make_unique<std::uint8_t[]>(tileSide * tileSide);
+    std::uint8_t& bits = tile[(cy % tileSide) * tileSide + cx % tileSide];
+    if (bits & (1 << bit)) return false;
+    bits |= std::uint8_t(1 << bit);
+    return true;
+}
+
 void SvgLines::line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
     const Point from{x0, y0}, to{x1, y1};
     if (from == to) return;
+    if (offTheArea(from, to) || !firstTime(from, to)) return;
     if (m_points.empty() || !(m_points.back() == from)) {
         m_starts.push_back(m_points.size());
         m_points.push_back(from);
@@ -45,9 +91,16 @@ void SvgLines::line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int6
 }
 
 std::string SvgLines::document(int width, int height) const {
-    const std::string w = std::to_string(width), h = std::to_string(height);
     std::string out;
     out.reserve(256 + m_points.size() * 10);
+    write(width, height, [&out](const std::string& part) { out += part; });
+    return out;
+}
+
+void SvgLines::write(int width, int height,
+                     const std::function<void(const std::string&)>& sink) const {
+    const std::string w = std::to_string(width), h = std::to_string(height);
+    std::string out;
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
            "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
@@ -65,7 +118,11 @@ std::string SvgLines::document(int width, int height) const {
             out += std::to_string(m_points[i].y);
         }
         out += "\"/>\n";
+        if (out.size() >= 64 * 1024) {
+            sink(out);
+            out.clear();
+        }
     }
     out += "</g>\n</svg>\n";
-    return out;
+    sink(out);
 }

@@ -217,3 +217,31 @@ TEST_F(Hostile, AStreamClosedAtStartIsNoFileToNameAsInputOrOutput) {
 }
 
 } // namespace
+
+namespace {
+
+// A path that goes round one square of pixels again and again: the SVG
+// holds that square once, however many letters drew it.
+TEST(HostileSvg, ALineDrawnAgainIsKeptOnce) {
+    TempDir dir;
+    const Outcome run = shell(dir, R"sh(
+        set -e
+        awk 'BEGIN { for (i = 0; i < 250000; i++) printf "FRFRFRFR" }' > square.txt
+        $R --manual 1 90 90 --start 100 100 0 square.txt -o square.png > /dev/null
+        $R --manual 1 90 90 --start 100 100 0 square.txt -o square.svg > /dev/null
+        grep -c '<polyline' square.svg
+        rsvg-convert square.svg -o s.png
+        convert square.png -colorspace gray -threshold 50% -negate a.png
+        convert s.png -colorspace gray -threshold 50% -negate b.png
+        convert a.png -morphology Dilate Square:1 ad.png
+        convert b.png -morphology Dilate Square:1 bd.png
+        convert a.png bd.png -compose Multiply -composite ab.png
+        convert b.png ad.png -compose Multiply -composite ba.png
+        echo "$(compare -metric AE a.png ab.png null: 2>&1) $(compare -metric AE b.png ba.png null: 2>&1)"
+    )sh");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "1\n0 0\n");
+    EXPECT_LT(QFile(QString::fromStdString(dir.path("square.svg"))).size(), 1000);
+}
+
+} // namespace
