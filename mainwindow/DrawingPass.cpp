@@ -105,7 +105,7 @@ void setSpoolLimit(std::int64_t bytes) {
 }
 
 PassResult drawingPass(PassFields& fields, TImage& image, const std::string& fileName,
-                       const std::function<void()>& beforeDrawing) {
+                       const std::function<void()>& beforeDrawing, StepPace* pace) {
     PassResult result;
 
     // 1. Clear the drawing area with whatever brush the canvas has now.
@@ -156,8 +156,11 @@ PassResult drawingPass(PassFields& fields, TImage& image, const std::string& fil
     TTextFile F;
     F.Reset(source);
     if (beforeDrawing) beforeDrawing();
-    if (valid) replayCommands(F, *R, KROK, UHOLLEFT, UHOLRIGHT);
+    if (valid) replayCommands(F, *R, KROK, UHOLLEFT, UHOLRIGHT, pace);
     F.Close();
+    result.endX = R->X();
+    result.endY = R->Y();
+    result.endHeading = R->H();
 
     // 9. The robot is released with its owner, on every path.
     return result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwindow/PassFields.h"
+#include "mainwindow/Replay.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,8 @@ struct PassResult {
     double distance = 0; // how far the best candidate ended from the target
     // The manual fields whose text did not convert, so nothing was drawn.
     std::vector<PassField> invalid;
+    // Where the pass's robot ended, and its heading.
+    double endX = 0, endY = 0, endHeading = 0;
 };
 
 // One click on "kresli": clears the image, replays the command file with a
@@ -25,8 +28,10 @@ struct PassResult {
 // window writes (the user's), which is the same position in the grammar.
 // beforeDrawing, when given, is called once the area holds nothing but what
 // the drawing replay will add (after the calibration's wipe).
+// pace, when given, is told of every step of the drawing replay (not of the
+// calibration's).
 PassResult drawingPass(PassFields& fields, TImage& image, const std::string& fileName,
-                       const std::function<void()>& beforeDrawing = {});
+                       const std::function<void()>& beforeDrawing = {}, StepPace* pace = nullptr);
 
 // In automatic mode a command file that can be read only once (a pipe, a
 // device) is kept in a temporary file of at most this many bytes (1 GiB);

@@ -1,14 +1,35 @@
 #include "mainwindow/PassWatch.h"
 
 #include "platform/Image.h"
+#include "robot/RobotUnit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QProgressDialog>
+#include <QThread>
 #include <QWindow>
 
 namespace {
 PassWatch::CancelHook cancelHook;
+
+class SystemClock : public PassWatch::PaceClock {
+public:
+    SystemClock() { m_clock.start(); }
+    double seconds() override { return double(m_clock.nsecsElapsed()) / 1e9; }
+    void sleep(double seconds) override {
+        QThread::usleep(static_cast<unsigned long>(std::max(0.0, seconds) * 1e6));
+    }
+
+private:
+    QElapsedTimer m_clock;
+};
+PassWatch::PaceClock* paceClock = nullptr;
+PassWatch::PaceClock& theClock() {
+    static SystemClock system;
+    return paceClock ? *paceClock : system;
+}
+// A paced drawing shows itself at least this often.
+constexpr double frameSeconds = 1.0 / 60;
 
 // The window repaints and the desktop sees it alive at this cadence.
 constexpr qint64 serveEveryMs = 25;
@@ -42,6 +63,50 @@ void PassWatch::setCancelHook(CancelHook hook) {
     cancelHook = std::move(hook);
 }
 
+void PassWatch::setPaceClock(PaceClock* clock) {
+    paceClock = clock;
+}
+
+void PassWatch::pace(double pixelsPerSecond, bool showRobot) {
+    m_speed = pixelsPerSecond;
+    m_showRobot = showRobot;
+}
+
+void PassWatch::stepped(const TRobot& robot, double length) {
+    if (!m_pacing) {
+        m_pacing = true;
+        m_paceStart = theClock().seconds();
+    }
+    m_path += length;
+    for (;;) {
+        const double now = theClock().seconds();
+        const double allowed = (now - m_paceStart - m_pausedFor) * m_speed;
+        if (!m_paused && m_path <= allowed) {
+            if (now - m_lastFrame >= frameSeconds) frame(robot, now);
+            if (m_stop) throw PassCancelled();
+            return;
+        }
+        frame(robot, now);
+        if (m_stop) throw PassCancelled();
+        const double wait =
+            m_paused ? frameSeconds : std::min(frameSeconds, (m_path - allowed) / m_speed);
+        const bool wasPaused = m_paused;
+        theClock().sleep(wait);
+        if (wasPaused) m_pausedFor += theClock().seconds() - now;
+    }
+}
+
+// The picture as drawn so far, the robot over it, and the window served.
+void PassWatch::frame(const TRobot& robot, double now) {
+    m_lastFrame = now;
+    if (m_showRobot) m_image.setMarker(TImage::Marker{robot.X(), robot.Y(), robot.H()});
+    m_image.repaintChanged();
+    m_serving = true;
+    QApplication::processEvents(QEventLoop::AllEvents);
+    m_serving = false;
+    if (cancelHook && cancelHook(m_replay, m_readNow, m_clock.elapsed())) m_stop = true;
+}
+
 PassWatch::PassWatch(QWidget& window, TImage& image, bool manual)
     : m_window(window), m_image(image), m_manual(manual), m_replays(manual ? 1 : 32) {
     m_clock.start();
@@ -71,6 +136,11 @@ void PassWatch::fileOpened(std::int64_t size) {
     if (!m_manual && m_replay == 1) m_image.freeze();
     // The calibration has wiped its trial paths before the drawing opens.
     if (!calibrating()) m_image.thaw();
+    // A paced drawing shows its own progress: nothing covers the area.
+    if (!calibrating() && m_speed > 0 && m_progress) {
+        delete m_progress.data();
+        QApplication::changeOverrideCursor(Qt::WaitCursor);
+    }
     serve();
 }
 
@@ -89,7 +159,8 @@ void PassWatch::serve() {
     const qint64 now = m_clock.elapsed();
     if (!m_stop && !m_serving && now - m_served >= serveEveryMs) {
         m_serving = true;
-        if (!m_progress && now >= progressAfterMs) showProgress();
+        if (!m_progress && now >= progressAfterMs && !(m_speed > 0 && !calibrating()))
+            showProgress();
         if (m_progress) updateProgress();
         m_image.repaintChanged();
         QApplication::processEvents(QEventLoop::AllEvents);
@@ -151,6 +222,11 @@ bool PassWatch::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         m_stop = true;
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && m_pacing &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+        if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) m_paused = !m_paused;
         return true;
     }
     // The progress window's own button still works. A pointer reaches the

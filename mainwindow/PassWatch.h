@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/Replay.h"
 #include "platform/TextFile.h"
 
 #include <QElapsedTimer>
@@ -23,10 +24,30 @@ struct PassCancelled {};
 // stop the pass: the next buffer or wait throws PassCancelled. The
 // calibration's trial paths are never shown: the area is frozen while the
 // candidates are replayed.
-class PassWatch : public QObject, public ReadMonitor {
+//
+// A paced pass draws at a fixed length of path per second: after each step
+// the watch waits until the clock allows it, repainting and serving the
+// window at least 30 times a second. No progress window covers the area
+// then; Space pauses and resumes, Escape stops.
+class PassWatch : public QObject, public ReadMonitor, public StepPace {
 public:
     PassWatch(QWidget& window, TImage& image, bool manual);
     ~PassWatch() override;
+
+    // The drawing advances at this many pixels of path a second; the robot
+    // is shown over it when asked.
+    void pace(double pixelsPerSecond, bool showRobot);
+    void stepped(const TRobot& robot, double length) override;
+    bool paused() const { return m_paused; }
+
+    // The clock of a paced drawing; tests give their own.
+    class PaceClock {
+    public:
+        virtual ~PaceClock() = default;
+        virtual double seconds() = 0;
+        virtual void sleep(double seconds) = 0;
+    };
+    static void setPaceClock(PaceClock* clock);
 
     // After a PassCancelled: the area is left as the stop found it, but
     // trial paths are wiped.
@@ -67,4 +88,9 @@ private:
     bool m_stop = false, m_closeRequested = false, m_serving = false;
     bool m_keeping = false; // a pipe is read into a temporary file first
     QPointer<QProgressDialog> m_progress;
+    // The paced drawing.
+    void frame(const TRobot& robot, double now);
+    double m_speed = 0; // pixels a second; 0 for none
+    bool m_showRobot = false, m_pacing = false, m_paused = false;
+    double m_paceStart = 0, m_pausedFor = 0, m_path = 0, m_lastFrame = -1;
 };

@@ -5,6 +5,8 @@
 #include "robot/BatchedWalk.h"
 #include "robot/RobotUnit.h"
 
+#include <cmath>
+
 namespace {
 template <class Turtle>
 void replay(TTextFile& file, Turtle& turtle, double step, double left, double right) {
@@ -24,12 +26,28 @@ void replay(TTextFile& file, Turtle& turtle, double step, double left, double ri
         }
     });
 }
+// The robot itself, each step told to the pace; turns take no time.
+struct PacedTurtle {
+    TRobot& robot;
+    StepPace& pace;
+    double length;
+    void FD(double step) {
+        robot.FD(step);
+        pace.stepped(robot, length);
+    }
+    void LT(double angle) { robot.LT(angle); }
+    void RT(double angle) { robot.RT(angle); }
+};
 } // namespace
 
-void replayCommands(TTextFile& file, TRobot& robot, double step, double left, double right) {
+void replayCommands(TTextFile& file, TRobot& robot, double step, double left, double right,
+                    StepPace* pace) {
     // The area was just filled by the raster library.
     clearUpperVectorState();
-    if (BatchedWalk::canWalk(robot)) {
+    if (pace) {
+        PacedTurtle paced{robot, *pace, std::abs(step)};
+        replay(file, paced, step, left, right);
+    } else if (BatchedWalk::canWalk(robot)) {
         BatchedWalk walk(robot);
         replay(file, walk, step, left, right);
     } else {

@@ -1,6 +1,7 @@
 #include "mainwindow/unit1.h"
 
 #include "mainwindow/DrawingPass.h"
+#include "mainwindow/FileWatch.h"
 #include "mainwindow/PassWatch.h"
 #include "mainwindow/PicturePrint.h"
 #include "platform/Conversions.h"
@@ -11,6 +12,7 @@
 #include "ui_Form1.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -198,6 +200,51 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_ui(std::make_unique<Ui::TForm
                     &TForm1::copyPicture);
     m_print = action("&Tlačiť…", QKeySequence(Qt::CTRL | Qt::Key_P), &TForm1::printPicture);
     updatePictureActions();
+
+    // Watching it draw.
+    m_menu->addSeparator();
+    m_speedMenu = m_menu->addMenu("&Rýchlosť kreslenia");
+    auto* speeds = new QActionGroup(this);
+    for (auto [text, pixelsPerSecond] :
+         {std::pair{"&Okamžite", 0.0}, std::pair{"&Rýchlo", 5000.0}, std::pair{"&Stredne", 500.0},
+          std::pair{"&Pomaly", 50.0}}) {
+        QAction* a = m_speedMenu->addAction(text);
+        a->setCheckable(true);
+        a->setChecked(pixelsPerSecond == 0);
+        speeds->addAction(a);
+        connect(a, &QAction::triggered, this, [this, pps = pixelsPerSecond] { m_speed = pps; });
+    }
+    m_showRobot = m_menu->addAction("Ukázať r&obota");
+    m_showRobot->setCheckable(true);
+    connect(m_showRobot, &QAction::toggled, this, &TForm1::showRobot);
+    m_originalSize = m_menu->addAction("&Pôvodná veľkosť");
+    m_originalSize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    m_originalSize->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_originalSize);
+    connect(m_originalSize, &QAction::triggered, Image1, &TImage::resetZoom);
+    m_followFile = m_menu->addAction("Prekresliť pri &zmene súboru");
+    m_followFile->setCheckable(true);
+    m_fileWatch = new FileWatch(this);
+    connect(m_followFile, &QAction::toggled, this, [this](bool on) {
+        m_fileWatch->setPath(QString::fromStdString(FILENAME));
+        m_fileWatch->setEnabled(on);
+    });
+    connect(m_fileWatch, &FileWatch::changed, this, &TForm1::fileChanged);
+    // Zooming around the area's centre, by the keyboard.
+    for (auto [keys, factor] :
+         {std::pair{QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                                        QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+                    2},
+          std::pair{QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Minus)}, -2}}) {
+        auto* zoom = new QAction(this);
+        zoom->setShortcuts(keys);
+        zoom->setShortcutContext(Qt::WindowShortcut);
+        addAction(zoom);
+        connect(zoom, &QAction::triggered, this, [this, f = factor] {
+            const int z = Image1->zoom();
+            Image1->zoomAt(QRectF(Image1->rect()).center(), f > 0 ? z * f : z / -f);
+        });
+    }
     Image1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Image1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { showPictureMenu(Image1->mapToGlobal(pos)); });
@@ -269,8 +316,26 @@ void TForm1::printPicture() {
     ::printPicture(printer, Image1->picture());
 }
 
+void TForm1::showRobot() {
+    if (m_showRobot->isChecked() && m_robotKnown)
+        Image1->setMarker(TImage::Marker{m_robotX, m_robotY, m_robotHeading});
+    else
+        Image1->setMarker(std::nullopt);
+}
+
+// The followed file was written and then left alone: drawn again as a
+// click would, or once the pass now running has ended.
+void TForm1::fileChanged() {
+    if (m_watch) {
+        m_redrawAfterPass = true;
+        return;
+    }
+    Application->guard([this] { kresliClick(kresli); });
+}
+
 void TForm1::openFile(const std::string& path) {
     FILENAME = path;
+    m_fileWatch->setPath(QString::fromStdString(FILENAME));
     QMetaObject::invokeMethod(
         this, [this] { Application->guard([this] { kresliClick(kresli); }); },
         Qt::QueuedConnection);
@@ -321,9 +386,16 @@ void TForm1::kresliClick(QObject*) {
             form.m_watch = nullptr;
             if (watch.closeRequested())
                 QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
+            else if (std::exchange(form.m_redrawAfterPass, false))
+                QMetaObject::invokeMethod(&form, &TForm1::fileChanged, Qt::QueuedConnection);
         }
     } watching{*this, watch};
     m_watch = &watch;
+    m_fileWatch->setPath(QString::fromStdString(FILENAME));
+    // The area is cleared: the robot is shown again where this pass leaves it.
+    m_robotKnown = false;
+    Image1->setMarker(std::nullopt);
+    if (m_speed > 0) watch.pace(m_speed, m_showRobot->isChecked());
     // What the SVG holds: the lines drawn from this clearing of the area on.
     m_lines = std::make_unique<SvgLines>();
     struct Recording {
@@ -334,13 +406,26 @@ void TForm1::kresliClick(QObject*) {
         }
     } recording{*this};
     try {
-        const PassResult result =
-            drawingPass(fields, *Image1, FILENAME, [this] { m_lines->attach(Image1->Canvas()); });
+        const PassResult result = drawingPass(
+            fields, *Image1, FILENAME, [this] { m_lines->attach(Image1->Canvas()); },
+            m_speed > 0 ? &watch : nullptr);
+        m_robotKnown = true;
+        m_robotX = result.endX;
+        m_robotY = result.endY;
+        m_robotHeading = result.endHeading;
+        showRobot();
         for (PassField field : result.invalid)
             if (!fields.edit(field)->property("invalidMark").toBool())
                 markInvalid(fields.edit(field));
     } catch (const PassCancelled&) {
         watch.cancelled(); // stopped by the user: no error to report
+        // A stopped drawing leaves its robot where the marker last showed it.
+        if (const auto& marker = Image1->marker()) {
+            m_robotKnown = true;
+            m_robotX = marker->x;
+            m_robotY = marker->y;
+            m_robotHeading = marker->heading;
+        }
     }
 }
 
@@ -364,4 +449,5 @@ void TForm1::nacitajSuborClick(QObject*) {
         ShowMessage(OpenDialog1->FileName);
     }
     if (FILENAME.empty()) FILENAME = "ZAda.txt";
+    m_fileWatch->setPath(QString::fromStdString(FILENAME));
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 class DesignScroller;
+class FileWatch;
 class QAction;
 class QCheckBox;
 class QCloseEvent;
@@ -68,6 +69,15 @@ public:
 
     DesignScroller* scroller() const { return m_scroller; }
 
+    // Watching the drawing: its pace in pixels of path a second (0 at
+    // once), the robot over the picture, the view's zoom, the file followed.
+    QMenu* speedMenu() const { return m_speedMenu; }
+    double drawingSpeed() const { return m_speed; }
+    QAction* showRobotAction() const { return m_showRobot; }
+    QAction* originalSizeAction() const { return m_originalSize; }
+    QAction* followFileAction() const { return m_followFile; }
+    FileWatch* fileWatch() const { return m_fileWatch; }
+
 protected:
     // During a pass the close box stops it, and the window closes after.
     void closeEvent(QCloseEvent* event) override;
@@ -81,6 +91,8 @@ private:
     void showPictureMenu(const QPoint& globalPos);
     void markInvalid(QLineEdit* edit);
     void clearMark(QLineEdit* edit);
+    void showRobot();
+    void fileChanged();
 
     std::unique_ptr<Ui::TForm1> m_ui;
     PassWatch* m_watch = nullptr; // while a pass runs
@@ -91,6 +103,16 @@ private:
     QAction* m_print = nullptr;
     // Every line drawn since the area was last cleared, for SVG.
     std::unique_ptr<SvgLines> m_lines;
+    QMenu* m_speedMenu = nullptr;
+    double m_speed = 0;
+    QAction* m_showRobot = nullptr;
+    QAction* m_originalSize = nullptr;
+    QAction* m_followFile = nullptr;
+    FileWatch* m_fileWatch = nullptr;
+    bool m_redrawAfterPass = false;
+    // Where the last pass left its robot, for the marker.
+    bool m_robotKnown = false;
+    double m_robotX = 0, m_robotY = 0, m_robotHeading = 0;
 };
 
 extern TForm1* Form1;

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 // The image control: a widget that owns one raster and shows it. The raster
 // and its canvas are made on the first request for the canvas, at the
@@ -35,14 +36,49 @@ public:
     // Asks for a repaint of what was drawn since the last one.
     void repaintChanged();
 
+    // A marker shown over the picture, never drawn into it: a small
+    // triangle at a raster position, pointing along a heading (degrees, 0
+    // up, clockwise).
+    struct Marker {
+        double x = 0, y = 0, heading = 0;
+    };
+    void setMarker(std::optional<Marker> marker);
+    const std::optional<Marker>& marker() const { return m_marker; }
+
+    // The view: the raster magnified 1, 2, 4, ... 32 times, pixels as sharp
+    // squares, from a raster point at the control's top-left. The raster
+    // itself never changes for it.
+    static constexpr int maxZoom = 32;
+    int zoom() const { return m_zoom; }
+    QPointF viewOrigin() const { return m_origin; }
+    // Magnifies or shrinks the view so that the raster point under the
+    // control's point `at` stays under it.
+    void zoomAt(QPointF at, int zoom);
+    void resetZoom() { zoomAt({0, 0}, 1); }
+    QPointF toWidget(QPointF raster) const { return (raster - m_origin) * m_zoom; }
+    QPointF toRaster(QPointF widget) const { return widget / m_zoom + m_origin; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The wheel zooms around the pointer; the left button drags the view.
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void createCanvas();
     static void canvasChanged(void* self);
+    QRect widgetRect(const QRect& raster) const;
+    QRect markerRect() const;
+    void setOrigin(QPointF origin);
 
     QImage m_image;
     QImage m_frozen; // shares its pixels with m_image until drawing detaches them
     std::unique_ptr<TCanvas> m_canvas;
+    std::optional<Marker> m_marker;
+    int m_zoom = 1;
+    QPointF m_origin;
+    std::optional<QPointF> m_dragFrom; // the raster point held by the pointer
+    int m_wheel = 0;                   // wheel turns short of one notch
 };

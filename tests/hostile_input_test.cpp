@@ -195,9 +195,13 @@ TEST_F(Hostile, EveryWriteToTheSpoolIsChecked) {
 
     // A full temporary folder, in a mount namespace of its own.
     if (shell(dir, "unshare -m true").status != 0) GTEST_SKIP() << "no mount namespace here";
-    const Outcome full = shell(dir, "unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs /tmp && "
-                                    "cat ZAda.txt | $R /dev/stdin -o full.png; echo $?; "
-                                    "$L --preset snowflake --fit > /dev/null; echo $?'");
+    // The programs are copied beside the test's files, which stay reachable
+    // from the current folder once /tmp is covered.
+    const Outcome full =
+        shell(dir, "cp \"$R\" tool-render && cp \"$L\" tool-lsystem && "
+                   "unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs /tmp && "
+                   "cat ZAda.txt | ./tool-render /dev/stdin -o full.png; echo $?; "
+                   "./tool-lsystem --preset snowflake --fit > /dev/null; echo $?'");
     EXPECT_EQ(full.out, "1\n1\n") << full.err;
     EXPECT_TRUE(has(full.err, "No space left on device")) << full.err;
     EXPECT_FALSE(has(full.err, "No such file or directory")) << full.err;

@@ -66,10 +66,33 @@ TEST_F(PictureActions, MenuHoldsTheItemsInOrderWithTheirShortcuts) {
     EXPECT_EQ(items[0]->shortcut(), QKeySequence("Ctrl+S"));
     EXPECT_EQ(items[1]->shortcut(), QKeySequence("Ctrl+Shift+C"));
     EXPECT_EQ(items[2]->shortcut(), QKeySequence("Ctrl+P"));
-    for (QAction* a : items) {
+    for (QAction* a : {items[0], items[1], items[2]}) {
         EXPECT_EQ(a->shortcutContext(), Qt::WindowShortcut);
         EXPECT_TRUE(form->actions().contains(a)) << "the shortcut works in the whole window";
     }
+    // Then, for watching it draw: the pace, the robot, the zoom, the file.
+    ASSERT_EQ(items.size(), 8);
+    EXPECT_TRUE(items[3]->isSeparator());
+    EXPECT_EQ(items[4]->menu(), form->speedMenu());
+    EXPECT_EQ(items[4]->text(), "&Rýchlosť kreslenia");
+    EXPECT_EQ(items[5], form->showRobotAction());
+    EXPECT_EQ(items[5]->text(), "Ukázať r&obota");
+    EXPECT_EQ(items[6], form->originalSizeAction());
+    EXPECT_EQ(items[6]->text(), "&Pôvodná veľkosť");
+    EXPECT_EQ(items[6]->shortcut(), QKeySequence("Ctrl+0"));
+    EXPECT_EQ(items[7], form->followFileAction());
+    EXPECT_EQ(items[7]->text(), "Prekresliť pri &zmene súboru");
+    for (QAction* a : {items[5], items[7]}) {
+        EXPECT_TRUE(a->isCheckable());
+        EXPECT_FALSE(a->isChecked());
+    }
+    QStringList speeds;
+    for (QAction* a : form->speedMenu()->actions())
+        speeds << a->text() + (a->isChecked() ? "*" : "");
+    EXPECT_EQ(speeds, QStringList({"&Okamžite*", "&Rýchlo", "&Stredne", "&Pomaly"}));
+    for (QAction* a : items)
+        EXPECT_TRUE(a->isEnabled() || a->isSeparator() || a == items[0] || a == items[1] ||
+                    a == items[2]);
     EXPECT_EQ(form->Image1->contextMenuPolicy(), Qt::CustomContextMenu);
     EXPECT_TRUE(form->Image1->toolTip().contains("Pravé tlačidlo"));
 }
