@@ -86,12 +86,11 @@ void PassWatch::stepped(const TRobot& robot, double length) {
             if (m_stop) throw PassCancelled();
             return;
         }
+        // Ahead of the clock: show what is drawn, and wait a frame.
         frame(robot, now);
         if (m_stop) throw PassCancelled();
-        const double wait =
-            m_paused ? frameSeconds : std::min(frameSeconds, (m_path - allowed) / m_speed);
         const bool wasPaused = m_paused;
-        theClock().sleep(wait);
+        theClock().sleep(frameSeconds);
         if (wasPaused) m_pausedFor += theClock().seconds() - now;
     }
 }
@@ -159,6 +158,7 @@ void PassWatch::serve() {
     const qint64 now = m_clock.elapsed();
     if (!m_stop && !m_serving && now - m_served >= serveEveryMs) {
         m_serving = true;
+        // A paced drawing shows its own progress.
         if (!m_progress && now >= progressAfterMs && !(m_speed > 0 && !calibrating()))
             showProgress();
         if (m_progress) updateProgress();

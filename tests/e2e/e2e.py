@@ -615,6 +615,43 @@ def scenario_small_screen(args, s):
 scenario_small_screen.screen = "1024x768x24"
 
 
+def scenario_paced_drawing(args, s):
+    """"Pomaly" chosen through the menu with the keyboard: the figure grows on
+    screen with nothing covering it, Escape stops it, and the wheel zooms."""
+    copy_example(args, s)
+    s.start()
+    s.click("kresli")  # the window takes the focus; the first pass draws at once
+    expected = rendered(args, s.folder, os.path.join(s.folder, "ZAda.txt"))
+    check(s.wait_picture(expected) == expected, "the first pass was not drawn")
+    s.key("shift+F10")
+    s.key("r")  # Rýchlosť kreslenia
+    s.key("p")  # Pomaly
+    s.click("kresli")
+    # Past the calibration, into the drawing.
+    first = wait_until(s.area_pixels, lambda pixels: len(pixels) > 20, 30)
+    time.sleep(1)
+    second = s.area_pixels()
+    check(first != second, "the area did not change while drawing")
+    check(len(second) < len(expected) / 2, f"{len(second)} pixels: drawn at once")
+    covering = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", PROGRESS],
+                              env=s.env, capture_output=True).stdout.split()
+    check(not covering, "a progress window covers the area")
+    s.key("Escape")
+    time.sleep(0.5)
+    stopped = s.area_pixels()
+    time.sleep(1)
+    check(s.area_pixels() == stopped, "the drawing went on after Escape")
+    check(s.robot.poll() is None, "the program ended")
+    # The wheel over the area zooms the view; the picture on screen grows.
+    x, y = max(stopped)
+    s.run("xdotool", "mousemove", str(s.origin[0] + AREA[0] + x), str(s.origin[1] + AREA[1] + y),
+          "click", "4", "click", "4")
+    time.sleep(0.5)
+    zoomed = s.area_pixels()
+    check(zoomed != stopped, "the wheel did not zoom")
+    check(len(zoomed) > len(stopped), f"zoomed {len(zoomed)} pixels, before {len(stopped)}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("scenario")

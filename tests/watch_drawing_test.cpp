@@ -1,0 +1,354 @@
+// Watching it draw: the paced drawing on a clock the test drives, the robot
+// over the picture, the zoomed view, and the picture that follows its file.
+#include "FormFixture.h"
+
+#include "mainwindow/FileWatch.h"
+#include "mainwindow/PassWatch.h"
+#include "robot/RobotUnit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QThread>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+
+namespace {
+
+// Simulated time: a sleep of the paced drawing moves it on at once, and the
+// test looks at the window at the moments it chooses.
+class TestClock : public PassWatch::PaceClock {
+public:
+    double seconds() override { return now; }
+    // The window is looked at as the drawing starts to wait.
+    void sleep(double s) override {
+        if (onSleep) onSleep(now);
+        now += s;
+    }
+    double now = 0;
+    std::function<void(double)> onSleep;
+};
+
+class WatchDrawing : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        PassWatch::setPaceClock(&clock);
+    }
+    void TearDown() override {
+        PassWatch::setPaceClock(nullptr);
+        PassWatch::setCancelHook({});
+        FormTest::TearDown();
+    }
+    void chooseSpeed(const QString& name) {
+        for (QAction* a : form->speedMenu()->actions())
+            if (a->text() == name) a->trigger();
+    }
+    void key(Qt::Key k) {
+        QKeyEvent press(QEvent::KeyPress, k, {});
+        QApplication::sendEvent(form->kresli, &press);
+    }
+    // A straight line to the right: step 1 from (100, 300).
+    void straightLine(int steps) {
+        useFile(repeat("F", steps));
+        manual("1", "90", "90");
+        start("100", "300", "90");
+    }
+    // The line's end: its rows only, as this is asked at every frame.
+    static int rightmostInk(const QImage& image) {
+        int right = -1;
+        for (int y = 299; y <= 301; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) right = std::max(right, x);
+        return right;
+    }
+    TestClock clock;
+};
+
+TEST_F(WatchDrawing, ThePathGrowsAtTheChosenSpeed) {
+    struct Case {
+        const char* speed;
+        double pixelsPerSecond;
+    } cases[] = {{"&Pomaly", 50}, {"&Stredne", 500}, {"&Rýchlo", 5000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        chooseSpeed(c.speed);
+        EXPECT_EQ(form->drawingSpeed(), c.pixelsPerSecond);
+        straightLine(900);
+        clock.now = 0;
+        std::vector<std::pair<double, int>> seen; // simulated seconds, rightmost pixel
+        clock.onSleep = [&](double) { seen.push_back({clock.now, rightmostInk(picture())}); };
+        click();
+        ASSERT_GE(seen.size(), 5u);
+        for (auto [t, right] : seen) {
+            // Up to speed x t, within a step (and the pixel a step ends on).
+            const double length = std::min(900.0, c.pixelsPerSecond * t);
+            EXPECT_NEAR(right, 100 + length, 2) << "at " << t << " s";
+        }
+        // At least 30 pictures a second.
+        for (std::size_t i = 1; i < seen.size(); ++i)
+            EXPECT_LE(seen[i].first - seen[i - 1].first, 1 / 30.0 + 1e-9);
+        EXPECT_NEAR(seen.back().first, 900 / c.pixelsPerSecond, 0.02);
+    }
+}
+
+TEST_F(WatchDrawing, APacedPictureIsTheInstantOne) {
+    for (bool manualMode : {false, true}) {
+        SCOPED_TRACE(manualMode);
+        useFile(example("vlocka-0.06.txt"));
+        if (manualMode) manual("0.1", "0.06", "0.06");
+        chooseSpeed("&Okamžite");
+        click();
+        const QImage instant = picture().copy();
+        chooseSpeed("&Rýchlo");
+        int frames = 0;
+        clock.onSleep = [&](double) { ++frames; };
+        click();
+        EXPECT_GT(frames, 20);
+        EXPECT_EQ(picture(), instant);
+        EXPECT_FALSE(inkedPixels(instant).empty());
+        form->CheckBox1->setChecked(false);
+    }
+}
+
+TEST_F(WatchDrawing, SpacePausesAndResumesEscapeStopsAndKeepsTheDrawing) {
+    chooseSpeed("&Pomaly");
+    straightLine(400); // 8 s
+    int atPause = -1, afterPause = -1, atStop = -1;
+    bool paused = false, resumed = false, stopped = false;
+    clock.onSleep = [&](double t) {
+        if (t >= 1 && !paused) {
+            paused = true;
+            key(Qt::Key_Space);
+            atPause = rightmostInk(picture());
+        } else if (t >= 4 && !resumed) {
+            // Three seconds paused, and nothing was added.
+            resumed = true;
+            afterPause = rightmostInk(picture());
+            key(Qt::Key_Space);
+        } else if (t >= 5 && !stopped) {
+            stopped = true;
+            atStop = rightmostInk(picture());
+            key(Qt::Key_Escape);
+        }
+    };
+    click();
+    ASSERT_TRUE(stopped);
+    EXPECT_NEAR(atPause, 150, 2);
+    EXPECT_EQ(afterPause, atPause);
+    EXPECT_NEAR(atStop, 200, 2); // one second more after the pause
+    // What was drawn stays, and no more.
+    EXPECT_EQ(rightmostInk(picture()), atStop);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(WatchDrawing, NoProgressWindowCoversAPacedDrawing) {
+    chooseSpeed("&Pomaly");
+    // Several buffers of the file, each a moment a long pass shows its progress.
+    useFile(repeat("F", 200000));
+    manual("0.001", "90", "90");
+    start("100", "300", "90");
+    bool waited = false, covered = false;
+    clock.onSleep = [&](double) {
+        // Past the moment a long pass shows its progress window.
+        if (!waited) QThread::msleep(700);
+        waited = true;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QProgressDialog*>(w) && w->isVisible()) covered = true;
+    };
+    click();
+    EXPECT_TRUE(waited);
+    EXPECT_FALSE(covered);
+    EXPECT_NEAR(rightmostInk(picture()), 300, 1);
+}
+
+// The robot's own arithmetic for a line of steps to the right.
+std::pair<double, double> endOfLine(int steps) {
+    double x = 100, y = 300;
+    for (int i = 0; i < steps; ++i) {
+        x = x + 1 * std::sin(90 * RAD);
+        y = y - 1 * std::cos(90 * RAD);
+    }
+    return {x, y};
+}
+
+bool hasRed(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 150 && c.green() < 80 && c.blue() < 80) return true;
+        }
+    return false;
+}
+
+TEST_F(WatchDrawing, TheMarkerIsTheRobotAndNeverPartOfThePicture) {
+    form->show();
+    form->showRobotAction()->setChecked(true);
+    chooseSpeed("&Pomaly");
+    straightLine(200);
+    std::vector<std::pair<double, double>> marks;
+    clock.onSleep = [&](double) {
+        if (const auto& m = form->Image1->marker()) {
+            EXPECT_EQ(m->heading, 90);
+            marks.push_back({m->x, m->y});
+        }
+    };
+    click();
+    ASSERT_GT(marks.size(), 10u);
+    // It moves with the pen: each mark is where the robot was after some step.
+    for (auto [x, y] : marks) {
+        const int steps = int(std::lround(x - 100));
+        EXPECT_EQ(std::make_pair(x, y), endOfLine(steps));
+    }
+    // After the pass, at the robot's end and heading.
+    ASSERT_TRUE(form->Image1->marker());
+    EXPECT_EQ(std::make_pair(form->Image1->marker()->x, form->Image1->marker()->y),
+              endOfLine(200));
+    EXPECT_EQ(form->Image1->marker()->heading, 90);
+    // On the screen, not in the raster, the clipboard or a saved picture.
+    EXPECT_TRUE(hasRed(form->Image1->grab().toImage()));
+    EXPECT_FALSE(hasRed(picture()));
+    form->copyAction()->trigger();
+    EXPECT_FALSE(hasRed(QGuiApplication::clipboard()->image()));
+    setPictureChooser([&](const QString&) {
+        return std::optional<PictureChoice>(
+            PictureChoice{QString::fromStdString(dir.path("s.png")), false});
+    });
+    form->saveAction()->trigger();
+    setPictureChooser({});
+    EXPECT_FALSE(hasRed(QImage(QString::fromStdString(dir.path("s.png")))));
+    // Off, and gone with the next clearing of the area.
+    form->showRobotAction()->setChecked(false);
+    EXPECT_FALSE(form->Image1->marker());
+    form->showRobotAction()->setChecked(true);
+    EXPECT_TRUE(form->Image1->marker());
+    useFile("");
+    click();
+    EXPECT_EQ(form->Image1->marker()->x, 100);
+}
+
+TEST_F(WatchDrawing, AZoomedViewShowsEachRasterPixelAsASquare) {
+    form->show();
+    straightLine(300);
+    click();
+    TImage& area = *form->Image1;
+    // The wheel over the area zooms around the pointer.
+    const QPointF pointer(250, 310);
+    const QPointF held = area.toRaster(pointer);
+    for (int notch = 0; notch < 2; ++notch) {
+        QWheelEvent wheel(pointer, area.mapToGlobal(pointer), {}, {0, 120}, Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&area, &wheel);
+    }
+    EXPECT_EQ(area.zoom(), 4);
+    EXPECT_EQ(area.toRaster(pointer), held);
+    const QImage view = area.grab().toImage();
+    // Raster pixel (x, y) fills the square from ((x, y) - origin) x 4.
+    for (auto [x, y] : {std::pair{220, 300}, std::pair{200, 301}, std::pair{230, 299}}) {
+        const QColor expected = picture().pixelColor(x, y);
+        const QPointF at = area.toWidget(QPointF(x, y));
+        for (int dy = 0; dy < 4; ++dy)
+            for (int dx = 0; dx < 4; ++dx)
+                EXPECT_EQ(view.pixelColor(int(at.x()) + dx, int(at.y()) + dy), expected)
+                    << x << "," << y;
+    }
+    EXPECT_EQ(picture().size(), QSize(1048, 660)) << "the raster is unchanged";
+    // Up to 32 times, and back.
+    for (int i = 0; i < 5; ++i)
+        area.zoomAt(pointer, area.zoom() * 2);
+    EXPECT_EQ(area.zoom(), 32);
+    form->originalSizeAction()->trigger();
+    EXPECT_EQ(area.zoom(), 1);
+    EXPECT_EQ(area.viewOrigin(), QPointF(0, 0));
+    EXPECT_EQ(area.grab().toImage().convertToFormat(QImage::Format_RGB32), picture());
+}
+
+class FollowedFile : public WatchDrawing {
+protected:
+    // The file written anew, and the watch told as the system would tell it.
+    void rewrite(const std::string& bytes) {
+        std::ofstream(FILENAME, std::ios::binary | std::ios::trunc) << bytes;
+        form->fileWatch()->check();
+    }
+    int passes = 0;
+    // A pass opens its file once, before a byte of it is read.
+    void countPasses() {
+        PassWatch::setCancelHook([this](int replay, std::uint64_t bytes, qint64) {
+            if (replay == 1 && bytes == 0) ++passes;
+            return false;
+        });
+    }
+};
+
+TEST_F(FollowedFile, AWrittenFileIsDrawnAgainOnceItRests) {
+    manual("1", "90", "90");
+    start("100", "300", "90");
+    useFile(repeat("F", 50));
+    form->followFileAction()->setChecked(true);
+    click();
+    // A line's last pixel is its end's, which the next line would start on.
+    EXPECT_EQ(rightmostInk(picture()), 149);
+    rewrite(repeat("F", 120));
+    EXPECT_TRUE(form->fileWatch()->settling());
+    EXPECT_EQ(rightmostInk(picture()), 149) << "not before it rests";
+    form->fileWatch()->settle();
+    EXPECT_EQ(rightmostInk(picture()), 219);
+    // Removed, then written again, as editors save.
+    QFile::remove(QString::fromStdString(FILENAME));
+    form->fileWatch()->check();
+    EXPECT_FALSE(form->fileWatch()->settling());
+    rewrite(repeat("F", 30));
+    form->fileWatch()->settle();
+    EXPECT_EQ(rightmostInk(picture()), 129);
+    // Off: nothing follows.
+    form->followFileAction()->setChecked(false);
+    rewrite(repeat("F", 10));
+    EXPECT_FALSE(form->fileWatch()->settling());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(FollowedFile, AChangeDuringAPassIsDrawnOnceAfterIt) {
+    manual("1", "90", "90");
+    start("100", "300", "90");
+    useFile(repeat("F", 50));
+    form->followFileAction()->setChecked(true);
+    chooseSpeed("&Pomaly");
+    bool written = false;
+    clock.onSleep = [&](double) {
+        if (written) return;
+        written = true;
+        rewrite(repeat("F", 20));
+        form->fileWatch()->settle();
+        rewrite(repeat("F", 80));
+        form->fileWatch()->settle();
+    };
+    countPasses();
+    click();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(passes, 1);
+    QApplication::processEvents(); // the pass that waited
+    EXPECT_EQ(passes, 2);
+    EXPECT_EQ(rightmostInk(picture()), 179);
+    QApplication::processEvents();
+    EXPECT_EQ(passes, 2) << "once";
+}
+
+TEST_F(FollowedFile, TheWatchFollowsTheFileName) {
+    form->followFileAction()->setChecked(true);
+    useFile("FF", "prvy.txt");
+    click();
+    EXPECT_EQ(form->fileWatch()->path().toStdString(), FILENAME);
+    const std::string second = dir.write("druhy.txt", "FF");
+    TOpenDialog::setChooser([&] { return std::optional<QString>(QString::fromStdString(second)); });
+    form->nacitajSubor->click();
+    EXPECT_EQ(form->fileWatch()->path().toStdString(), second);
+}
+
+} // namespace
