@@ -66,7 +66,10 @@ With a UNIT of one of the automatic mode's angles (0.050 ... 0.080) and a
 figure that closes, the automatic mode finds the UNIT. The report on standard
 error gives the letters and segments, the largest rounding error of a turn,
 where the path ends and its bounding box (pixels from the centre, y down), and
-the angle the automatic mode chooses for the file.
+the angle the automatic mode chooses for the file, from the very bytes written
+(a copy is kept when OUT is standard output, a pipe or a device). The first
+failed write ends the run. Brackets may nest only so deep that
+(depth + 1) x (nesting + 1) stays within 10000.
 
 Exit status: 0 when the file was written, 1 when it could not be, 2 for bad
 input (nothing is written then).

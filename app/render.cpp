@@ -58,7 +58,10 @@ Two files that would be drawn to the same picture (x.txt and x.dat, or the same
 name from two folders with -o FOLDER) are refused before anything is drawn.
 A file is never written over one of the command files. A picture is written under
 a temporary name beside its target and renamed into place when complete, so
-an interrupted or failed run leaves the old file as it was.
+an interrupted or failed run leaves the old file as it was; an old file in a
+folder that takes no new file is refused. Devices, pipes and /dev/stdout are
+written in place; with the picture on standard output, the report goes to
+standard error.
 
 Exit status: 0 when every file was drawn, 1 when any failed, 2 for bad
 arguments (and for colliding outputs).

@@ -209,8 +209,7 @@ TEST_F(WatchDrawing, TheMarkerIsTheRobotAndNeverPartOfThePicture) {
     }
     // After the pass, at the robot's end and heading.
     ASSERT_TRUE(form->Image1->marker());
-    EXPECT_EQ(std::make_pair(form->Image1->marker()->x, form->Image1->marker()->y),
-              endOfLine(200));
+    EXPECT_EQ(std::make_pair(form->Image1->marker()->x, form->Image1->marker()->y), endOfLine(200));
     EXPECT_EQ(form->Image1->marker()->heading, 90);
     // On the screen, not in the raster, the clipboard or a saved picture.
     EXPECT_TRUE(hasRed(form->Image1->grab().toImage()));
