@@ -186,6 +186,33 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_ui(std::make_unique<Ui::TForm
     m_scroller = new DesignScroller(*this, QSize(1261, 715));
     m_lines = std::make_unique<SvgLines>();
     m_menu = new QMenu(this);
+    addPictureItems();
+    addWatchingItems();
+    Image1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Image1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { showPictureMenu(Image1->mapToGlobal(pos)); });
+    // From the keyboard the menu opens over the visible part of the area.
+    auto* menuKey = new QAction(this);
+    menuKey->setShortcuts({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
+    menuKey->setShortcutContext(Qt::WindowShortcut);
+    addAction(menuKey);
+    connect(menuKey, &QAction::triggered, this, [this] {
+        const QRect shown = Image1->visibleRegion().boundingRect();
+        showPictureMenu(Image1->mapToGlobal(shown.isEmpty() ? QPoint(0, 0) : shown.center()));
+    });
+    for (QLineEdit* e : {dlzkaKroku, uholDolava, uholDoprava})
+        connect(e, &QLineEdit::textChanged, this, [this, e] { clearMark(e); });
+    Image1->setToolTip("Pravé tlačidlo myši: uložiť, kopírovať alebo vytlačiť obrázok, "
+                       "rýchlosť kreslenia, robot, pôvodná veľkosť, prekreslenie pri zmene");
+    setAcceptDrops(true);
+
+    Application->guard([this] { FormCreate(this); });
+}
+
+TForm1::~TForm1() = default;
+
+// The menu's first part keeps the picture; its shortcuts work in the whole window.
+void TForm1::addPictureItems() {
     auto action = [this](const QString& text, const QKeySequence& key, void (TForm1::*slot)()) {
         QAction* a = m_menu->addAction(text);
         a->setShortcut(key);
@@ -200,8 +227,10 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_ui(std::make_unique<Ui::TForm
                     &TForm1::copyPicture);
     m_print = action("&Tlačiť…", QKeySequence(Qt::CTRL | Qt::Key_P), &TForm1::printPicture);
     updatePictureActions();
+}
 
-    // Watching it draw.
+// The second part is for watching it draw.
+void TForm1::addWatchingItems() {
     m_menu->addSeparator();
     m_speedMenu = m_menu->addMenu("&Rýchlosť kreslenia");
     auto* speeds = new QActionGroup(this);
@@ -245,27 +274,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_ui(std::make_unique<Ui::TForm
             Image1->zoomAt(QRectF(Image1->rect()).center(), f > 0 ? z * f : z / -f);
         });
     }
-    Image1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Image1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { showPictureMenu(Image1->mapToGlobal(pos)); });
-    // From the keyboard the menu opens over the visible part of the area.
-    auto* menuKey = new QAction(this);
-    menuKey->setShortcuts({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
-    menuKey->setShortcutContext(Qt::WindowShortcut);
-    addAction(menuKey);
-    connect(menuKey, &QAction::triggered, this, [this] {
-        const QRect shown = Image1->visibleRegion().boundingRect();
-        showPictureMenu(Image1->mapToGlobal(shown.isEmpty() ? QPoint(0, 0) : shown.center()));
-    });
-    for (QLineEdit* e : {dlzkaKroku, uholDolava, uholDoprava})
-        connect(e, &QLineEdit::textChanged, this, [this, e] { clearMark(e); });
-    Image1->setToolTip("Pravé tlačidlo myši: uložiť, kopírovať alebo vytlačiť obrázok");
-    setAcceptDrops(true);
-
-    Application->guard([this] { FormCreate(this); });
 }
-
-TForm1::~TForm1() = default;
 
 bool TForm1::pictureReady() const {
     return !m_watch && Image1->hasCanvas();

@@ -86,6 +86,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void addPictureItems();
+    void addWatchingItems();
     bool pictureReady() const;
     void updatePictureActions();
     void showPictureMenu(const QPoint& globalPos);

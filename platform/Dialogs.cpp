@@ -22,22 +22,21 @@ PictureChooser& pictureChooser() {
 }
 const QString pngFilter = "PNG (*.png)";
 const QString svgFilter = "SVG (*.svg)";
+
+void showBox(QMessageBox::Icon icon, const QString& text) {
+    const QString title = Application ? Application->Title() : QString();
+    if (messageSink()) return messageSink()(title, text);
+    TMessageBox box(icon, title, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
 } // namespace
 
 void ShowMessage(const QString& text) {
-    const QString title = Application ? Application->Title() : QString();
-    if (messageSink()) return messageSink()(title, text);
-    TMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.exec();
+    showBox(QMessageBox::Information, text);
 }
 
 void ShowWarning(const QString& text) {
-    const QString title = Application ? Application->Title() : QString();
-    if (messageSink()) return messageSink()(title, text);
-    TMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.exec();
+    showBox(QMessageBox::Warning, text);
 }
 
 void setMessageSink(MessageSink sink) {

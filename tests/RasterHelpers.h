@@ -2,6 +2,7 @@
 
 #include "platform/Graphics.h"
 
+#include <QColor>
 #include <QImage>
 
 #include <set>
@@ -24,4 +25,14 @@ inline QImage whiteImage(int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::white);
     return image;
+}
+
+// Whether any pixel is plainly red: the marks and markers the window shows.
+inline bool hasRed(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 150 && c.green() < 80 && c.blue() < 80) return true;
+        }
+    return false;
 }

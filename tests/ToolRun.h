@@ -29,3 +29,18 @@ inline Outcome shell(const TempDir& dir, const std::string& script) {
     return {p.exitCode(), p.readAllStandardOutput().toStdString(),
             p.readAllStandardError().toStdString()};
 }
+
+// A shell snippet that prints "A B": the inked pixels of PNG that no inked
+// pixel of SVG (rendered by rsvg-convert) lies within one pixel of, and the
+// other way round. "0 0" when the SVG lies over the PNG.
+inline std::string svgOverPng(const std::string& png, const std::string& svg) {
+    return "rsvg-convert " + svg + " -o s.png\n" + "convert " + png +
+           " -colorspace gray -threshold 50% -negate a.png\n" + R"sh(
+        convert s.png -colorspace gray -threshold 50% -negate b.png
+        convert a.png -morphology Dilate Square:1 ad.png
+        convert b.png -morphology Dilate Square:1 bd.png
+        convert a.png bd.png -compose Multiply -composite ab.png
+        convert b.png ad.png -compose Multiply -composite ba.png
+        echo "$(compare -metric AE a.png ab.png null: 2>&1) $(compare -metric AE b.png ba.png null: 2>&1)"
+    )sh";
+}

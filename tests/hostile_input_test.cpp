@@ -234,15 +234,7 @@ TEST(HostileSvg, ALineDrawnAgainIsKeptOnce) {
         $R --manual 1 90 90 --start 100 100 0 square.txt -o square.png > /dev/null
         $R --manual 1 90 90 --start 100 100 0 square.txt -o square.svg > /dev/null
         grep -c '<polyline' square.svg
-        rsvg-convert square.svg -o s.png
-        convert square.png -colorspace gray -threshold 50% -negate a.png
-        convert s.png -colorspace gray -threshold 50% -negate b.png
-        convert a.png -morphology Dilate Square:1 ad.png
-        convert b.png -morphology Dilate Square:1 bd.png
-        convert a.png bd.png -compose Multiply -composite ab.png
-        convert b.png ad.png -compose Multiply -composite ba.png
-        echo "$(compare -metric AE a.png ab.png null: 2>&1) $(compare -metric AE b.png ba.png null: 2>&1)"
-    )sh");
+    )sh" + svgOverPng("square.png", "square.svg"));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "1\n0 0\n");
     EXPECT_LT(QFile(QString::fromStdString(dir.path("square.svg"))).size(), 1000);

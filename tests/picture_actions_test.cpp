@@ -125,17 +125,7 @@ TEST_F(PictureActions, SavesThePngAndSvgThatRobotRenderWrites) {
     EXPECT_EQ(readFile(dir.path("filter")), readFile(dir.path("tool.svg")));
 
     // And the SVG lies over the PNG, through a real SVG renderer.
-    const Outcome overlay = shell(dir, R"sh(
-        set -e
-        rsvg-convert okno.svg -o s.png
-        convert okno.png -colorspace gray -threshold 50% -negate a.png
-        convert s.png -colorspace gray -threshold 50% -negate b.png
-        convert a.png -morphology Dilate Square:1 ad.png
-        convert b.png -morphology Dilate Square:1 bd.png
-        convert a.png bd.png -compose Multiply -composite ab.png
-        convert b.png ad.png -compose Multiply -composite ba.png
-        echo "$(compare -metric AE a.png ab.png null: 2>&1) $(compare -metric AE b.png ba.png null: 2>&1)"
-    )sh");
+    const Outcome overlay = shell(dir, "set -e\n" + svgOverPng("okno.png", "okno.svg"));
     ASSERT_EQ(overlay.status, 0) << overlay.err;
     EXPECT_EQ(overlay.out, "0 0\n");
 }
@@ -299,15 +289,6 @@ TEST_F(PictureActions, ADroppedFileIsOpenedAndDrawnAndAnythingElseRefused) {
     click();
     EXPECT_FALSE(inkedPixels(dropped).empty());
     EXPECT_EQ(dropped, picture()) << "a drop draws as a click does";
-}
-
-bool hasRed(const QImage& image) {
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() > 150 && c.green() < 80 && c.blue() < 80) return true;
-        }
-    return false;
 }
 
 TEST_F(PictureActions, InvalidManualFieldsAreMarkedUntilTheirTextChanges) {

@@ -76,15 +76,7 @@ TEST(RenderSvg, LiesOverThePng) {
         SCOPED_TRACE(c.name);
         const std::string script = "set -e; $R " + c.render + " \"" + c.file +
                                    "\" -o p.png >/dev/null\n" + "$R " + c.render + " \"" + c.file +
-                                   "\" -o p.svg >/dev/null\n" + R"sh(
-            rsvg-convert p.svg -o s.png
-            convert p.png -colorspace gray -threshold 50% -negate a.png
-            convert s.png -colorspace gray -threshold 50% -negate b.png
-            convert a.png -morphology Dilate Square:1 ad.png
-            convert b.png -morphology Dilate Square:1 bd.png
-            convert a.png bd.png -compose Multiply -composite ab.png
-            convert b.png ad.png -compose Multiply -composite ba.png
-            echo "$(compare -metric AE a.png ab.png null: 2>&1) $(compare -metric AE b.png ba.png null: 2>&1)"
+                                   "\" -o p.svg >/dev/null\n" + svgOverPng("p.png", "p.svg") + R"sh(
             identify -format '%w %h' s.png
         )sh";
         const Outcome run = shell(dir, script);

@@ -179,15 +179,6 @@ std::pair<double, double> endOfLine(int steps) {
     return {x, y};
 }
 
-bool hasRed(const QImage& image) {
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() > 150 && c.green() < 80 && c.blue() < 80) return true;
-        }
-    return false;
-}
-
 TEST_F(WatchDrawing, TheMarkerIsTheRobotAndNeverPartOfThePicture) {
     form->show();
     form->showRobotAction()->setChecked(true);
