@@ -229,6 +229,35 @@ bool PassWatch::eventFilter(QObject* watched, QEvent* event) {
         if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) m_paused = !m_paused;
         return true;
     }
+    // While a paced drawing is watched, its view may be zoomed and dragged.
+    // A pointer reaches the window's system window first: it is let through
+    // there, and decided at the widget it is for.
+    if (m_pacing) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Wheel || type == QEvent::MouseButtonPress ||
+            type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick) {
+            if (watched == m_window.windowHandle() || watched == &m_image) return false;
+        }
+        if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const int k = key->key();
+            if (key->modifiers() & Qt::ControlModifier &&
+                (k == Qt::Key_0 || k == Qt::Key_Plus || k == Qt::Key_Equal || k == Qt::Key_Minus)) {
+                // Taken as a key, not as the window's shortcut, which waits.
+                if (type == QEvent::ShortcutOverride) {
+                    event->accept();
+                    return true;
+                }
+                const QPointF centre = QRectF(m_image.rect()).center();
+                if (k == Qt::Key_0)
+                    m_image.resetZoom();
+                else
+                    m_image.zoomAt(centre,
+                                   k == Qt::Key_Minus ? m_image.zoom() / 2 : m_image.zoom() * 2);
+                return true;
+            }
+        }
+    }
     // The progress window's own button still works. A pointer reaches the
     // progress window's system window first, which is no child of it.
     if (m_progress && watched == m_progress->windowHandle()) return false;

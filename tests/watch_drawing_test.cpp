@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QProgressDialog>
 #include <QThread>
 #include <QWheelEvent>
@@ -258,6 +259,43 @@ TEST_F(WatchDrawing, AZoomedViewShowsEachRasterPixelAsASquare) {
     EXPECT_EQ(area.zoom(), 1);
     EXPECT_EQ(area.viewOrigin(), QPointF(0, 0));
     EXPECT_EQ(area.grab().toImage().convertToFormat(QImage::Format_RGB32), picture());
+}
+
+// Paused to explain, the view is zoomed in and back; nothing else acts.
+TEST_F(WatchDrawing, APacedDrawingCanBeZoomedWhileItIsWatched) {
+    form->show();
+    chooseSpeed("&Pomaly");
+    straightLine(300);
+    TImage& area = *form->Image1;
+    bool done = false;
+    int zoomedTo = 0;
+    clock.onSleep = [&](double t) {
+        if (t < 1 || done) return;
+        done = true;
+        key(Qt::Key_Space);
+        const QPointF at(150, 300);
+        QWheelEvent wheel(at, area.mapToGlobal(at), {}, {0, 240}, Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&area, &wheel);
+        zoomedTo = area.zoom();
+        QKeyEvent back(QEvent::KeyPress, Qt::Key_0, Qt::ControlModifier);
+        QApplication::sendEvent(form->kresli, &back);
+        // A click on zavriet is still swallowed.
+        const QPointF centre(form->zavriet->rect().center());
+        QMouseEvent press(QEvent::MouseButtonPress, centre, form->zavriet->mapToGlobal(centre),
+                          Qt::LeftButton, Qt::LeftButton, {});
+        QMouseEvent release(QEvent::MouseButtonRelease, centre, form->zavriet->mapToGlobal(centre),
+                            Qt::LeftButton, Qt::NoButton, {});
+        QApplication::sendEvent(form->zavriet, &press);
+        QApplication::sendEvent(form->zavriet, &release);
+        key(Qt::Key_Space);
+    };
+    click();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(zoomedTo, 4);
+    EXPECT_EQ(area.zoom(), 1);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_NEAR(rightmostInk(picture()), 399, 1) << "the drawing went on to its end";
 }
 
 class FollowedFile : public WatchDrawing {

@@ -617,7 +617,7 @@ scenario_small_screen.screen = "1024x768x24"
 
 def scenario_paced_drawing(args, s):
     """"Pomaly" chosen through the menu with the keyboard: the figure grows on
-    screen with nothing covering it, Escape stops it, and the wheel zooms."""
+    screen with nothing covering it, the wheel zooms it, Escape stops it."""
     copy_example(args, s)
     s.start()
     s.click("kresli")  # the window takes the focus; the first pass draws at once
@@ -636,20 +636,19 @@ def scenario_paced_drawing(args, s):
     covering = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", PROGRESS],
                               env=s.env, capture_output=True).stdout.split()
     check(not covering, "a progress window covers the area")
+    # The wheel over the area zooms the view while it draws.
+    x, y = max(second)
+    s.run("xdotool", "mousemove", str(s.origin[0] + AREA[0] + x), str(s.origin[1] + AREA[1] + y),
+          "click", "4", "click", "4")
+    time.sleep(0.5)
+    zoomed = s.area_pixels()
+    check(len(zoomed) > 3 * len(second), f"zoomed {len(zoomed)} pixels, before {len(second)}")
     s.key("Escape")
     time.sleep(0.5)
     stopped = s.area_pixels()
     time.sleep(1)
     check(s.area_pixels() == stopped, "the drawing went on after Escape")
     check(s.robot.poll() is None, "the program ended")
-    # The wheel over the area zooms the view; the picture on screen grows.
-    x, y = max(stopped)
-    s.run("xdotool", "mousemove", str(s.origin[0] + AREA[0] + x), str(s.origin[1] + AREA[1] + y),
-          "click", "4", "click", "4")
-    time.sleep(0.5)
-    zoomed = s.area_pixels()
-    check(zoomed != stopped, "the wheel did not zoom")
-    check(len(zoomed) > len(stopped), f"zoomed {len(zoomed)} pixels, before {len(stopped)}")
 
 
 def main():
