@@ -1,7 +1,9 @@
 #include "mainwindow/WorkerPool.h"
 
 #include <algorithm>
+#include <csignal>
 #include <memory>
+#include <pthread.h>
 #include <sched.h>
 #include <utility>
 
@@ -11,9 +13,17 @@ int sharedThreads = 0;
 } // namespace
 
 WorkerPool::WorkerPool(int threads) {
+    // Workers are born with the signals that end a program blocked, so that
+    // the thread that handles them is one that may have a file to remove.
+    sigset_t ending, old;
+    sigemptyset(&ending);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&ending, signal);
+    pthread_sigmask(SIG_BLOCK, &ending, &old);
     m_threads.reserve(std::size_t(std::max(threads, 1)));
     for (int i = 0; i < std::max(threads, 1); ++i)
         m_threads.emplace_back([this, i](std::stop_token stop) { run(i, stop); });
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
 WorkerPool::~WorkerPool() {
