@@ -98,7 +98,7 @@ const std::vector<Preset>& presets() {
         {"arrowhead", "Sierpinski arrowhead curve", "F", {"F=G-F-G", "G=F+G+F"}, 60, 6},
         {"dragon", "Heighway dragon", "FX", {"X=X+YF+", "Y=-FX-Y"}, 90, 10},
         {"levy", "Levy C curve", "F", {"F=+F--F+"}, 45, 10},
-        {"hilbert", "Hilbert curve", "X", {"X=+YF-XFX-FY+", "Y=-XF+YFY+XF-"}, 90, 5},
+        {"hilbert", "Hilbert curve", "X", {"X=+YF-XFX-FY+", "Y=-XF+YFY+FX-"}, 90, 5},
         {"gosper", "Peano-Gosper curve", "F", {"F=F-G--G+F++FF+G-", "G=+F-GG--G-F++F+G"}, 60, 3},
         {"plant", "fractal plant (bracketed)", "X", {"X=F+[[X]-X]-F[-FX]+X", "F=FF"}, 25, 3},
         {"bush", "bush (bracketed)", "F", {"F=FF-[-F+F+F]+[+F-F-F]"}, 22.5, 3},

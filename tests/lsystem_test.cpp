@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <string>
 
 namespace {
@@ -297,6 +298,43 @@ TEST(LSystem, MakesTheExamples) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_TRUE(readFile(dir.path(name.toStdString())) ==
                     readFile(EXAMPLES_DIR "/" + name.toStdString()));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The grid points a command file's path visits, a segment of `segment`
+// letters F and a quarter turn of `quarter` letters at a time.
+std::vector<std::pair<int, int>> gridPath(const std::string& letters, int segment, int quarter) {
+    std::vector<std::pair<int, int>> points{{0, 0}};
+    int x = 0, y = 0, turns = 0, fs = 0;
+    for (char c : letters) {
+        if (c == 'F' && ++fs == segment) {
+            fs = 0;
+            const int d = ((turns / quarter) % 4 + 4) % 4; // 0 up, 1 right, ...
+            x += d == 1 ? 1 : d == 3 ? -1 : 0;
+            y += d == 0 ? -1 : d == 2 ? 1 : 0;
+            points.push_back({x, y});
+        }
+        if (c == 'R') ++turns;
+        if (c == 'L') --turns;
+    }
+    return points;
+}
+
+// The Hilbert curve of depth n visits each of 4^n grid points once.
+TEST(LSystem, TheHilbertCurveVisitsEveryPointOfItsGridOnce) {
+    for (int depth : {1, 2, 3, 4}) {
+        SCOPED_TRACE(depth);
+        const Outcome run =
+            lsystem({"--preset", "hilbert", "--depth", QString::number(depth), "--no-calibration"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto points = gridPath(run.out, 100, 1500); // 10 px, 90 degrees at 0.06
+        std::set<std::pair<int, int>> distinct(points.begin(), points.end());
+        EXPECT_EQ(points.size(), std::size_t(1) << (2 * depth));
+        EXPECT_EQ(distinct.size(), points.size());
     }
 }
 
