@@ -136,7 +136,7 @@ void PassWatch::fileOpened(std::int64_t size) {
     // The calibration has wiped its trial paths before the drawing opens.
     if (!calibrating()) m_image.thaw();
     // A paced drawing shows its own progress: nothing covers the area.
-    if (!calibrating() && m_speed > 0 && m_progress) {
+    if (pacedDrawing() && m_progress) {
         delete m_progress.data();
         QApplication::changeOverrideCursor(Qt::WaitCursor);
     }
@@ -159,8 +159,7 @@ void PassWatch::serve() {
     if (!m_stop && !m_serving && now - m_served >= serveEveryMs) {
         m_serving = true;
         // A paced drawing shows its own progress.
-        if (!m_progress && now >= progressAfterMs && !(m_speed > 0 && !calibrating()))
-            showProgress();
+        if (!m_progress && now >= progressAfterMs && !pacedDrawing()) showProgress();
         if (m_progress) updateProgress();
         m_image.repaintChanged();
         QApplication::processEvents(QEventLoop::AllEvents);
@@ -248,12 +247,10 @@ bool PassWatch::eventFilter(QObject* watched, QEvent* event) {
                     event->accept();
                     return true;
                 }
-                const QPointF centre = QRectF(m_image.rect()).center();
                 if (k == Qt::Key_0)
                     m_image.resetZoom();
                 else
-                    m_image.zoomAt(centre,
-                                   k == Qt::Key_Minus ? m_image.zoom() / 2 : m_image.zoom() * 2);
+                    m_image.zoomSteps(k == Qt::Key_Minus ? -1 : 1);
                 return true;
             }
         }

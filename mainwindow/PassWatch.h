@@ -72,6 +72,7 @@ protected:
 private:
     void serve();
     bool calibrating() const { return !m_manual && m_replay <= 1; }
+    bool pacedDrawing() const { return m_speed > 0 && !calibrating(); }
     void showProgress();
     void updateProgress();
 

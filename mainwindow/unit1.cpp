@@ -260,19 +260,16 @@ void TForm1::addWatchingItems() {
     });
     connect(m_fileWatch, &FileWatch::changed, this, &TForm1::fileChanged);
     // Zooming around the area's centre, by the keyboard.
-    for (auto [keys, factor] :
+    for (auto [keys, steps] :
          {std::pair{QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Plus),
                                         QKeySequence(Qt::CTRL | Qt::Key_Equal)},
-                    2},
-          std::pair{QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Minus)}, -2}}) {
+                    1},
+          std::pair{QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Minus)}, -1}}) {
         auto* zoom = new QAction(this);
         zoom->setShortcuts(keys);
         zoom->setShortcutContext(Qt::WindowShortcut);
         addAction(zoom);
-        connect(zoom, &QAction::triggered, this, [this, f = factor] {
-            const int z = Image1->zoom();
-            Image1->zoomAt(QRectF(Image1->rect()).center(), f > 0 ? z * f : z / -f);
-        });
+        connect(zoom, &QAction::triggered, this, [this, n = steps] { Image1->zoomSteps(n); });
     }
 }
 

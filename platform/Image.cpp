@@ -72,14 +72,23 @@ void TImage::zoomAt(QPointF at, int zoom) {
     if (changed) update();
 }
 
+void TImage::zoomSteps(int steps, std::optional<QPointF> at) {
+    int zoom = m_zoom;
+    for (; steps > 0 && zoom < maxZoom; --steps)
+        zoom *= 2;
+    for (; steps < 0 && zoom > 1; ++steps)
+        zoom /= 2;
+    if (zoom != m_zoom) zoomAt(at.value_or(QRectF(rect()).center()), zoom);
+}
+
 void TImage::wheelEvent(QWheelEvent* event) {
     m_wheel += event->angleDelta().y();
-    int zoom = m_zoom;
+    int steps = 0;
     for (; m_wheel >= 120; m_wheel -= 120)
-        zoom *= 2;
+        ++steps;
     for (; m_wheel <= -120; m_wheel += 120)
-        zoom /= 2;
-    if (zoom != m_zoom) zoomAt(event->position(), std::max(zoom, 1));
+        --steps;
+    zoomSteps(steps, event->position());
     event->accept();
 }
 

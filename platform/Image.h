@@ -55,6 +55,9 @@ public:
     // control's point `at` stays under it.
     void zoomAt(QPointF at, int zoom);
     void resetZoom() { zoomAt({0, 0}, 1); }
+    // Twice as large (or half as large, for -1) per step, around `at`, or
+    // around the control's centre when not given.
+    void zoomSteps(int steps, std::optional<QPointF> at = std::nullopt);
     QPointF toWidget(QPointF raster) const { return (raster - m_origin) * m_zoom; }
     QPointF toRaster(QPointF widget) const { return widget / m_zoom + m_origin; }
 
