@@ -1,5 +1,6 @@
 // robot-render: draws command files to PNG or SVG without a window, exactly
 // as a click on "kresli" draws them on a fresh white area.
+#include "app/RenderOptions.h"
 #include "mainwindow/DrawingPass.h"
 #include "platform/Arguments.h"
 #include "platform/Conversions.h"
@@ -12,6 +13,7 @@
 #include "platform/StandardStreams.h"
 #include "platform/SvgLines.h"
 #include "platform/TextFile.h"
+#include "replay/CalibrationPlan.h"
 #include "robot/RobotUnit.h"
 
 #include <cctype>
@@ -32,128 +34,7 @@
 
 namespace {
 
-const char* usage = R"(Usage: robot-render [OPTIONS] FILE... [-o OUT]
-
-Draws each command file (F forward, L left, R right) as a click on "kresli"
-does on a fresh white area, and saves the picture as PNG: FILE with .png in
-place of its extension, or OUT for a single file, or OUT/NAME.png when OUT is
-a folder or more files are given. An OUT whose name ends in .svg, or
---format svg, saves SVG instead: the lines as polylines through the very
-pixels the PNG shows, at their centres, black and 1 wide on a white area. SVG
-holds lines only, and command files make nothing else.
-
-Options:
-  --manual STEP LEFT RIGHT  draw with these values (decimals with a point)
-                            instead of calibrating the turn angle
-  --start X Y HEADING       start position and whole-degree heading
-                            (default: the centre, heading 0)
-  --size WxH                size of the drawing area (default 1048x660)
-  -o OUT                    output file or folder
-  --format png|svg          the picture's format (default: by OUT's name, else png)
-  --help                    show this help
-  --version                 show the version
-  --                        end of options: every later argument is a FILE
-
-Two files that would be drawn to the same picture (x.txt and x.dat, or the same
-name from two folders with -o FOLDER) are refused before anything is drawn.
-A file is never written over one of the command files. A picture is written under
-a temporary name beside its target and renamed into place when complete, so
-an interrupted or failed run leaves the old file as it was; an old file in a
-folder that takes no new file is refused. Devices, pipes and /dev/stdout are
-written in place; with the picture on standard output, the report goes to
-standard error.
-
-Exit status: 0 when every file was drawn, 1 when any failed, 2 for bad
-arguments (and for colliding outputs).
-)";
-
-struct Options {
-    std::vector<std::string> files;
-    std::optional<std::string> out;
-    bool manual = false;
-    std::string step = "0.1", left = "1", right = "1";
-    std::string x = "x", y = "y", heading = "uhol"; // as the window starts
-    int width = 1048, height = 660;
-    std::string format; // empty: by the output's name
-};
-
-[[noreturn]] void badArguments(const std::string& message) {
-    std::fprintf(stderr, "robot-render: %s\nTry 'robot-render --help'.\n", message.c_str());
-    std::exit(2);
-}
-
-// The window's own conversions decide what is a number.
-void checkDecimal(const std::string& name, const std::string& text) {
-    double value;
-    int code;
-    try {
-        Val(text, value, code);
-    } catch (const EOverflow&) {
-        return; // valid text; the pass reports the overflow as the window does
-    }
-    if (code != 0) badArguments(name + " is not a decimal number with a point: '" + text + "'");
-}
-
-void checkWhole(const std::string& name, const std::string& text) {
-    std::int32_t value;
-    int code;
-    Val(text, value, code);
-    if (code != 0) badArguments(name + " is not a whole number: '" + text + "'");
-}
-
-Options parse(int argc, char** argv) {
-    Options o;
-    auto need = [&](int& i, int n, const char* option) {
-        if (i + n >= argc)
-            badArguments(std::string(option) + " needs " + std::to_string(n) + " value(s)");
-    };
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(usage, stdout);
-            std::exit(0);
-        } else if (a == "--version") {
-            std::printf("robot-render %s\n", ROBOT_VERSION);
-            std::exit(0);
-        } else if (a == "--manual") {
-            need(i, 3, "--manual");
-            o.manual = true;
-            o.step = argv[++i], o.left = argv[++i], o.right = argv[++i];
-            checkDecimal("STEP", o.step);
-            checkDecimal("LEFT", o.left);
-            checkDecimal("RIGHT", o.right);
-        } else if (a == "--start") {
-            need(i, 3, "--start");
-            o.x = argv[++i], o.y = argv[++i], o.heading = argv[++i];
-            checkWhole("X", o.x);
-            checkWhole("Y", o.y);
-            checkWhole("HEADING", o.heading);
-        } else if (a == "--size") {
-            need(i, 1, "--size");
-            const std::string s = argv[++i];
-            const auto size = areaSizeArgument(s);
-            if (!size) badArguments("--size takes WIDTHxHEIGHT, each 1 to 20000: '" + s + "'");
-            std::tie(o.width, o.height) = *size;
-        } else if (a == "--format") {
-            need(i, 1, "--format");
-            o.format = argv[++i];
-            if (o.format != "png" && o.format != "svg")
-                badArguments("--format takes png or svg: '" + o.format + "'");
-        } else if (a == "-o") {
-            need(i, 1, "-o");
-            o.out = argv[++i];
-        } else if (a == "--") {
-            for (++i; i < argc; ++i)
-                o.files.push_back(argv[i]);
-        } else if (a.size() > 1 && a[0] == '-') {
-            badArguments("unknown option '" + a + "'");
-        } else {
-            o.files.push_back(a);
-        }
-    }
-    if (o.files.empty()) badArguments("no command file given");
-    return o;
-}
+using Options = RenderOptions;
 
 bool isFolder(const std::string& path) {
     struct stat st {};
@@ -342,7 +223,16 @@ private:
 
 int main(int argc, char** argv) {
     reserveStandardStreams();
-    const Options options = parse(argc, argv);
+    const auto parsed = parseRenderArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto* exit = std::get_if<ArgumentsExit>(&parsed)) {
+        if (exit->status == 0) {
+            std::fputs(exit->text.c_str(), stdout);
+            return 0;
+        }
+        std::fprintf(stderr, "robot-render: %s\nTry 'robot-render --help'.\n", exit->text.c_str());
+        return 2;
+    }
+    const Options& options = std::get<RenderOptions>(parsed);
     refuseCollisions(options);
     std::set<FileId> inputs;
     // The files the reader opens, however their names are written.
@@ -368,7 +258,8 @@ int main(int argc, char** argv) {
         image->resize(options.width, options.height);
         SETIMAGE(image.get());
         ArgumentFields fields(options);
-        FileProgress fileProgress(i, options.files.size(), options.manual ? 1 : 32);
+        FileProgress fileProgress(i, options.files.size(),
+                                  options.manual ? 1 : CalibrationPlan::replaysPerClick);
         if (progress) setReadMonitor(&fileProgress);
         try {
             const std::string out = outputFor(options, file);

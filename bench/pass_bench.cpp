@@ -21,10 +21,11 @@
 // peak_rss_mib is the process's peak after a pass of each kind, before the
 // floor loads the file's bytes.
 #include "mainwindow/PassWatch.h"
-#include "mainwindow/WorkerPool.h"
 #include "mainwindow/unit1.h"
 #include "platform/DesktopStart.h"
 #include "platform/ErrorReport.h"
+#include "replay/CalibrationPlan.h"
+#include "replay/WorkerPool.h"
 #include "robot/RobotUnit.h"
 
 #include <QCheckBox>
@@ -108,8 +109,8 @@ double replayFloor(const std::string& bytes, double step, double angle) {
 double floorMs(const std::string& bytes) {
     volatile double sink = 0;
     return timeMs([&] {
-        for (int i = 50; i <= 80; ++i)
-            sink = sink + replayFloor(bytes, 0.1, i / 1000.0);
+        for (const double angle : CalibrationPlan::angles())
+            sink = sink + replayFloor(bytes, CalibrationPlan::step, angle);
         sink = sink + replayFloor(bytes, 0.1, 0.06);
     });
 }

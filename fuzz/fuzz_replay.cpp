@@ -4,9 +4,9 @@
 // and a plain robot (which replays in batches) ends exactly as a derived
 // one (which takes every call itself): same pixels, same state.
 #include "FuzzSurface.h"
-#include "mainwindow/Replay.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
+#include "replay/Replay.h"
 
 #include <cmath>
 #include <cstdint>

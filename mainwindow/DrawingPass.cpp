@@ -1,11 +1,12 @@
 #include "mainwindow/DrawingPass.h"
 
 #include "mainwindow/Calibration.h"
-#include "mainwindow/Replay.h"
 #include "platform/Conversions.h"
 #include "platform/Errors.h"
 #include "platform/Image.h"
 #include "platform/TextFile.h"
+#include "replay/CalibrationPlan.h"
+#include "replay/Replay.h"
 #include "robot/RobotUnit.h"
 
 #include <cerrno>
@@ -145,7 +146,7 @@ PassResult drawingPass(PassFields& fields, TImage& image, const std::string& fil
         if (source.empty()) source = fileName;
         NASTAV(fields, image, source, UHOLLEFT, UHOLRIGHT, &result.distance);
         image.Canvas().FillRect(image.ClientRect());
-        KROK = 0.1;
+        KROK = CalibrationPlan::step;
         valid = true;
         result.calibrated = true;
         result.angle = UHOLLEFT;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mainwindow/PassFields.h"
-#include "mainwindow/Replay.h"
+#include "replay/Replay.h"
 
 #include <cstdint>
 #include <functional>

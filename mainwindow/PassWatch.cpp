@@ -1,6 +1,7 @@
 #include "mainwindow/PassWatch.h"
 
 #include "platform/Image.h"
+#include "replay/CalibrationPlan.h"
 #include "robot/RobotUnit.h"
 
 #include <QApplication>
@@ -107,7 +108,8 @@ void PassWatch::frame(const TRobot& robot, double now) {
 }
 
 PassWatch::PassWatch(QWidget& window, TImage& image, bool manual)
-    : m_window(window), m_image(image), m_manual(manual), m_replays(manual ? 1 : 32) {
+    : m_window(window), m_image(image), m_manual(manual),
+      m_replays(manual ? 1 : CalibrationPlan::replaysPerClick) {
     m_clock.start();
     qApp->installEventFilter(this);
     setReadMonitor(this);
@@ -144,8 +146,8 @@ void PassWatch::fileOpened(std::int64_t size) {
 }
 
 void PassWatch::bufferRead(std::size_t bytes) {
-    // The calibration's one reading replays all 31 candidates.
-    m_done += calibrating() ? 31 * bytes : bytes;
+    // The calibration's one reading replays all the candidates.
+    m_done += calibrating() ? CalibrationPlan::candidates * bytes : bytes;
     m_readNow += bytes;
     serve();
 }

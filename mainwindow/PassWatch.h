@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mainwindow/Replay.h"
 #include "platform/TextFile.h"
+#include "replay/Replay.h"
 
 #include <QElapsedTimer>
 #include <QObject>

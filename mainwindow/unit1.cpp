@@ -9,6 +9,7 @@
 #include "platform/Image.h"
 #include "platform/PictureFile.h"
 #include "platform/SvgLines.h"
+#include "replay/CalibrationPlan.h"
 #include "ui_Form1.h"
 
 #include <QAction>
@@ -160,9 +161,9 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_ui(std::make_unique<Ui::TForm
         w->adjustSize();
     // Every angle the calibration may write, with a point or a comma.
     QStringList angles{"1"};
-    for (int i = 50; i <= 80; ++i)
+    for (const double angle : CalibrationPlan::angles())
         for (const char* separator : {".", ","})
-            angles << QString::number(i / 1000.0, 'g', 3).replace(".", separator);
+            angles << QString::number(angle, 'g', 3).replace(".", separator);
     fitText(dlzkaKroku, {"0.1", "0,1"});
     fitText(uholDolava, angles);
     fitText(uholDoprava, angles);

@@ -3,6 +3,16 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
+
+// A command line that asks for no run: help or the version for standard
+// output (status 0), or what is wrong with it for standard error (status 2).
+struct ArgumentsExit {
+    int status = 0;
+    std::string text;
+};
+// What parsing a tool's command line gives: its options, or an exit.
+template <class Options> using Parsed = std::variant<Options, ArgumentsExit>;
 
 // Numbers on the command lines of the tools, read strictly.
 

@@ -112,7 +112,7 @@ bool OutputFile::create() {
         m_fd = ::fcntl(stream, F_DUPFD_CLOEXEC, 3);
         if (m_fd < 0) return fail(errno);
         m_inPlace = true;
-        return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        return true;
     }
     struct stat st {};
     const bool exists = ::stat(m_path.c_str(), &st) == 0;
@@ -148,7 +148,7 @@ bool OutputFile::create() {
     m_temp = name;
     if (m_slot < 0) std::free(name);
     ::fchmod(m_fd, exists ? (st.st_mode & 07777) : newFileMode());
-    return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    return true;
 }
 
 bool OutputFile::createInPlace() {
@@ -157,29 +157,27 @@ bool OutputFile::createInPlace() {
     while (m_fd < 0 && errno == EINTR);
     if (m_fd < 0) return fail(errno);
     m_inPlace = true;
-    return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    return true;
 }
 
-// A failed write is remembered and the rest is dropped, but the writer is
-// told all went well: commit() reports the failure, and encoders do not print
-// errors of their own.
-qint64 OutputFile::writeData(const char* data, qint64 size) {
-    if (m_fd < 0) return -1;
-    qint64 done = 0;
+void OutputFile::write(const char* data, std::size_t size) {
+    if (m_fd < 0) {
+        if (!m_error) fail(EBADF);
+        return;
+    }
+    std::size_t done = 0;
     while (done < size && !m_error) {
-        const ssize_t n = ::write(m_fd, data + done, std::size_t(size - done));
+        const ssize_t n = ::write(m_fd, data + done, size - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0)
             fail(errno);
         else
-            done += n;
+            done += std::size_t(n);
     }
-    return size;
 }
 
 bool OutputFile::commit() {
     if (m_fd < 0) return fail(m_error ? m_error : EBADF);
-    QIODevice::close();
     // Devices and pipes have nothing to flush to disk.
     if (::fsync(m_fd) != 0 && !(m_temp.empty() && (errno == EINVAL || errno == EROFS))) fail(errno);
     if (::close(m_fd) != 0 && errno != EINTR) fail(errno);
@@ -208,7 +206,6 @@ bool OutputFile::commit() {
 }
 
 void OutputFile::discard() {
-    if (isOpen()) QIODevice::close();
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;

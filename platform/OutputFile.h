@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QIODevice>
-
+#include <cstddef>
 #include <string>
 
 // An output file that is never seen half-written. A regular file, new or
@@ -15,14 +14,16 @@
 // that takes no new file is refused, since it could not be kept whole. Every
 // write error, including those that show only at the final flush or close,
 // fails the file; errorText() gives the system's reason.
-class OutputFile : public QIODevice {
+class OutputFile {
 public:
     explicit OutputFile(std::string path);
-    ~OutputFile() override;
+    ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
     bool create();
+    // A failed write is remembered and the rest dropped; commit() reports it.
+    void write(const char* data, std::size_t size);
     bool commit();
     void discard();
     bool failed() const { return m_error != 0; }
@@ -32,11 +33,6 @@ public:
 
     const std::string& path() const { return m_path; }
     std::string errorText() const;
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override;
 
 private:
     bool fail(int error);

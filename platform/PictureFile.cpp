@@ -4,9 +4,31 @@
 #include "platform/OutputFile.h"
 #include "platform/SvgLines.h"
 
+#include <QIODevice>
 #include <QImageWriter>
 
 namespace {
+// The output as the image writer wants it. A failed write is remembered by
+// the file, but the writer is told all went well: commit() reports the
+// failure, and encoders do not print errors of their own.
+class OutputDevice : public QIODevice {
+public:
+    explicit OutputDevice(OutputFile& file) : m_file(file) {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        m_file.write(data, std::size_t(size));
+        return size;
+    }
+
+private:
+    OutputFile& m_file;
+};
+
 [[noreturn]] void cannotWrite(const std::string& out, const std::string& reason) {
     throw Exception("Cannot write " + out + ": " + reason);
 }
@@ -16,9 +38,12 @@ namespace {
 void savePng(const QImage& picture, const std::string& out) {
     OutputFile file(out);
     if (!file.create()) cannotWrite(out, file.errorText());
-    QImageWriter writer(&file, "PNG");
-    if (!writer.write(picture) && !file.failed())
-        cannotWrite(out, writer.errorString().toStdString());
+    {
+        OutputDevice device(file);
+        QImageWriter writer(&device, "PNG");
+        if (!writer.write(picture) && !file.failed())
+            cannotWrite(out, writer.errorString().toStdString());
+    }
     if (!file.commit()) cannotWrite(out, file.errorText());
 }
 
@@ -27,7 +52,7 @@ void saveSvg(const SvgLines& lines, int width, int height, const std::string& ou
     if (!file.create()) cannotWrite(out, file.errorText());
     // Written as it is made, a part at a time.
     lines.write(width, height, [&file](const std::string& part) {
-        if (!file.failed()) file.write(part.data(), qint64(part.size()));
+        if (!file.failed()) file.write(part.data(), part.size());
     });
     if (!file.commit()) cannotWrite(out, file.errorText());
 }

@@ -30,7 +30,7 @@ public:
 
     void FD(double D) {
         const auto& h = m_sines.of(m_h);
-        const double x = m_x + D * h.sin, y = m_y - D * h.cos;
+        const auto [x, y] = stepEnd(m_x, m_y, D, h.sin, h.cos);
         if (!m_started) [[unlikely]]
             return firstStep(x, y);
         const std::int64_t px = roundToInt64(x), py = roundToInt64(y);
@@ -40,8 +40,8 @@ public:
         if (m_queued == batchSize) [[unlikely]]
             drawQueued();
     }
-    void RT(double ANGLE) { m_h = TRobot::normalHeading(m_h + ANGLE); }
-    void LT(double ANGLE) { m_h = TRobot::normalHeading(m_h - ANGLE); }
+    void RT(double ANGLE) { m_h = normalHeading(m_h + ANGLE); }
+    void LT(double ANGLE) { m_h = normalHeading(m_h - ANGLE); }
 
 private:
     // Breaks between batches cost a little each; 16 KiB of queue still

@@ -67,7 +67,8 @@ TRobot::TRobot(double NEWX, double NEWY, double ANGLE) {
 
 void TRobot::FD(double D) {
     const double h = FH * RAD;
-    SETXY(FX + D * std::sin(h), FY - D * std::cos(h));
+    const StepEnd to = stepEnd(FX, FY, D, std::sin(h), std::cos(h));
+    SETXY(to.x, to.y);
 }
 
 void TRobot::RT(double ANGLE) {
@@ -163,7 +164,7 @@ double TRobot::DIST(double ANYX, double ANYY) {
 }
 
 double TRobot::distance(double x, double y, double ANYX, double ANYY) {
-    return std::sqrt((ANYX - x) * (ANYX - x) + (ANYY - y) * (ANYY - y));
+    return pointDistance(x, y, ANYX, ANYY);
 }
 
 bool TRobot::ISNEAR(double ANYX, double ANYY) {

@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/Graphics.h"
 #include "platform/Image.h"
+#include "robot/Geometry.h"
 
 #include <cmath>
 #include <cstdint>
@@ -16,9 +17,6 @@ extern TImage* MYIMAGE;
 // image control of the application's main window (or of its first form).
 // Without one the program cannot draw: it says so and ends.
 void SETIMAGE(TImage* IMAGE);
-
-constexpr double RAD = 1.7453292519943296E-0002; // pi / 180
-constexpr double DEG = 5.7295779513082321E+0001; // 180 / pi
 
 // A turtle carrying a pen over the drawing surface. Coordinates are real
 // pixels from the top-left corner, y downward; the heading is in degrees,
@@ -84,23 +82,10 @@ private:
     std::int64_t m_pixelX = 0, m_pixelY = 0;
 };
 
-// Inline: a replay of a plain robot turns through it at every L and R.
 inline double TRobot::normalHeading(double ANGLE) {
-    // Adding or subtracting 360 gives the expected result for every heading
-    // a program turns through; a remainder first keeps huge ones from
-    // taking forever (or for ever, once 360 no longer changes them).
-    constexpr double loopLimit = 360.0 * 1024;
-    if (!(ANGLE >= -loopLimit && ANGLE <= loopLimit)) [[unlikely]] {
-        if (std::isinf(ANGLE)) throw EInvalidOp();
-        ANGLE = std::fmod(ANGLE, 360.0); // NaN stays NaN
-    }
-    return nearHeading(ANGLE);
+    return ::normalHeading(ANGLE);
 }
 
 inline double TRobot::nearHeading(double ANGLE) {
-    while (ANGLE < 0)
-        ANGLE += 360;
-    while (ANGLE >= 360)
-        ANGLE -= 360;
-    return ANGLE;
+    return ::nearHeading(ANGLE);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "robot/RobotUnit.h"
+#include "robot/Geometry.h"
 
 #include <bit>
 #include <cmath>

@@ -18,7 +18,7 @@ fi
 # that angle. With a unit as large as the turn and a step as long as the
 # segment, each symbol is one letter, and the rules only count repeats.
 # (Its report would speak of turns of one degree, so it is not wanted.)
-one=(--turn 1 --unit 1 --segment 1 --step 1 --depth 5 --quiet)
+one=(--turn 1 --unit 1 --segment 1 --step 1 --depth 5 --quiet --open)
 times() { local s=""; for ((i = 0; i < $1; i++)); do s+=$2; done; printf %s "$s"; }
 
 # twelve circles through the centre, each 6000 turns of 0.06 degrees with

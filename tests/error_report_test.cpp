@@ -31,7 +31,7 @@ TEST_F(ErrorReportAnswers, OkGoesOnAndTheBoxIsTitledWithTheProgram) {
     Application->guard([] { throw std::runtime_error("Access denied"); });
     after = true;
     EXPECT_TRUE(after);
-    EXPECT_EQ(title, "platform_tests");
+    EXPECT_EQ(title, "platformwidgets_tests");
     EXPECT_TRUE(text.startsWith("Access denied.\n\n"));
     // A second error is reported again, the program still running.
     text.clear();

@@ -5,12 +5,12 @@
 #include "FormFixture.h"
 
 #include "mainwindow/Calibration.h"
-#include "mainwindow/CandidateReplay.h"
 #include "mainwindow/PassFields.h"
-#include "mainwindow/Replay.h"
-#include "mainwindow/WorkerPool.h"
 #include "platform/Conversions.h"
 #include "platform/TextFile.h"
+#include "replay/CandidateReplay.h"
+#include "replay/Replay.h"
+#include "replay/WorkerPool.h"
 #include "robot/RobotUnit.h"
 
 #include <bit>

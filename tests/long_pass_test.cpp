@@ -4,7 +4,7 @@
 
 #include "mainwindow/DrawingPass.h"
 #include "mainwindow/PassWatch.h"
-#include "mainwindow/WorkerPool.h"
+#include "replay/WorkerPool.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <random>
 #include <set>
 #include <string>
 
@@ -52,8 +53,8 @@ bool has(const std::string& text, const std::string& part) {
 // One letter per symbol: a unit as large as the turn and a step as long as
 // the segment show the expanded string itself.
 QStringList symbolForSymbol(const QStringList& rest) {
-    return QStringList{"--turn", "90", "--unit",          "90", "--segment", "1",
-                       "--step", "1",  "--no-calibration"} +
+    return QStringList{"--turn", "90", "--unit",           "90",    "--segment", "1",
+                       "--step", "1",  "--no-calibration", "--open"} +
            rest;
 }
 
@@ -110,14 +111,15 @@ TEST(LSystem, TurnsAndSegmentsBecomeRoundedLetterCounts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
-        const Outcome run = lsystem(QStringList{"--depth", "0", "--no-calibration"} + c.args);
+        const Outcome run =
+            lsystem(QStringList{"--depth", "0", "--no-calibration", "--open"} + c.args);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(lettersOf(run.out), c.letters);
         EXPECT_TRUE(has(run.err, std::string("largest turn rounding error: ") + c.error))
             << run.err;
     }
     // Lines of 80 letters, as the examples.
-    const Outcome run = lsystem({"--axiom", "F", "--depth", "0", "--segment", "17"});
+    const Outcome run = lsystem({"--axiom", "F", "--depth", "0", "--segment", "17", "--open"});
     EXPECT_EQ(run.out, std::string(80, 'F') + "\n" + std::string(80, 'F') + "\n" +
                            std::string(10, 'F') + "\n");
 }
@@ -159,6 +161,68 @@ TEST(LSystem, ClosedPresetsAreFoundByTheAutomaticMode) {
             render({QString::fromStdString(out), "-o", QString::fromStdString(out + ".png")});
         EXPECT_TRUE(has(drawn.out, std::string("\tangle ") + c.unit + "\t")) << drawn.out;
     }
+}
+
+// Drawn in the automatic mode, a fitted figure is the figure the unit
+// draws: the walk back to the start lets the calibration find the unit
+// whether the figure closes or not. Every preset, and random rules.
+TEST(LSystem, TheAutomaticModeDrawsEveryFigureAtItsUnit) {
+    std::vector<QStringList> systems;
+    for (const char* name : {"koch", "snowflake", "island", "sierpinski", "arrowhead", "dragon",
+                             "levy", "hilbert", "gosper", "plant", "bush"})
+        systems.push_back({"--preset", name});
+    std::mt19937 random(20261217);
+    const auto pick = [&](const std::string& from) {
+        return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+    };
+    const auto body = [&](int length) {
+        std::string text;
+        int open = 0;
+        for (int i = 0; i < length; ++i) {
+            const char c = pick("FFFGX++--[]");
+            if (c == ']' && !open) continue;
+            open += c == '[' ? 1 : c == ']' ? -1 : 0;
+            text += c;
+        }
+        return text + std::string(std::size_t(open), ']');
+    };
+    const char* turns[] = {"22.5", "25", "30", "45", "60", "72", "90", "120", "137.5"};
+    while (systems.size() < 11 + 10) {
+        QStringList args{
+            "--axiom", QString::fromStdString(body(4) + "F"),
+            "--rule",  QString::fromStdString("F=" + body(7)),
+            "--rule",  QString::fromStdString("X=" + body(6)),
+            "--turn",  turns[std::uniform_int_distribution<int>(0, 8)(random)],
+            "--depth", QString::number(std::uniform_int_distribution<int>(1, 4)(random))};
+        // Systems too large for a quick test are drawn again.
+        if (lsystem(args + QStringList{"--fit", "--max-letters", "3000000", "-q"}).status == 0)
+            systems.push_back(args);
+    }
+    TempDir dir;
+    const QString file = QString::fromStdString(dir.path("f.txt"));
+    int drawnAtTheUnit = 0;
+    for (std::size_t i = 0; i < systems.size(); ++i) {
+        const QStringList& system = systems[i];
+        SCOPED_TRACE(system.join(' ').toStdString());
+        const Outcome made = lsystem(system + QStringList{"--fit", "-o", file});
+        ASSERT_EQ(made.status, 0) << made.err;
+        // A figure that also closes at a smaller candidate (a star of 72
+        // degrees closes as a triangle at 0.05) is found there: the report
+        // says so, and how to draw it at its unit. Never a preset.
+        const bool preset = i < 11;
+        if (!preset && has(made.err, "warning: the automatic mode draws this file at")) {
+            EXPECT_TRUE(has(made.err, "ending 0.000000 px from the centre")) << made.err;
+            EXPECT_TRUE(has(made.err, "robot-render --manual 0.1 0.06 0.06")) << made.err;
+            continue;
+        }
+        ++drawnAtTheUnit;
+        EXPECT_TRUE(has(made.err, "automatic mode: angle 0.06,")) << made.err;
+        ASSERT_EQ(render({file, "-o", file + ".auto.png"}).status, 0);
+        ASSERT_EQ(
+            render({"--manual", "0.1", "0.06", "0.06", file, "-o", file + ".unit.png"}).status, 0);
+        EXPECT_TRUE(readFile(dir.path("f.txt.auto.png")) == readFile(dir.path("f.txt.unit.png")));
+    }
+    EXPECT_GE(drawnAtTheUnit, 11 + 8);
 }
 
 TEST(LSystem, PresetsAreListedAndFitTheArea) {
@@ -328,8 +392,8 @@ std::vector<std::pair<int, int>> gridPath(const std::string& letters, int segmen
 TEST(LSystem, TheHilbertCurveVisitsEveryPointOfItsGridOnce) {
     for (int depth : {1, 2, 3, 4}) {
         SCOPED_TRACE(depth);
-        const Outcome run =
-            lsystem({"--preset", "hilbert", "--depth", QString::number(depth), "--no-calibration"});
+        const Outcome run = lsystem({"--preset", "hilbert", "--depth", QString::number(depth),
+                                     "--no-calibration", "--open"});
         ASSERT_EQ(run.status, 0) << run.err;
         const auto points = gridPath(run.out, 100, 1500); // 10 px, 90 degrees at 0.06
         std::set<std::pair<int, int>> distinct(points.begin(), points.end());

@@ -1,18 +1,9 @@
-#include "platform/DesktopStart.h"
-#include "platform/Forms.h"
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-// Every test binary runs with one application object on Qt's offscreen
-// platform, as the widget tests need; tests that want no form make none.
+// The tests of the layers below the widgets, and of the tools through their
+// processes, need no application object.
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    dropSessionNotes();
-    TApplication application(argc, argv);
-    Application->Initialize();
     return RUN_ALL_TESTS();
 }

@@ -1,10 +1,10 @@
 #include "RasterHelpers.h"
 #include "SurfaceFixture.h"
 #include "TempDir.h"
-#include "mainwindow/Replay.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
 #include "platform/VectorState.h"
+#include "replay/Replay.h"
 #include "robot/BatchedWalk.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "mainwindow/CandidateReplay.h"
+#include "replay/CandidateReplay.h"
 
-#include "mainwindow/WorkerPool.h"
 #include "platform/TextFile.h"
 #include "platform/VectorState.h"
-#include "robot/RobotUnit.h"
+#include "replay/WorkerPool.h"
+#include "robot/Geometry.h"
 #include "robot/SineCache.h"
 
 #include <atomic>
@@ -34,16 +34,15 @@ using TrialSines = SineCache<8>;
 // operation for operation, every other byte skipped.
 template <bool smallTurns>
 void walk(const char* p, const char* end, Walker& w, TrialSines& sines, double step, double angle) {
-    const auto turn = [](double h) {
-        return smallTurns ? TRobot::nearHeading(h) : TRobot::normalHeading(h);
-    };
+    const auto turn = [](double h) { return smallTurns ? nearHeading(h) : normalHeading(h); };
     double x = w.x, y = w.y, h = w.h;
     for (; p != end; ++p) {
         switch (*p) {
         case 'F': {
             const auto& e = sines.of(h);
-            x = x + step * e.sin;
-            y = y - step * e.cos;
+            const StepEnd to = stepEnd(x, y, step, e.sin, e.cos);
+            x = to.x;
+            y = to.y;
             break;
         }
         case 'L':
@@ -129,7 +128,7 @@ private:
     struct alignas(64) Candidate {
         Walker walker;
         double angle;
-        bool smallTurns; // its heading stays where TRobot::nearHeading serves
+        bool smallTurns; // its heading stays where nearHeading serves
         std::atomic<std::uint64_t> chunksDone{0};
         TrialSines sines;
     };

@@ -1,4 +1,4 @@
-#include "mainwindow/Replay.h"
+#include "replay/Replay.h"
 
 #include "platform/TextFile.h"
 #include "platform/VectorState.h"

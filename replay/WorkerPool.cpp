@@ -1,4 +1,5 @@
-#include "mainwindow/WorkerPool.h"
+#include "replay/WorkerPool.h"
+#include "replay/CalibrationPlan.h"
 
 #include <algorithm>
 #include <csignal>
@@ -91,7 +92,7 @@ int WorkerPool::coreCount() {
 WorkerPool& WorkerPool::shared() {
     if (!sharedPool)
         sharedPool = std::make_unique<WorkerPool>(
-            std::min(sharedThreads > 0 ? sharedThreads : coreCount(), 31));
+            std::min(sharedThreads > 0 ? sharedThreads : coreCount(), CalibrationPlan::candidates));
     return *sharedPool;
 }
 

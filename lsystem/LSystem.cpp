@@ -1,0 +1,87 @@
+#include "lsystem/LSystem.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace lsystem {
+
+const std::vector<Preset>& presets() {
+    static const std::vector<Preset> all = {
+        {"koch", "Koch curve", "F", {"F=F+F--F+F"}, 60, 4},
+        {"snowflake", "Koch snowflake (closes)", "F--F--F", {"F=F+F--F+F"}, 60, 3},
+        {"island", "quadratic Koch island (closes)", "F-F-F-F", {"F=F-F+F+FF-F-F+F"}, 90, 2},
+        {"sierpinski", "Sierpinski triangle (closes)", "F-G-G", {"F=F-G+F+G-F", "G=GG"}, 120, 4},
+        {"arrowhead", "Sierpinski arrowhead curve", "F", {"F=G-F-G", "G=F+G+F"}, 60, 6},
+        {"dragon", "Heighway dragon", "FX", {"X=X+YF+", "Y=-FX-Y"}, 90, 10},
+        {"levy", "Levy C curve", "F", {"F=+F--F+"}, 45, 10},
+        {"hilbert", "Hilbert curve", "X", {"X=+YF-XFX-FY+", "Y=-XF+YFY+FX-"}, 90, 5},
+        {"gosper", "Peano-Gosper curve", "F", {"F=F-G--G+F++FF+G-", "G=+F-GG--G-F++F+G"}, 60, 3},
+        {"plant", "fractal plant (bracketed)", "X", {"X=F+[[X]-X]-F[-FX]+X", "F=FF"}, 25, 3},
+        {"bush", "bush (bracketed)", "F", {"F=FF-[-F+F+F]+[+F-F-F]"}, 22.5, 3},
+    };
+    return all;
+}
+
+const Preset* findPreset(std::string_view name) {
+    for (const Preset& p : presets())
+        if (name == p.name) return &p;
+    return nullptr;
+}
+
+namespace {
+bool isCommand(char c) {
+    return c == '+' || c == '-' || c == '|' || c == '[' || c == ']';
+}
+
+int nesting(const std::string& text) {
+    int open = 0, deepest = 0;
+    for (char c : text) {
+        if (c == '[') deepest = std::max(deepest, ++open);
+        if (c == ']') --open;
+    }
+    return deepest;
+}
+} // namespace
+
+// Brackets pair up within one text, so that a branch can be walked back
+// from its own rule without holding what it expanded to.
+void checkBrackets(const std::string& what, const std::string& text) {
+    int open = 0;
+    for (char c : text) {
+        if (c == '[') ++open;
+        if (c == ']' && --open < 0)
+            throw BadInput(what + " closes a bracket it did not open: '" + text + "'");
+    }
+    if (open) throw BadInput(what + " leaves a bracket open: '" + text + "'");
+}
+
+void addRule(Description& d, const std::string& rule) {
+    if (rule.size() < 2 || rule[1] != '=' || rule[0] == '=' || isCommand(rule[0]) ||
+        std::isspace(static_cast<unsigned char>(rule[0])))
+        throw BadInput("a rule is one letter, '=' and what it becomes (such as F=F+F--F+F): '" +
+                       rule + "'");
+    checkBrackets("the rule", rule);
+    d.rules[rule[0]] = rule.substr(2);
+}
+
+void check(const Description& d) {
+    if (d.axiom.empty()) throw BadInput("no axiom given (--axiom or --preset)");
+    checkBrackets("the axiom", d.axiom);
+    for (const auto& [letter, body] : d.rules)
+        checkBrackets("the rule", std::string(1, letter) + "=" + body);
+    if (d.depth < 0 || d.depth > 1000)
+        throw BadInput("the depth takes a whole number from 0 to 1000: " + std::to_string(d.depth));
+    int deepest = nesting(d.axiom);
+    for (const auto& [letter, body] : d.rules)
+        deepest = std::max(deepest, nesting(body));
+    const long long levels = (long long)(d.depth + 1) * (deepest + 1);
+    if (levels > deepestWalk)
+        throw BadInput("brackets nested " + std::to_string(deepest) + " deep at depth " +
+                       std::to_string(d.depth) + " would take the walk " + std::to_string(levels) +
+                       " levels deep; at most " + std::to_string(deepestWalk) +
+                       " are allowed ((depth + 1) x (nesting + 1))");
+    if (!(d.unit > 0) || !(d.step > 0) || !(d.segment > 0))
+        throw BadInput("the segment, the unit and the step must be positive numbers");
+}
+
+} // namespace lsystem

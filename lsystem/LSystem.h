@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lsystem {
+
+// Input that describes no figure this program can write; what() says why.
+class BadInput : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Preset {
+    const char* name;
+    const char* title;
+    const char* axiom;
+    std::vector<const char*> rules;
+    double turn;
+    int depth;
+};
+const std::vector<Preset>& presets();
+const Preset* findPreset(std::string_view name);
+
+// An L-system and how its letters are written. F and G draw a segment, +
+// and - turn by the turn, | turns 180 degrees, [ and ] push and pop the
+// turtle; any other letter is a variable that draws nothing.
+struct Description {
+    std::string axiom;
+    std::map<char, std::string> rules;
+    int depth = 0;
+    double turn = 0;
+    double segment = 10; // pixels
+    double unit = 0.06;  // degrees of one letter L or R
+    double step = 0.1;   // pixels of one letter F
+    bool fit = false;    // choose the segment so that the path fits the area
+    bool returnWalk = true;
+    int width = 1048, height = 660;
+    std::uint64_t maxLetters = 100'000'000;
+};
+
+// "X=body" added to the rules (a later rule for the same letter replaces the
+// earlier one); throws BadInput when it is no rule.
+void addRule(Description& d, const std::string& rule);
+// Brackets pair up within one text; what names the text in the message.
+void checkBrackets(const std::string& what, const std::string& text);
+// Everything that can be said before the expansion is counted: an axiom,
+// paired brackets, a nesting the walk can take.
+void check(const Description& d);
+
+// The walk and the count go one level deeper for each bracket and each
+// application of a rule: (depth + 1) x (nesting + 1) may not exceed this.
+constexpr long long deepestWalk = 10000;
+
+} // namespace lsystem
