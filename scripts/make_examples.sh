@@ -5,13 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-examples}
-L=${ROBOT_LSYSTEM:-build/bin/robot-lsystem}
-R=${ROBOT_RENDER:-build/bin/robot-render}
-if [ ! -x "$L" ] || [ ! -x "$R" ]; then
-  bash scripts/install-deps.sh
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release > /dev/null
-  cmake --build build -j"$(nproc)" --target robot-lsystem robot-render
-fi
+source scripts/tools.sh
 
 # The rosettes: one shape repeated 8 or 12 times, turned by 360/N between
 # repeats, every turn counted for one turn angle, so each closes exactly at

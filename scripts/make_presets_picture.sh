@@ -6,13 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-docs/presets.png}
-L=${ROBOT_LSYSTEM:-build/bin/robot-lsystem}
-R=${ROBOT_RENDER:-build/bin/robot-render}
-if [ ! -x "$L" ] || [ ! -x "$R" ]; then
-  bash scripts/install-deps.sh
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release > /dev/null
-  cmake --build build -j"$(nproc)" --target robot-lsystem robot-render
-fi
+source scripts/tools.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 tiles=()

@@ -1,5 +1,6 @@
 // robot-lsystem through the real program: the letters it writes, the report,
 // the presets, and the refusals of bad input.
+#include "GridPath.h"
 #include "TempDir.h"
 
 #include <QDir>
@@ -368,25 +369,6 @@ TEST(LSystem, MakesTheExamples) {
 } // namespace
 
 namespace {
-
-// The grid points a command file's path visits, a segment of `segment`
-// letters F and a quarter turn of `quarter` letters at a time.
-std::vector<std::pair<int, int>> gridPath(const std::string& letters, int segment, int quarter) {
-    std::vector<std::pair<int, int>> points{{0, 0}};
-    int x = 0, y = 0, turns = 0, fs = 0;
-    for (char c : letters) {
-        if (c == 'F' && ++fs == segment) {
-            fs = 0;
-            const int d = ((turns / quarter) % 4 + 4) % 4; // 0 up, 1 right, ...
-            x += d == 1 ? 1 : d == 3 ? -1 : 0;
-            y += d == 0 ? -1 : d == 2 ? 1 : 0;
-            points.push_back({x, y});
-        }
-        if (c == 'R') ++turns;
-        if (c == 'L') --turns;
-    }
-    return points;
-}
 
 // The Hilbert curve of depth n visits each of 4^n grid points once.
 TEST(LSystem, TheHilbertCurveVisitsEveryPointOfItsGridOnce) {
