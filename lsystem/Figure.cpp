@@ -97,10 +97,12 @@ Figure::Figure(Description d) : m_d(std::move(d)) {
         m_segmentLetters = std::int64_t(std::min(most * (1 - 1e-9), 1e15));
         if (m_segmentLetters < 1)
             throw BadInput("the path does not fit in " + std::to_string(m_d.width) + " x " +
-                           std::to_string(m_d.height) + " even with segments of one step");
+                               std::to_string(m_d.height) + " even with segments of one step",
+                           BadInput::Field::segment);
     }
     if (m_segmentLetters < 1)
-        throw BadInput("the segment is shorter than half a step: it would draw nothing");
+        throw BadInput("the segment is shorter than half a step: it would draw nothing",
+                       BadInput::Field::segment);
 
     Expansion expansion(m_d, m_segmentLetters);
     m_count = expansion.count();
@@ -118,8 +120,9 @@ Figure::Figure(Description d) : m_d(std::move(d)) {
     expansion.walk(follow);
     if (!returned(path))
         throw BadInput("the output would be " + countText(both.letters) +
-                       " letters with the walk back to the start, over --max-letters " +
-                       std::to_string(m_d.maxLetters) + " (--open leaves the walk back out)");
+                           " letters with the walk back to the start, over --max-letters " +
+                           std::to_string(m_d.maxLetters) + " (--open leaves the walk back out)",
+                       BadInput::Field::depth);
 }
 
 // Refused before a byte is written: too many letters, or so many symbols
@@ -128,15 +131,19 @@ void Figure::checkSize(const Expansion::Count& count, const std::string& how) co
     // A count that reached the ceiling is no count: refused, never let through.
     if (count.letters >= tooMany || count.visits >= tooMany)
         throw BadInput("the expansion" + how +
-                       " is too large to count (over 4e18 letters or symbols), "
-                       "over --max-letters " +
-                       std::to_string(m_d.maxLetters));
+                           " is too large to count (over 4e18 letters or symbols), "
+                           "over --max-letters " +
+                           std::to_string(m_d.maxLetters),
+                       BadInput::Field::depth);
     if (count.letters > m_d.maxLetters)
         throw BadInput("the output would be " + countText(count.letters) + " letters" + how +
-                       ", over --max-letters " + std::to_string(m_d.maxLetters));
+                           ", over --max-letters " + std::to_string(m_d.maxLetters),
+                       BadInput::Field::depth);
     if (count.visits / 16 > m_d.maxLetters)
         throw BadInput("the expansion would visit " + countText(count.visits) +
-                       " symbols, over 16 times --max-letters " + std::to_string(m_d.maxLetters));
+                           " symbols, over 16 times --max-letters " +
+                           std::to_string(m_d.maxLetters),
+                       BadInput::Field::depth);
 }
 
 Figures Figure::walk(LetterSink& sink) {

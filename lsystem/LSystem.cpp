@@ -77,9 +77,11 @@ void check(const Description& d) {
     const long long levels = (long long)(d.depth + 1) * (deepest + 1);
     if (levels > deepestWalk)
         throw BadInput("brackets nested " + std::to_string(deepest) + " deep at depth " +
-                       std::to_string(d.depth) + " would take the walk " + std::to_string(levels) +
-                       " levels deep; at most " + std::to_string(deepestWalk) +
-                       " are allowed ((depth + 1) x (nesting + 1))");
+                           std::to_string(d.depth) + " would take the walk " +
+                           std::to_string(levels) + " levels deep; at most " +
+                           std::to_string(deepestWalk) +
+                           " are allowed ((depth + 1) x (nesting + 1))",
+                       BadInput::Field::depth);
     if (!(d.unit > 0) || !(d.step > 0) || !(d.segment > 0))
         throw BadInput("the segment, the unit and the step must be positive numbers");
 }

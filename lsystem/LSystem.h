@@ -10,10 +10,14 @@
 
 namespace lsystem {
 
-// Input that describes no figure this program can write; what() says why.
+// Input that describes no figure this program can write; what() says why,
+// and field what is to blame, for a form to show it there.
 class BadInput : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Field { other, depth, segment };
+    explicit BadInput(const std::string& message, Field field = Field::other)
+        : std::runtime_error(message), field(field) {}
+    Field field;
 };
 
 struct Preset {

@@ -4,6 +4,7 @@
 #include "mainwindow/FileWatch.h"
 #include "mainwindow/PassWatch.h"
 #include "mainwindow/PicturePrint.h"
+#include "mainwindow/RulesDialog.h"
 #include "platform/Conversions.h"
 #include "platform/DesignScroller.h"
 #include "platform/Image.h"
@@ -260,6 +261,14 @@ void TForm1::addWatchingItems() {
         m_fileWatch->setEnabled(on);
     });
     connect(m_fileWatch, &FileWatch::changed, this, &TForm1::fileChanged);
+    // The last item makes a figure from rules.
+    m_menu->addSeparator();
+    m_rules = m_menu->addAction("&Obrázok z pravidiel…");
+    m_rules->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    m_rules->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_rules);
+    connect(m_rules, &QAction::triggered, this,
+            [this] { Application->guard([this] { figureFromRules(); }); });
     // Zooming around the area's centre, by the keyboard.
     for (auto [keys, steps] :
          {std::pair{QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Plus),
@@ -338,6 +347,14 @@ void TForm1::fileChanged() {
         return;
     }
     Application->guard([this] { kresliClick(kresli); });
+}
+
+void TForm1::figureFromRules() {
+    if (m_watch) return;
+    const QString folder = QFileInfo(QString::fromStdString(FILENAME)).absolutePath();
+    RulesDialog dialog(this, Image1->Width(), Image1->Height(), folder);
+    if (dialog.exec() != QDialog::Accepted) return;
+    openFile(dialog.writtenFile().toStdString());
 }
 
 void TForm1::openFile(const std::string& path) {

@@ -78,6 +78,11 @@ public:
     QAction* followFileAction() const { return m_followFile; }
     FileWatch* fileWatch() const { return m_fileWatch; }
 
+    // A figure from L-system rules: the dialog writes its command file,
+    // which then becomes FILENAME and is drawn.
+    QAction* rulesAction() const { return m_rules; }
+    void figureFromRules();
+
 protected:
     // During a pass the close box stops it, and the window closes after.
     void closeEvent(QCloseEvent* event) override;
@@ -110,6 +115,7 @@ private:
     QAction* m_showRobot = nullptr;
     QAction* m_originalSize = nullptr;
     QAction* m_followFile = nullptr;
+    QAction* m_rules = nullptr;
     FileWatch* m_fileWatch = nullptr;
     bool m_redrawAfterPass = false;
     // Where the last pass left its robot, for the marker.

@@ -90,3 +90,28 @@ std::optional<PictureChoice> choosePictureFile(QWidget* parent, const QString& p
 void setPictureChooser(PictureChooser c) {
     pictureChooser() = std::move(c);
 }
+
+namespace {
+CommandFileChooser& commandFileChooser() {
+    static CommandFileChooser c;
+    return c;
+}
+} // namespace
+
+std::optional<QString> chooseCommandFile(QWidget* parent, const QString& proposed) {
+    if (commandFileChooser()) return commandFileChooser()(proposed);
+    QFileDialog dialog(parent, "Uložiť príkazy");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters({"Príkazy robota (*.txt)"});
+    dialog.setDefaultSuffix("txt");
+    dialog.setDirectory(QFileInfo(proposed).absolutePath());
+    dialog.selectFile(QFileInfo(proposed).fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+void setCommandFileChooser(CommandFileChooser c) {
+    commandFileChooser() = std::move(c);
+}

@@ -52,3 +52,12 @@ std::optional<PictureChoice> choosePictureFile(QWidget* parent, const QString& p
 // restores the dialog. The chooser is given the proposed path.
 using PictureChooser = std::function<std::optional<PictureChoice>(const QString& proposed)>;
 void setPictureChooser(PictureChooser chooser);
+
+// Qt's save dialog for a command file, opened on a proposed path, with a
+// filter for .txt files, which a name without an extension gets. nullopt
+// when cancelled.
+std::optional<QString> chooseCommandFile(QWidget* parent, const QString& proposed);
+
+// Tests answer it instead of a person; an empty function restores the dialog.
+using CommandFileChooser = std::function<std::optional<QString>(const QString& proposed)>;
+void setCommandFileChooser(CommandFileChooser chooser);

@@ -55,3 +55,10 @@ AngleChoice chooseAngle(const std::string& fileName, double startX, double start
     F.Close();
     return chooseNearest(replays, targetX, targetY);
 }
+
+AngleChoice chooseAngle(const BlockSource& source, double startX, double startY,
+                        double startHeading, double targetX, double targetY) {
+    return chooseNearest(replayCandidates(source, startX, startY, startHeading,
+                                          CalibrationPlan::step, CalibrationPlan::angles()),
+                         targetX, targetY);
+}

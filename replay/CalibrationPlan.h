@@ -39,3 +39,6 @@ AngleChoice chooseNearest(const CandidateReplays& replays, double targetX, doubl
 // The file replayed once for every candidate from the start, and the choice.
 AngleChoice chooseAngle(const std::string& fileName, double startX, double startY,
                         double startHeading, double targetX, double targetY);
+// The same for bytes that are being made, not read.
+AngleChoice chooseAngle(const BlockSource& source, double startX, double startY,
+                        double startHeading, double targetX, double targetY);

@@ -90,8 +90,8 @@ public:
         }
     }
 
-    void read(TTextFile& file) {
-        file.ReadBlocks([&](const char* p, std::size_t count) {
+    void read(const BlockSource& source) {
+        source([&](const char* p, std::size_t count) {
             if (!m_stepped) m_stepped = std::memchr(p, 'F', count) != nullptr;
             while (count) {
                 const std::size_t part = std::min(count, chunkBytes - m_building.size());
@@ -235,9 +235,15 @@ private:
 
 } // namespace
 
+CandidateReplays replayCandidates(const BlockSource& source, double x, double y, double heading,
+                                  double step, const std::vector<double>& angles) {
+    Lockstep lockstep(WorkerPool::shared(), angles, step, {x, y, heading});
+    lockstep.read(source);
+    return lockstep.result();
+}
+
 CandidateReplays replayCandidates(TTextFile& file, double x, double y, double heading, double step,
                                   const std::vector<double>& angles) {
-    Lockstep lockstep(WorkerPool::shared(), angles, step, {x, y, heading});
-    lockstep.read(file);
-    return lockstep.result();
+    return replayCandidates([&file](const Blocks& blocks) { file.ReadBlocks(blocks); }, x, y,
+                            heading, step, angles);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 class TTextFile;
@@ -27,3 +29,10 @@ struct CandidateReplays {
 // millisecond or so) and comes out of here.
 CandidateReplays replayCandidates(TTextFile& file, double x, double y, double heading, double step,
                                   const std::vector<double>& angles);
+
+// The same over bytes that are not in a file: the source hands them to its
+// argument a block at a time, and whatever it throws ends the replays.
+using Blocks = std::function<void(const char* bytes, std::size_t count)>;
+using BlockSource = std::function<void(const Blocks& blocks)>;
+CandidateReplays replayCandidates(const BlockSource& source, double x, double y, double heading,
+                                  double step, const std::vector<double>& angles);

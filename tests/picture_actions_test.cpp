@@ -70,8 +70,9 @@ TEST_F(PictureActions, MenuHoldsTheItemsInOrderWithTheirShortcuts) {
         EXPECT_EQ(a->shortcutContext(), Qt::WindowShortcut);
         EXPECT_TRUE(form->actions().contains(a)) << "the shortcut works in the whole window";
     }
-    // Then, for watching it draw: the pace, the robot, the zoom, the file.
-    ASSERT_EQ(items.size(), 8);
+    // Then, for watching it draw: the pace, the robot, the zoom, the file;
+    // last, a figure from rules.
+    ASSERT_EQ(items.size(), 10);
     EXPECT_TRUE(items[3]->isSeparator());
     EXPECT_EQ(items[4]->menu(), form->speedMenu());
     EXPECT_EQ(items[4]->text(), "&Rýchlosť kreslenia");
@@ -82,6 +83,12 @@ TEST_F(PictureActions, MenuHoldsTheItemsInOrderWithTheirShortcuts) {
     EXPECT_EQ(items[6]->shortcut(), QKeySequence("Ctrl+0"));
     EXPECT_EQ(items[7], form->followFileAction());
     EXPECT_EQ(items[7]->text(), "Prekresliť pri &zmene súboru");
+    EXPECT_TRUE(items[8]->isSeparator());
+    EXPECT_EQ(items[9], form->rulesAction());
+    EXPECT_EQ(items[9]->text(), "&Obrázok z pravidiel…");
+    EXPECT_EQ(items[9]->shortcut(), QKeySequence("Ctrl+L"));
+    EXPECT_EQ(items[9]->shortcutContext(), Qt::WindowShortcut);
+    EXPECT_TRUE(form->actions().contains(items[9]));
     for (QAction* a : {items[5], items[7]}) {
         EXPECT_TRUE(a->isCheckable());
         EXPECT_FALSE(a->isChecked());

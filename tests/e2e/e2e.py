@@ -651,6 +651,36 @@ def scenario_paced_drawing(args, s):
     check(s.robot.poll() is None, "the program ended")
 
 
+def scenario_rules_dialog(args, s):
+    """Ctrl+L opens "Obrázok z pravidiel"; Down chooses the Koch snowflake,
+    Enter saves it under a typed name, and the window draws that file as
+    robot-render does."""
+    copy_example(args, s)
+    s.start()
+    s.click("kresli")  # the window takes the focus
+    first = rendered(args, s.folder, os.path.join(s.folder, "ZAda.txt"))
+    check(s.wait_picture(first) == first, "the first pass was not drawn")
+    s.key("ctrl+l")
+    s.wait_window("^Obrázok z pravidiel$")
+    time.sleep(0.5)
+    s.key("Down")  # from the Koch curve to the Koch snowflake
+    time.sleep(1)  # its preview
+    s.key("Return")
+    s.wait_window("^Uložiť príkazy$")
+    time.sleep(0.5)
+    target = os.path.join(s.folder, "moja vlocka.txt")
+    s.key("ctrl+a")
+    s.type(target)
+    s.key("Return")
+    wait_until(lambda: os.path.exists(target), lambda there: there, 20)
+    check(os.path.exists(target), "no command file was written")
+    s.wait_window("^Obrázok z pravidiel$", gone=True)
+    expected = rendered(args, s.folder, target)
+    check(expected != first, "the snowflake draws as ZAda.txt does")
+    check(s.wait_picture(expected, 60) == expected, "the window does not show robot-render's picture")
+    check(s.robot.poll() is None, "the program ended")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("scenario")

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "lsystem/LSystem.h"
+#include "lsystem/Outline.h"
+
+#include <QDialog>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QDialogButtonBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class PreviewWorker;
+
+// The drawing area, small, with a figure's path where the automatic mode
+// draws it: from the centre, heading up.
+class FigurePreview : public QWidget {
+public:
+    FigurePreview(int areaWidth, int areaHeight, QWidget* parent = nullptr);
+    void setOutline(std::shared_ptr<const lsystem::Outline> outline);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_width, m_height;
+    std::shared_ptr<const lsystem::Outline> m_outline;
+};
+
+// "Obrázok z pravidiel": a figure from L-system rules, a preset's or the
+// user's own, previewed as it is typed, then written as a command file.
+class RulesDialog : public QDialog {
+    Q_OBJECT
+public:
+    RulesDialog(QWidget* parent, int areaWidth, int areaHeight, const QString& folder);
+    ~RulesDialog() override;
+
+    // The system the fields describe, or nullopt while one of them is bad.
+    std::optional<lsystem::Description> description() const;
+    // The command file written, once the dialog was accepted.
+    QString writtenFile() const { return m_written; }
+
+    // What the preview shows now: its path (null while there is none) and
+    // the text under it.
+    std::shared_ptr<const lsystem::Outline> outline() const { return m_outline; }
+    QString reportText() const;
+
+    // Tests: called on the writing thread after each block it wrote, with
+    // the bytes written so far.
+    static void setWriteGate(std::function<void(std::uint64_t bytes)> gate);
+
+signals:
+    // The preview's picture and figures are up to date with the fields.
+    void previewShown();
+    // So is the angle the automatic mode chooses.
+    void angleShown();
+
+private:
+    void build();
+    void choosePreset(int index);
+    void fieldsChanged();
+    void showPreview(int generation, std::shared_ptr<const lsystem::Outline> outline);
+    void showAngle(int generation, double angle);
+    void showFigureError(int generation, lsystem::BadInput::Field field, const QString& text);
+    void updateReport();
+    void writeAndDraw();
+    bool write(const QString& path, const lsystem::Description& d);
+
+    int m_areaWidth, m_areaHeight;
+    QString m_folder;
+    QComboBox* m_presets = nullptr;
+    QLineEdit* m_axiom = nullptr;
+    QPlainTextEdit* m_rules = nullptr;
+    QLineEdit* m_turn = nullptr;
+    QSpinBox* m_depth = nullptr;
+    QComboBox* m_unit = nullptr;
+    QLineEdit* m_segment = nullptr;
+    QCheckBox* m_fit = nullptr;
+    QCheckBox* m_return = nullptr;
+    QLabel *m_axiomError, *m_rulesError, *m_turnError, *m_depthError, *m_unitError, *m_segmentError;
+    FigurePreview* m_preview = nullptr;
+    QLabel* m_report = nullptr;
+    QDialogButtonBox* m_buttons = nullptr;
+    QPushButton* m_writeButton = nullptr;
+
+    bool m_filling = false;
+    int m_generation = 0;
+    std::shared_ptr<const lsystem::Outline> m_outline;
+    std::optional<double> m_angle;
+    QString m_written;
+    std::unique_ptr<PreviewWorker> m_worker;
+};
