@@ -342,7 +342,8 @@ void TForm1::showRobot() {
 // The followed file was written and then left alone: drawn again as a
 // click would, or once the pass now running has ended.
 void TForm1::fileChanged() {
-    if (m_watch) {
+    // The dialog's preview replays candidates too: a pass waits for it.
+    if (m_watch || m_rulesOpen) {
         m_redrawAfterPass = true;
         return;
     }
@@ -352,9 +353,18 @@ void TForm1::fileChanged() {
 void TForm1::figureFromRules() {
     if (m_watch) return;
     const QString folder = QFileInfo(QString::fromStdString(FILENAME)).absolutePath();
-    RulesDialog dialog(this, Image1->Width(), Image1->Height(), folder);
-    if (dialog.exec() != QDialog::Accepted) return;
-    openFile(dialog.writtenFile().toStdString());
+    bool accepted;
+    {
+        RulesDialog dialog(this, Image1->Width(), Image1->Height(), folder);
+        m_rulesOpen = true;
+        accepted = dialog.exec() == QDialog::Accepted;
+        m_rulesOpen = false;
+        if (accepted) FILENAME = dialog.writtenFile().toStdString();
+    }
+    // The file written is drawn; else a change of the followed file that
+    // came meanwhile.
+    if (std::exchange(m_redrawAfterPass, false) || accepted)
+        openFile(FILENAME);
 }
 
 void TForm1::openFile(const std::string& path) {
@@ -454,7 +464,7 @@ void TForm1::kresliClick(QObject*) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (m_watch) {
+    if (m_watch || m_rulesOpen) {
         m_watch->requestClose();
         event->ignore();
         return;

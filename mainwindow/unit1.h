@@ -116,6 +116,7 @@ private:
     QAction* m_originalSize = nullptr;
     QAction* m_followFile = nullptr;
     QAction* m_rules = nullptr;
+    bool m_rulesOpen = false;
     FileWatch* m_fileWatch = nullptr;
     bool m_redrawAfterPass = false;
     // Where the last pass left its robot, for the marker.

@@ -237,6 +237,9 @@ private:
 
 CandidateReplays replayCandidates(const BlockSource& source, double x, double y, double heading,
                                   double step, const std::vector<double>& angles) {
+    // The shared pool runs one job at a time, whichever thread asks.
+    static std::mutex oneAtATime;
+    std::lock_guard lock(oneAtATime);
     Lockstep lockstep(WorkerPool::shared(), angles, step, {x, y, heading});
     lockstep.read(source);
     return lockstep.result();

@@ -5,6 +5,7 @@
 
 #include "lsystem/Figure.h"
 #include "lsystem/Outline.h"
+#include "mainwindow/FileWatch.h"
 #include "mainwindow/RulesDialog.h"
 
 #include <QAction>
@@ -395,6 +396,32 @@ TEST_F(RulesDialogTest, TheWindowDrawsTheWrittenFile) {
     ASSERT_FALSE(png.isNull());
     EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), picture());
     EXPECT_EQ(form->uholDolava->text(), "0.06");
+}
+
+} // namespace
+
+namespace {
+
+// The dialog's preview replays the candidates as a pass would: a change of
+// the followed file while it is open is drawn once it closes.
+TEST_F(RulesDialogTest, AFollowedFileChangedMeanwhileIsDrawnAfterTheDialog) {
+    dialog.reset();
+    useFile(example("vlocka-0.06.txt"), "vlocka.txt");
+    bool drawnMeanwhile = true;
+    QTimer::singleShot(0, form.get(), [&] {
+        auto* opened = form->findChild<RulesDialog*>();
+        ASSERT_NE(opened, nullptr);
+        emit form->fileWatch()->changed();
+        QApplication::processEvents();
+        drawnMeanwhile = form->Image1->hasCanvas();
+        opened->reject();
+    });
+    form->rulesAction()->trigger();
+    EXPECT_FALSE(drawnMeanwhile);
+    QApplication::processEvents(); // the redraw it waited for
+    ASSERT_TRUE(errors.empty());
+    EXPECT_TRUE(form->Image1->hasCanvas());
+    EXPECT_FALSE(inkedPixels(picture()).empty());
 }
 
 } // namespace
