@@ -70,20 +70,33 @@ void TOpenDialog::setChooser(Chooser c) {
     chooser() = std::move(c);
 }
 
-std::optional<PictureChoice> choosePictureFile(QWidget* parent, const QString& proposed) {
-    if (pictureChooser()) return pictureChooser()(proposed);
-    QFileDialog dialog(parent, "Uložiť obrázok");
+namespace {
+// Qt's own save dialog, on the proposed file, naming files by the first
+// filter's suffix when they have none.
+void prepareSave(QFileDialog& dialog, const QStringList& filters, const QString& suffix,
+                 const QString& proposed) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilters({pngFilter, svgFilter});
-    dialog.setDefaultSuffix("png");
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setDirectory(QFileInfo(proposed).absolutePath());
+    dialog.selectFile(QFileInfo(proposed).fileName());
+}
+
+bool accepted(QFileDialog& dialog) {
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+}
+} // namespace
+
+std::optional<PictureChoice> choosePictureFile(QWidget* parent, const QString& proposed) {
+    if (pictureChooser()) return pictureChooser()(proposed);
+    QFileDialog dialog(parent, "Uložiť obrázok");
+    prepareSave(dialog, {pngFilter, svgFilter}, "png", proposed);
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
         dialog.setDefaultSuffix(f == svgFilter ? "svg" : "png");
     });
-    dialog.setDirectory(QFileInfo(proposed).absolutePath());
-    dialog.selectFile(QFileInfo(proposed).fileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    if (!accepted(dialog)) return std::nullopt;
     return PictureChoice{dialog.selectedFiles().first(), dialog.selectedNameFilter() == svgFilter};
 }
 
@@ -101,14 +114,8 @@ CommandFileChooser& commandFileChooser() {
 std::optional<QString> chooseCommandFile(QWidget* parent, const QString& proposed) {
     if (commandFileChooser()) return commandFileChooser()(proposed);
     QFileDialog dialog(parent, "Uložiť príkazy");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilters({"Príkazy robota (*.txt)"});
-    dialog.setDefaultSuffix("txt");
-    dialog.setDirectory(QFileInfo(proposed).absolutePath());
-    dialog.selectFile(QFileInfo(proposed).fileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    prepareSave(dialog, {"Príkazy robota (*.txt)"}, "txt", proposed);
+    if (!accepted(dialog)) return std::nullopt;
     return dialog.selectedFiles().first();
 }
 

@@ -13,6 +13,15 @@ struct Outcome {
     std::string out, err;
 };
 
+// Runs a program with these arguments.
+inline Outcome runTool(const char* program, const QStringList& arguments) {
+    QProcess p;
+    p.start(program, arguments);
+    p.waitForFinished(180000);
+    return {p.exitCode(), p.readAllStandardOutput().toStdString(),
+            p.readAllStandardError().toStdString()};
+}
+
 // Runs a shell script in the folder, with $R as robot-render, $L as
 // robot-lsystem and $EXAMPLES as the examples' folder, so that a test can
 // set limits, close streams and name files whose bytes are not UTF-8.

@@ -36,14 +36,6 @@ template <class T> T* child(QObject& parent, const char* name) {
     return parent.findChild<T*>(name);
 }
 
-Outcome lsystemRun(const QStringList& args) {
-    QProcess p;
-    p.start(ROBOT_LSYSTEM, args);
-    p.waitForFinished(120000);
-    return {p.exitCode(), p.readAllStandardOutput().toStdString(),
-            p.readAllStandardError().toStdString()};
-}
-
 class RulesDialogTest : public FormTest {
 protected:
     void SetUp() override {
@@ -313,7 +305,7 @@ TEST_F(RulesDialogTest, WritesWhatRobotLsystemWrites) {
         writeButton()->click();
         ASSERT_EQ(dialog->result(), QDialog::Accepted);
         EXPECT_EQ(dialog->writtenFile(), q(dir.path(name)));
-        const Outcome reference = lsystemRun(args + QStringList{"-q"});
+        const Outcome reference = runTool(ROBOT_LSYSTEM, args + QStringList{"-q"});
         ASSERT_EQ(reference.status, 0) << reference.err;
         EXPECT_TRUE(readFile(dir.path(name)) == reference.out);
         dialog->setResult(0);

@@ -114,6 +114,13 @@ class Session:
         self.run("xdotool", "type", "--delay", "20", text)
         time.sleep(0.2)
 
+    def save_as(self, target, timeout=20):
+        """Types the path into the save dialog that is up, and waits for the file."""
+        self.key("ctrl+a")
+        self.type(target)
+        self.key("Return")
+        wait_until(lambda: os.path.exists(target), lambda there: there, timeout)
+
     def clipboard(self):
         return self.run("xclip", "-o", "-selection", "clipboard", check_status=False)
 
@@ -578,10 +585,7 @@ def scenario_save_png(args, s):
     s.wait_window("^Uložiť obrázok$")
     time.sleep(0.5)
     target = os.path.join(s.folder, "ulozeny.png")
-    s.key("ctrl+a")
-    s.type(target)
-    s.key("Return")
-    wait_until(lambda: os.path.exists(target), lambda there: there, 20)
+    s.save_as(target)
     check(os.path.exists(target), "no PNG was written")
     raw = subprocess.run(["convert", target, "-depth", "8", "rgb:-"], capture_output=True,
                          check=True).stdout
@@ -669,10 +673,7 @@ def scenario_rules_dialog(args, s):
     s.wait_window("^Uložiť príkazy$")
     time.sleep(0.5)
     target = os.path.join(s.folder, "moja vlocka.txt")
-    s.key("ctrl+a")
-    s.type(target)
-    s.key("Return")
-    wait_until(lambda: os.path.exists(target), lambda there: there, 20)
+    s.save_as(target)
     check(os.path.exists(target), "no command file was written")
     s.wait_window("^Obrázok z pravidiel$", gone=True)
     expected = rendered(args, s.folder, target)
