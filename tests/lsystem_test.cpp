@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <set>
@@ -224,6 +225,39 @@ TEST(LSystem, TheAutomaticModeDrawsEveryFigureAtItsUnit) {
         EXPECT_TRUE(readFile(dir.path("f.txt.auto.png")) == readFile(dir.path("f.txt.unit.png")));
     }
     EXPECT_GE(drawnAtTheUnit, 11 + 8);
+}
+
+// The start the report gives centres the figure's box in the area, drawn by
+// hand at the unit.
+TEST(LSystem, TheCentredStartCentresTheFigure) {
+    TempDir dir;
+    const QString file = QString::fromStdString(dir.path("f.txt"));
+    for (const char* preset : {"koch", "dragon", "plant"}) {
+        SCOPED_TRACE(preset);
+        const Outcome made = lsystem({"--preset", preset, "--fit", "--no-calibration", "-o", file});
+        ASSERT_EQ(made.status, 0) << made.err;
+        const auto at = made.err.find("centred: --start ");
+        ASSERT_NE(at, std::string::npos) << made.err;
+        int x = 0, y = 0, heading = -1;
+        ASSERT_EQ(std::sscanf(made.err.c_str() + at, "centred: --start %d %d %d", &x, &y, &heading),
+                  3);
+        EXPECT_EQ(heading, 0);
+        ASSERT_EQ(render({"--manual", "0.1", "0.06", "0.06", "--start", QString::number(x),
+                          QString::number(y), "0", file, "-o", file + ".png"})
+                      .status,
+                  0);
+        const QImage png = QImage(file + ".png").convertToFormat(QImage::Format_RGB32);
+        int left = png.width(), right = -1, top = png.height(), bottom = -1;
+        for (int py = 0; py < png.height(); ++py)
+            for (int px = 0; px < png.width(); ++px)
+                if (png.pixel(px, py) != qRgb(255, 255, 255)) {
+                    left = std::min(left, px), right = std::max(right, px);
+                    top = std::min(top, py), bottom = std::max(bottom, py);
+                }
+        ASSERT_GE(right, left);
+        EXPECT_NEAR((left + right) / 2.0, 1048 / 2.0, 1.5);
+        EXPECT_NEAR((top + bottom) / 2.0, 660 / 2.0, 1.5);
+    }
 }
 
 TEST(LSystem, PresetsAreListedAndFitTheArea) {
