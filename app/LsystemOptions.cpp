@@ -7,9 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#ifndef ROBOT_VERSION
-#define ROBOT_VERSION "0"
-#endif
 
 const char* const lsystemUsage = R"(Usage: robot-lsystem [OPTIONS] [-o OUT]
 

@@ -6,9 +6,6 @@
 #include <cstdint>
 #include <tuple>
 
-#ifndef ROBOT_VERSION
-#define ROBOT_VERSION "0"
-#endif
 
 const char* const renderUsage = R"(Usage: robot-render [OPTIONS] FILE... [-o OUT]
 
