@@ -54,12 +54,15 @@ namespace {
 struct Follow {
     Path& path;
     LetterSink* sink;
+    const std::atomic<bool>* cancel = nullptr;
     void forward(std::uint64_t n) {
         if (!n) return;
+        if (cancel && cancel->load(std::memory_order_relaxed)) throw Cancelled{};
         path.forward(n);
         if (sink) sink->run('F', n);
     }
     void turn(char letter, std::uint64_t n) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) throw Cancelled{};
         path.turn(letter, n);
         if (sink) sink->run(letter, n);
     }
@@ -74,7 +77,7 @@ bool returned(const Path& path) {
 }
 } // namespace
 
-Figure::Figure(Description d) : m_d(std::move(d)) {
+Figure::Figure(Description d, const std::atomic<bool>* cancel) : m_d(std::move(d)) {
     check(m_d);
     const double centreX = m_d.width / 2.0, centreY = m_d.height / 2.0;
     m_segmentLetters = letterCount(m_d.segment / m_d.step);
@@ -84,7 +87,7 @@ Figure::Figure(Description d) : m_d(std::move(d)) {
         Expansion probe(m_d, 1);
         checkSize(probe.count(), " even with segments of one step");
         Path unitPath{m_d.unit, m_d.step};
-        Follow follow{unitPath, nullptr};
+        Follow follow{unitPath, nullptr, cancel};
         probe.walk(follow);
         double most = 1e18;
         auto room = [&](double space, double extent) {
@@ -116,7 +119,7 @@ Figure::Figure(Description d) : m_d(std::move(d)) {
     if (m_mayReturn) return;
     // Only a figure that returns by itself may come this close to the limit.
     Path path{m_d.unit, m_d.step};
-    Follow follow{path, nullptr};
+    Follow follow{path, nullptr, cancel};
     expansion.walk(follow);
     if (!returned(path))
         throw BadInput("the output would be " + countText(both.letters) +

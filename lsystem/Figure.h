@@ -3,6 +3,7 @@
 #include "lsystem/Expansion.h"
 #include "lsystem/LSystem.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -58,11 +59,15 @@ struct Figures {
     bool leavesArea = false;              // from the centre of the area
 };
 
+// Thrown out of a walk whose result is no longer wanted.
+struct Cancelled {};
+
 // A figure from a description: checked, its segment fitted when asked,
-// counted and refused when too large, all on construction (BadInput).
+// counted and refused when too large, all on construction (BadInput). The
+// walks that takes stop with Cancelled once *cancel is set.
 class Figure {
 public:
-    explicit Figure(Description d);
+    explicit Figure(Description d, const std::atomic<bool>* cancel = nullptr);
 
     const Description& description() const { return m_d; }
     std::int64_t segmentLetters() const { return m_segmentLetters; }

@@ -22,9 +22,6 @@ struct Outline {
 };
 constexpr std::uint64_t sampledAbove = 2'000'000;
 
-// Thrown out of a walk whose result is no longer wanted.
-struct Cancelled {};
-
 // Walks the figure, and hands every letter on to `letters` when given;
 // throws Cancelled once *cancel is set.
 Outline outline(Figure& figure, const std::atomic<bool>* cancel = nullptr,

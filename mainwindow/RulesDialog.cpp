@@ -151,7 +151,7 @@ private:
 
     void run(const Job& job, const std::atomic<bool>& cancel) {
         try {
-            lsystem::Figure figure(job.description);
+            lsystem::Figure figure(job.description, &cancel);
             auto outline = std::make_shared<lsystem::Outline>(lsystem::outline(figure, &cancel));
             m_outlined(job.generation, outline);
             // The angle of the bytes the file would hold, replayed as they

@@ -1,6 +1,7 @@
 // The L-system engine in-process: each preset against a property of the
 // curve it names, and the walk back to the start.
 #include "lsystem/Figure.h"
+#include "lsystem/Outline.h"
 
 #include "GridPath.h"
 
@@ -235,6 +236,23 @@ TEST(LSystemInput, BadDescriptionsThrowWithTheirReason) {
             EXPECT_NE(std::string(bad.what()).find(c.message), std::string::npos) << bad.what();
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Work no longer wanted stops at the next run of letters: the fitting walk
+// of the constructor as well as the walk itself.
+TEST(LSystemCancel, EveryWalkStopsOnceCancelled) {
+    Description d = preset("dragon");
+    d.fit = true;
+    const std::atomic<bool> cancelled{true};
+    EXPECT_THROW(Figure(d, &cancelled), lsystem::Cancelled);
+    Figure figure(preset("dragon"));
+    Letters letters;
+    EXPECT_THROW(lsystem::outline(figure, &cancelled, &letters), lsystem::Cancelled);
+    EXPECT_TRUE(letters.text.empty());
 }
 
 } // namespace
