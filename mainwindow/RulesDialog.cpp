@@ -432,7 +432,8 @@ void RulesDialog::fieldsChanged() {
         if (rule.size() < 2 || rule[1] != '=')
             rulesError = where + "pravidlo je písmeno, „=“ a to, čím sa písmeno nahradí, "
                                  "napríklad F=F+F--F+F.";
-        else if (QString("+-|[]= ").contains(rule[0]))
+        // The engine replaces one byte: a letter with a diacritic is more.
+        else if (QString("+-|[]= ").contains(rule[0]) || rule[0].unicode() > 0x7f)
             rulesError = where + QString("„%1“ nie je písmeno, ktoré sa dá nahradiť.").arg(rule[0]);
         else if (const QString brackets = bracketError(rule.mid(2)); !brackets.isEmpty())
             rulesError = where + brackets;

@@ -205,6 +205,9 @@ TEST_F(RulesDialogTest, BadInputIsShownAtItsFieldAndDisablesWriting) {
         {"unknown letter in a rule's head",
          [](RulesDialog& d) { child<QPlainTextEdit>(d, "rules")->setPlainText("F=FF\n+=F"); },
          "Riadok 2: „+“ nie je písmeno, ktoré sa dá nahradiť."},
+        {"a head of two bytes",
+         [](RulesDialog& d) { child<QPlainTextEdit>(d, "rules")->setPlainText("č=F"); },
+         "Riadok 1: „č“ nie je písmeno, ktoré sa dá nahradiť."},
         {"no rule", [](RulesDialog& d) { child<QPlainTextEdit>(d, "rules")->setPlainText("FF=F"); },
          "Riadok 1: pravidlo je písmeno, „=“ a to, čím sa písmeno nahradí, napríklad "
          "F=F+F--F+F."},
