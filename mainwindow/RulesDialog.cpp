@@ -1,5 +1,7 @@
 #include "mainwindow/RulesDialog.h"
 
+#include "mainwindow/RulesPreview.h"
+
 #include "lsystem/Figure.h"
 #include "platform/Conversions.h"
 #include "platform/Dialogs.h"
@@ -16,8 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -27,9 +27,7 @@
 
 #include <cerrno>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -91,135 +89,6 @@ std::function<void(std::uint64_t)>& writeGate() {
 struct WriteStopped {};
 
 } // namespace
-
-// One thread that computes previews, one after the other: a new request
-// abandons the one being computed as soon as its walk next looks.
-class PreviewWorker {
-public:
-    struct Job {
-        int generation;
-        lsystem::Description description;
-    };
-    using Outlined = std::function<void(int, std::shared_ptr<const lsystem::Outline>)>;
-    using Angled = std::function<void(int, double)>;
-    using Failed = std::function<void(int, lsystem::BadInput::Field, const std::string&)>;
-
-    PreviewWorker(Outlined outlined, Angled angled, Failed failed)
-        : m_outlined(std::move(outlined)), m_angled(std::move(angled)), m_failed(std::move(failed)),
-          m_thread([this] { loop(); }) {}
-    ~PreviewWorker() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_quit = true;
-            m_cancel->store(true);
-        }
-        m_wake.notify_one();
-        m_thread.join();
-    }
-
-    void submit(Job job) {
-        {
-            std::lock_guard lock(m_mutex);
-            m_cancel->store(true);
-            m_next = std::move(job);
-        }
-        m_wake.notify_one();
-    }
-    void abandon() {
-        std::lock_guard lock(m_mutex);
-        m_cancel->store(true);
-        m_next.reset();
-    }
-
-private:
-    void loop() {
-        for (;;) {
-            Job job;
-            std::shared_ptr<std::atomic<bool>> cancel;
-            {
-                std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_quit || m_next; });
-                if (m_quit) return;
-                job = std::move(*m_next);
-                m_next.reset();
-                m_cancel = std::make_shared<std::atomic<bool>>(false);
-                cancel = m_cancel;
-            }
-            run(job, *cancel);
-        }
-    }
-
-    void run(const Job& job, const std::atomic<bool>& cancel) {
-        try {
-            lsystem::Figure figure(job.description, &cancel);
-            auto outline = std::make_shared<lsystem::Outline>(lsystem::outline(figure, &cancel));
-            m_outlined(job.generation, outline);
-            // The angle of the bytes the file would hold, replayed as they
-            // are made.
-            const AngleChoice choice = chooseAngle(
-                [&](const Blocks& blocks) {
-                    lsystem::LetterWriter writer([&](const char* data, std::size_t size) {
-                        if (cancel.load(std::memory_order_relaxed)) throw lsystem::Cancelled{};
-                        blocks(data, size);
-                    });
-                    figure.walk(writer);
-                    writer.finish();
-                },
-                job.description.width / 2.0, job.description.height / 2.0, 0,
-                job.description.width / 2, job.description.height / 2);
-            m_angled(job.generation, choice.angle);
-        } catch (const lsystem::Cancelled&) {
-        } catch (const lsystem::BadInput& bad) {
-            m_failed(job.generation, bad.field, bad.what());
-        } catch (const std::exception& error) {
-            m_failed(job.generation, lsystem::BadInput::Field::other, error.what());
-        }
-    }
-
-    Outlined m_outlined;
-    Angled m_angled;
-    Failed m_failed;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::optional<Job> m_next;
-    std::shared_ptr<std::atomic<bool>> m_cancel = std::make_shared<std::atomic<bool>>(false);
-    bool m_quit = false;
-    std::thread m_thread;
-};
-
-FigurePreview::FigurePreview(int areaWidth, int areaHeight, QWidget* parent)
-    : QWidget(parent), m_width(areaWidth), m_height(areaHeight) {
-    setMinimumSize(262, 165);
-}
-
-QSize FigurePreview::sizeHint() const {
-    return QSize(m_width * 2 / 5, m_height * 2 / 5);
-}
-
-void FigurePreview::setOutline(std::shared_ptr<const lsystem::Outline> outline) {
-    m_outline = std::move(outline);
-    update();
-}
-
-void FigurePreview::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    // The area at its own aspect ratio, as large as the widget allows.
-    const double scale = std::min((width() - 2.0) / m_width, (height() - 2.0) / m_height);
-    const QRectF area((width() - m_width * scale) / 2, (height() - m_height * scale) / 2,
-                      m_width * scale, m_height * scale);
-    p.fillRect(area, Qt::white);
-    p.setPen(QColor(0xb0, 0xb0, 0xb0));
-    p.drawRect(area.adjusted(-0.5, -0.5, 0.5, 0.5));
-    if (!m_outline || m_outline->points.size() < 2) return;
-    p.setClipRect(area);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 0));
-    const double x0 = area.left() + m_width / 2.0 * scale, y0 = area.top() + m_height / 2.0 * scale;
-    QPainterPath path(QPointF(x0, y0));
-    for (const auto& point : m_outline->points)
-        path.lineTo(x0 + point.x * scale, y0 + point.y * scale);
-    p.drawPath(path);
-}
 
 RulesDialog::RulesDialog(QWidget* parent, int areaWidth, int areaHeight, const QString& folder)
     : QDialog(parent), m_areaWidth(areaWidth), m_areaHeight(areaHeight), m_folder(folder) {

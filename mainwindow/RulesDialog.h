@@ -4,7 +4,6 @@
 #include "lsystem/Outline.h"
 
 #include <QDialog>
-#include <QWidget>
 
 #include <cstdint>
 #include <functional>
@@ -19,23 +18,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
+class FigurePreview;
 class PreviewWorker;
-
-// The drawing area, small, with a figure's path where the automatic mode
-// draws it: from the centre, heading up.
-class FigurePreview : public QWidget {
-public:
-    FigurePreview(int areaWidth, int areaHeight, QWidget* parent = nullptr);
-    void setOutline(std::shared_ptr<const lsystem::Outline> outline);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    int m_width, m_height;
-    std::shared_ptr<const lsystem::Outline> m_outline;
-};
 
 // "Obrázok z pravidiel": a figure from L-system rules, a preset's or the
 // user's own, previewed as it is typed, then written as a command file.

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "lsystem/LSystem.h"
+#include "lsystem/Outline.h"
+
+#include <QWidget>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+// The drawing area, small, with a figure's path where the automatic mode
+// draws it: from the centre, heading up.
+class FigurePreview : public QWidget {
+public:
+    FigurePreview(int areaWidth, int areaHeight, QWidget* parent = nullptr);
+    void setOutline(std::shared_ptr<const lsystem::Outline> outline);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_width, m_height;
+    std::shared_ptr<const lsystem::Outline> m_outline;
+};
+
+// One thread that computes previews, one after the other: a new request
+// abandons the one being computed as soon as its walk next looks. Its
+// answers come on that thread: the outline and figures first, then the
+// angle the automatic mode chooses for the figure's bytes, or the reason
+// the figure cannot be made.
+class PreviewWorker {
+public:
+    struct Job {
+        int generation;
+        lsystem::Description description;
+    };
+    using Outlined = std::function<void(int, std::shared_ptr<const lsystem::Outline>)>;
+    using Angled = std::function<void(int, double)>;
+    using Failed = std::function<void(int, lsystem::BadInput::Field, const std::string&)>;
+
+    PreviewWorker(Outlined outlined, Angled angled, Failed failed);
+    ~PreviewWorker();
+
+    void submit(Job job);
+    void abandon();
+
+private:
+    void loop();
+    void run(const Job& job, const std::atomic<bool>& cancel);
+
+    Outlined m_outlined;
+    Angled m_angled;
+    Failed m_failed;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::optional<Job> m_next;
+    std::shared_ptr<std::atomic<bool>> m_cancel = std::make_shared<std::atomic<bool>>(false);
+    bool m_quit = false;
+    std::thread m_thread;
+};
