@@ -43,21 +43,40 @@ int nesting(const std::string& text) {
 }
 } // namespace
 
-// Brackets pair up within one text, so that a branch can be walked back
-// from its own rule without holding what it expanded to.
-void checkBrackets(const std::string& what, const std::string& text) {
+Brackets bracketsOf(std::string_view text) {
     int open = 0;
     for (char c : text) {
         if (c == '[') ++open;
-        if (c == ']' && --open < 0)
-            throw BadInput(what + " closes a bracket it did not open: '" + text + "'");
+        if (c == ']' && --open < 0) return Brackets::closesUnopened;
     }
-    if (open) throw BadInput(what + " leaves a bracket open: '" + text + "'");
+    return open ? Brackets::leftOpen : Brackets::paired;
+}
+
+RuleForm ruleFormOf(std::string_view rule) {
+    if (rule.empty()) return RuleForm::notARule;
+    const auto head = static_cast<unsigned char>(rule[0]);
+    const std::size_t length = head >= 0xF0 ? 4 : head >= 0xE0 ? 3 : head >= 0xC0 ? 2 : 1;
+    if (rule.size() <= length || rule[length] != '=') return RuleForm::notARule;
+    if (head >= 0x80 || head == '=' || isCommand(char(head)) || std::isspace(head))
+        return RuleForm::notALetter;
+    return RuleForm::rule;
+}
+
+// Brackets pair up within one text, so that a branch can be walked back
+// from its own rule without holding what it expanded to.
+void checkBrackets(const std::string& what, const std::string& text) {
+    switch (bracketsOf(text)) {
+    case Brackets::closesUnopened:
+        throw BadInput(what + " closes a bracket it did not open: '" + text + "'");
+    case Brackets::leftOpen:
+        throw BadInput(what + " leaves a bracket open: '" + text + "'");
+    case Brackets::paired:
+        break;
+    }
 }
 
 void addRule(Description& d, const std::string& rule) {
-    if (rule.size() < 2 || rule[1] != '=' || rule[0] == '=' || isCommand(rule[0]) ||
-        std::isspace(static_cast<unsigned char>(rule[0])))
+    if (ruleFormOf(rule) != RuleForm::rule)
         throw BadInput("a rule is one letter, '=' and what it becomes (such as F=F+F--F+F): '" +
                        rule + "'");
     checkBrackets("the rule", rule);

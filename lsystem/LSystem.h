@@ -48,6 +48,15 @@ struct Description {
     std::uint64_t maxLetters = 100'000'000;
 };
 
+// How the brackets of a text pair up.
+enum class Brackets { paired, closesUnopened, leftOpen };
+Brackets bracketsOf(std::string_view text);
+// Whether a text is a rule: one letter (one byte, so no letter with a
+// diacritic), '=' and what it becomes. The head is read as one character of
+// UTF-8, so that "č=F" is a rule for a letter that cannot be replaced.
+enum class RuleForm { rule, notARule, notALetter };
+RuleForm ruleFormOf(std::string_view rule);
+
 // "X=body" added to the rules (a later rule for the same letter replaces the
 // earlier one); throws BadInput when it is no rule.
 void addRule(Description& d, const std::string& rule);

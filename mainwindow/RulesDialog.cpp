@@ -73,12 +73,15 @@ QString grouped(std::uint64_t n) {
 
 // What is wrong with the brackets of a text, or nothing.
 QString bracketError(const QString& text) {
-    int open = 0;
-    for (QChar c : text) {
-        if (c == '[') ++open;
-        if (c == ']' && --open < 0) return "Zátvorka ] nemá pár.";
+    switch (lsystem::bracketsOf(text.toStdString())) {
+    case lsystem::Brackets::closesUnopened:
+        return "Zátvorka ] nemá pár.";
+    case lsystem::Brackets::leftOpen:
+        return "Zátvorka [ nie je zatvorená.";
+    case lsystem::Brackets::paired:
+        break;
     }
-    return open ? "Zátvorka [ nie je zatvorená." : QString();
+    return QString();
 }
 
 std::function<void(std::uint64_t)>& writeGate() {
@@ -298,14 +301,19 @@ void RulesDialog::fieldsChanged() {
         const QString rule = lines[i].trimmed();
         if (rule.isEmpty()) continue;
         const QString where = QString("Riadok %1: ").arg(i + 1);
-        if (rule.size() < 2 || rule[1] != '=')
+        switch (lsystem::ruleFormOf(rule.toStdString())) {
+        case lsystem::RuleForm::notARule:
             rulesError = where + "pravidlo je písmeno, „=“ a to, čím sa písmeno nahradí, "
                                  "napríklad F=F+F--F+F.";
-        // The engine replaces one byte: a letter with a diacritic is more.
-        else if (QString("+-|[]= ").contains(rule[0]) || rule[0].unicode() > 0x7f)
+            break;
+        case lsystem::RuleForm::notALetter:
             rulesError = where + QString("„%1“ nie je písmeno, ktoré sa dá nahradiť.").arg(rule[0]);
-        else if (const QString brackets = bracketError(rule.mid(2)); !brackets.isEmpty())
-            rulesError = where + brackets;
+            break;
+        case lsystem::RuleForm::rule:
+            if (const QString brackets = bracketError(rule.mid(2)); !brackets.isEmpty())
+                rulesError = where + brackets;
+            break;
+        }
     }
     mark(m_rulesError, rulesError);
     mark(m_turnError, number(m_turn->text()) ? QString() : "Uhol nie je číslo.");
