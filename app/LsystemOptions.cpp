@@ -1,4 +1,5 @@
 #include "app/LsystemOptions.h"
+#include "platform/Conversions.h"
 
 #include "replay/CalibrationPlan.h"
 
@@ -6,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-
 
 const char* const lsystemUsage = R"(Usage: robot-lsystem [OPTIONS] [-o OUT]
 
@@ -71,13 +71,9 @@ struct Refused {
 };
 
 double number(const std::string& name, const std::string& text) {
-    errno = 0;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end || errno == ERANGE || !std::isfinite(value) ||
-        std::isspace(static_cast<unsigned char>(text[0])))
-        throw Refused{name + " is not a number: '" + text + "'"};
-    return value;
+    const auto value = readDecimal(text);
+    if (!value) throw Refused{name + " is not a number: '" + text + "'"};
+    return *value;
 }
 
 double positive(const std::string& name, const std::string& text) {

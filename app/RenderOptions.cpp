@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <tuple>
 
-
 const char* const renderUsage = R"(Usage: robot-render [OPTIONS] FILE... [-o OUT]
 
 Draws each command file (F forward, L left, R right) as a click on "kresli"

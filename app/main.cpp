@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -62,6 +63,9 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     requireDesktop();
+    // A pipe whose reader goes away fails the write it was given, with a
+    // message; it does not end the window.
+    std::signal(SIGPIPE, SIG_IGN);
     TApplication application(qtArgc, qtArgv);
     dropSessionNotes();
     // The icon resource is registered before the application loads it.

@@ -240,7 +240,11 @@ int main(int argc, char** argv) {
         if (const auto id = idOf(pathToOpen(file), true)) inputs.insert(*id);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     keepOnlyQtErrors("robot-render");
-    TApplication application(argc, argv);
+    // Every argument is the program's own: Qt sees only the program's name,
+    // so that a file named -platform is a file, not an option of Qt's.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    TApplication application(qtArgc, qtArgv);
     Application->Initialize();
     // Numbers are written with a point whatever the locale, so output can be parsed.
     DefaultFormatSettings.DecimalSeparator = ".";
@@ -285,8 +289,9 @@ int main(int argc, char** argv) {
             // goes to standard error then.
             std::FILE* report = writesStandardOutput(out) ? stderr : stdout;
             if (result.calibrated)
-                std::fprintf(report, "%s\tangle %s\tdistance %.6f\t%s\n", file.c_str(),
-                             FloatToStr(result.angle).c_str(), result.distance, out.c_str());
+                std::fprintf(report, "%s\tangle %s\tdistance %s\t%s\n", file.c_str(),
+                             FloatToStr(result.angle).c_str(),
+                             fixedPoint(result.distance, 6).c_str(), out.c_str());
             else
                 std::fprintf(report, "%s\tmanual\t-\t%s\n", file.c_str(), out.c_str());
             flushStandardOutput();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -12,6 +13,9 @@
 #include <vector>
 
 namespace lsystem {
+
+// Thrown out of a walk whose result is no longer wanted.
+struct Cancelled {};
 
 // Letter counts saturate far above any limit instead of wrapping around.
 constexpr std::uint64_t tooMany = std::uint64_t(1) << 62;
@@ -36,12 +40,16 @@ inline std::uint64_t magnitude(std::int64_t n) {
 // half-turn, C walked back (reversed, L and R swapped), a half-turn; walking
 // back a whole expansion walks each body backwards, so nothing is stored.
 // A sink takes forward(n) for n letters F and turn(letter, n) for n letters
-// L or R.
+// L or R. A part of the expansion that writes no letter is not walked at all;
+// every other walk looks at *cancel every few thousand symbols, whether or
+// not they write, and throws Cancelled once it is set.
 class Expansion {
 public:
-    Expansion(const Description& d, std::int64_t segmentLetters)
+    Expansion(const Description& d, std::int64_t segmentLetters,
+              const std::atomic<bool>* cancel = nullptr)
         : m_d(d), m_segment(std::uint64_t(segmentLetters)), m_turn(letterCount(d.turn / d.unit)),
-          m_half(letterCount(180 / d.unit)), m_memo(256 * std::size_t(d.depth + 1)) {
+          m_half(letterCount(180 / d.unit)), m_memo(256 * std::size_t(d.depth + 1)),
+          m_cancel(cancel) {
         for (const auto& [letter, body] : d.rules) {
             m_rules[static_cast<unsigned char>(letter)] = &body;
             pairBrackets(body);
@@ -91,6 +99,17 @@ private:
                 open.pop_back();
             }
         }
+    }
+    // Called for every symbol a walk visits.
+    void visit() {
+        if (++m_visited % 4096 == 0 && m_cancel && m_cancel->load(std::memory_order_relaxed))
+            throw Cancelled{};
+    }
+    // A symbol a rule replaces, and whether what it becomes writes anything.
+    const std::string* writingRule(char c, int depth, bool& silent) {
+        const std::string* r = rule(c, depth);
+        silent = r && symbolLength(c, depth).letters == 0;
+        return r;
     }
     const std::string* rule(char c, int depth) const {
         return depth > 0 ? m_rules[static_cast<unsigned char>(c)] : nullptr;
@@ -161,7 +180,9 @@ private:
     void forward(Sink& sink, const std::string& body, std::size_t from, std::size_t to, int depth) {
         const auto& match = m_match.at(&body);
         for (std::size_t i = from; i < to; ++i) {
+            visit();
             const char c = body[i];
+            bool silent = false;
             if (c == '[') {
                 const std::size_t close = match[i];
                 forward(sink, body, i + 1, close, depth);
@@ -169,8 +190,8 @@ private:
                 backward(sink, body, i + 1, close, depth);
                 turn(sink, m_half, false);
                 i = close;
-            } else if (const std::string* r = rule(c, depth)) {
-                forward(sink, *r, 0, r->size(), depth - 1);
+            } else if (const std::string* r = writingRule(c, depth, silent)) {
+                if (!silent) forward(sink, *r, 0, r->size(), depth - 1);
             } else {
                 terminal(sink, c, false);
             }
@@ -182,7 +203,9 @@ private:
                   int depth) {
         const auto& match = m_match.at(&body);
         for (std::size_t i = to; i-- > from;) {
+            visit();
             const char c = body[i];
+            bool silent = false;
             if (c == ']') {
                 const std::size_t open = match[i];
                 turn(sink, m_half, true);
@@ -190,8 +213,8 @@ private:
                 turn(sink, m_half, true);
                 backward(sink, body, open + 1, i, depth);
                 i = open;
-            } else if (const std::string* r = rule(c, depth)) {
-                backward(sink, *r, 0, r->size(), depth - 1);
+            } else if (const std::string* r = writingRule(c, depth, silent)) {
+                if (!silent) backward(sink, *r, 0, r->size(), depth - 1);
             } else {
                 terminal(sink, c, true);
             }
@@ -204,6 +227,8 @@ private:
     std::array<const std::string*, 256> m_rules{};
     std::map<const std::string*, std::vector<std::size_t>> m_match;
     std::vector<std::optional<Count>> m_memo;
+    const std::atomic<bool>* m_cancel;
+    std::uint64_t m_visited = 0;
 };
 
 } // namespace lsystem

@@ -2,6 +2,7 @@
 
 #include "robot/Geometry.h"
 
+#include <charconv>
 #include <cstring>
 
 namespace lsystem {
@@ -72,19 +73,41 @@ std::string countText(std::uint64_t n) {
     return n >= tooMany ? std::string("over 4e18") : std::to_string(n);
 }
 
+// A number as the user would write it (0.06, 1e+15), with a point in every
+// locale.
+std::string shortNumber(double value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+// n letters, or that they cannot be counted.
+std::string lettersText(std::uint64_t n) {
+    return n >= tooMany ? std::string("too large to count (over 4e18 letters)")
+                        : std::to_string(n) + " letters";
+}
+
+std::string halfTurnText(const Description& d) {
+    return "the unit " + shortNumber(d.unit) + " is so small that a half-turn would be " +
+           lettersText(magnitude(letterCount(180 / d.unit))) + ", over --max-letters " +
+           std::to_string(d.maxLetters);
+}
+
 bool returned(const Path& path) {
     return std::hypot(path.x, path.y) < Figure::closeEnough;
 }
 } // namespace
 
-Figure::Figure(Description d, const std::atomic<bool>* cancel) : m_d(std::move(d)) {
+Figure::Figure(Description d, const std::atomic<bool>* cancel)
+    : m_d(std::move(d)), m_cancel(cancel) {
     check(m_d);
+    checkLetterCosts();
     const double centreX = m_d.width / 2.0, centreY = m_d.height / 2.0;
     m_segmentLetters = letterCount(m_d.segment / m_d.step);
     if (m_d.fit) {
         // The path grows in proportion to the segment: measure it with one
         // letter a segment, then take the most letters that still fit.
-        Expansion probe(m_d, 1);
+        Expansion probe(m_d, 1, cancel);
         checkSize(probe.count(), " even with segments of one step");
         Path unitPath{m_d.unit, m_d.step};
         Follow follow{unitPath, nullptr, cancel};
@@ -101,13 +124,18 @@ Figure::Figure(Description d, const std::atomic<bool>* cancel) : m_d(std::move(d
         if (m_segmentLetters < 1)
             throw BadInput("the path does not fit in " + std::to_string(m_d.width) + " x " +
                                std::to_string(m_d.height) + " even with segments of one step",
-                           BadInput::Field::segment);
+                           BadInput::Reason::doesNotFit);
     }
     if (m_segmentLetters < 1)
         throw BadInput("the segment is shorter than half a step: it would draw nothing",
-                       BadInput::Field::segment);
+                       BadInput::Reason::segmentTooShort);
+    if (!m_d.fit && usesAny("FG") && magnitude(m_segmentLetters) > m_d.maxLetters)
+        throw BadInput("one segment of " + shortNumber(m_d.segment) + " px would be " +
+                           lettersText(magnitude(m_segmentLetters)) + ", over --max-letters " +
+                           std::to_string(m_d.maxLetters),
+                       BadInput::Reason::segmentLetters);
 
-    Expansion expansion(m_d, m_segmentLetters);
+    Expansion expansion(m_d, m_segmentLetters, cancel);
     m_count = expansion.count();
     checkSize(m_count, "");
     if (!m_d.returnWalk) return;
@@ -121,11 +149,42 @@ Figure::Figure(Description d, const std::atomic<bool>* cancel) : m_d(std::move(d
     Path path{m_d.unit, m_d.step};
     Follow follow{path, nullptr, cancel};
     expansion.walk(follow);
+    if (!returned(path) && times(magnitude(expansion.halfTurnLetters()), 2) > m_d.maxLetters)
+        throw BadInput(halfTurnText(m_d), BadInput::Reason::unitTooSmall);
     if (!returned(path))
         throw BadInput("the output would be " + countText(both.letters) +
                            " letters with the walk back to the start, over --max-letters " +
                            std::to_string(m_d.maxLetters) + " (--open leaves the walk back out)",
-                       BadInput::Field::depth);
+                       BadInput::Reason::letters);
+}
+
+bool Figure::usesAny(const char* symbols) const {
+    if (m_d.axiom.find_first_of(symbols) != std::string::npos) return true;
+    for (const auto& [letter, body] : m_d.rules)
+        if (body.find_first_of(symbols) != std::string::npos) return true;
+    return false;
+}
+
+// A single turn or half-turn that alone is over the limit is the turn's or
+// the unit's fault, not the depth's.
+void Figure::checkLetterCosts() const {
+    const std::uint64_t turn = magnitude(letterCount(m_d.turn / m_d.unit));
+    const std::uint64_t half = magnitude(letterCount(180 / m_d.unit));
+    if (usesAny("+-") && turn > m_d.maxLetters) {
+        // A unit so small that one degree is over the limit is to blame
+        // whatever the turn.
+        if (magnitude(letterCount(1 / m_d.unit)) > m_d.maxLetters)
+            throw BadInput("the unit " + shortNumber(m_d.unit) + " is so small that one turn of " +
+                               shortNumber(m_d.turn) + " degrees would be " + lettersText(turn) +
+                               ", over --max-letters " + std::to_string(m_d.maxLetters),
+                           BadInput::Reason::unitTooSmall);
+        throw BadInput("one turn of " + shortNumber(m_d.turn) + " degrees at the unit " +
+                           shortNumber(m_d.unit) + " would be " + lettersText(turn) +
+                           ", over --max-letters " + std::to_string(m_d.maxLetters),
+                       BadInput::Reason::turnLetters);
+    }
+    if (usesAny("|[") && half > m_d.maxLetters)
+        throw BadInput(halfTurnText(m_d), BadInput::Reason::unitTooSmall);
 }
 
 // Refused before a byte is written: too many letters, or so many symbols
@@ -137,20 +196,20 @@ void Figure::checkSize(const Expansion::Count& count, const std::string& how) co
                            " is too large to count (over 4e18 letters or symbols), "
                            "over --max-letters " +
                            std::to_string(m_d.maxLetters),
-                       BadInput::Field::depth);
+                       BadInput::Reason::letters);
     if (count.letters > m_d.maxLetters)
         throw BadInput("the output would be " + countText(count.letters) + " letters" + how +
                            ", over --max-letters " + std::to_string(m_d.maxLetters),
-                       BadInput::Field::depth);
+                       BadInput::Reason::letters);
     if (count.visits / 16 > m_d.maxLetters)
         throw BadInput("the expansion would visit " + countText(count.visits) +
                            " symbols, over 16 times --max-letters " +
                            std::to_string(m_d.maxLetters),
-                       BadInput::Field::depth);
+                       BadInput::Reason::symbols);
 }
 
 Figures Figure::walk(LetterSink& sink) {
-    Expansion expansion(m_d, m_segmentLetters);
+    Expansion expansion(m_d, m_segmentLetters, m_cancel);
     Path path{m_d.unit, m_d.step};
     Follow follow{path, &sink};
     expansion.walk(follow);

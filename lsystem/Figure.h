@@ -59,9 +59,6 @@ struct Figures {
     bool leavesArea = false;              // from the centre of the area
 };
 
-// Thrown out of a walk whose result is no longer wanted.
-struct Cancelled {};
-
 // A figure from a description: checked, its segment fitted when asked,
 // counted and refused when too large, all on construction (BadInput). The
 // walks that takes stop with Cancelled once *cancel is set.
@@ -84,10 +81,13 @@ public:
     static constexpr double closeEnough = 1e-6;
 
 private:
+    bool usesAny(const char* symbols) const;
+    void checkLetterCosts() const;
     void checkSize(const Expansion::Count& count, const std::string& how) const;
     Figures figures(const Path& path) const;
 
     Description m_d;
+    const std::atomic<bool>* m_cancel;
     std::int64_t m_segmentLetters = 0;
     Expansion::Count m_count;
     bool m_mayReturn = false; // the return walk, if the figure needs it, fits the limit

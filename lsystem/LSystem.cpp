@@ -100,7 +100,7 @@ void check(const Description& d) {
                            std::to_string(levels) + " levels deep; at most " +
                            std::to_string(deepestWalk) +
                            " are allowed ((depth + 1) x (nesting + 1))",
-                       BadInput::Field::depth);
+                       BadInput::Reason::nesting);
     if (!(d.unit > 0) || !(d.step > 0) || !(d.segment > 0))
         throw BadInput("the segment, the unit and the step must be positive numbers");
 }

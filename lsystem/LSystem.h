@@ -10,14 +10,48 @@
 
 namespace lsystem {
 
-// Input that describes no figure this program can write; what() says why,
-// and field what is to blame, for a form to show it there.
+// Input that describes no figure this program can write; what() says why in
+// words, reason as a value, and field what is to blame, for a form to show
+// its own text there.
 class BadInput : public std::runtime_error {
 public:
-    enum class Field { other, depth, segment };
-    explicit BadInput(const std::string& message, Field field = Field::other)
-        : std::runtime_error(message), field(field) {}
+    enum class Reason {
+        other,
+        nesting,         // brackets nested too deep for the depth
+        letters,         // more letters than the limit
+        symbols,         // so many symbols that draw nothing that the walk would take too long
+        doesNotFit,      // not even segments of one step fit the area
+        segmentTooShort, // a segment shorter than half a step
+        segmentLetters,  // one segment alone is over the limit
+        turnLetters,     // one turn alone is over the limit
+        unitTooSmall,    // a unit so small that a degree or a half-turn is over the limit
+    };
+    enum class Field { other, depth, segment, turn, unit };
+    explicit BadInput(const std::string& message, Reason reason = Reason::other)
+        : std::runtime_error(message), reason(reason), field(fieldOf(reason)) {}
+    Reason reason;
     Field field;
+
+private:
+    static Field fieldOf(Reason reason) {
+        switch (reason) {
+        case Reason::nesting:
+        case Reason::letters:
+        case Reason::symbols:
+            return Field::depth;
+        case Reason::doesNotFit:
+        case Reason::segmentTooShort:
+        case Reason::segmentLetters:
+            return Field::segment;
+        case Reason::turnLetters:
+            return Field::turn;
+        case Reason::unitTooSmall:
+            return Field::unit;
+        case Reason::other:
+            break;
+        }
+        return Field::other;
+    }
 };
 
 struct Preset {

@@ -82,23 +82,6 @@ private:
     std::FILE* m_file = nullptr;
 };
 
-// The calibration writes its angle with the user's decimal separator; a
-// manual field takes that separator where it takes the point.
-std::string withPoint(const std::string& text) {
-    const std::string& separator = DefaultFormatSettings.DecimalSeparator;
-    if (separator.empty() || separator == ".") return text;
-    std::string read;
-    for (std::size_t at = 0; at < text.size();) {
-        if (text.compare(at, separator.size(), separator) == 0) {
-            read += '.';
-            at += separator.size();
-        } else {
-            read += text[at++];
-        }
-    }
-    return read;
-}
-
 } // namespace
 
 void setSpoolLimit(std::int64_t bytes) {
@@ -134,9 +117,12 @@ PassResult drawingPass(PassFields& fields, TImage& image, const std::string& fil
     std::string source = fileName;
     bool valid;
     if (fields.manual()) {
-        Val(withPoint(fields.text(PassField::dlzkaKroku)), KROK, C1);
-        Val(withPoint(fields.text(PassField::uholDolava)), UHOLLEFT, C2);
-        Val(withPoint(fields.text(PassField::uholDoprava)), UHOLRIGHT, C3);
+        // The calibration writes its angle with the user's decimal
+        // separator; a manual field takes that separator where it takes the point.
+        const std::string& separator = DefaultFormatSettings.DecimalSeparator;
+        Val(withPoint(fields.text(PassField::dlzkaKroku), separator), KROK, C1);
+        Val(withPoint(fields.text(PassField::uholDolava), separator), UHOLLEFT, C2);
+        Val(withPoint(fields.text(PassField::uholDoprava), separator), UHOLRIGHT, C3);
         valid = C1 == 0 && C2 == 0 && C3 == 0;
         if (C1 != 0) result.invalid.push_back(PassField::dlzkaKroku);
         if (C2 != 0) result.invalid.push_back(PassField::uholDolava);

@@ -16,17 +16,63 @@ FileWatch::FileWatch(QObject* parent) : QObject(parent) {
 FileWatch::Signature FileWatch::read() const {
     struct stat st {};
     if (m_path.isEmpty() || ::stat(QFile::encodeName(m_path).constData(), &st) != 0) return {};
-    return {true, qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-            quint64(st.st_ino)};
+    Signature s;
+    s.exists = true;
+    s.kind = unsigned(st.st_mode & S_IFMT);
+    s.device = quint64(st.st_dev);
+    s.inode = quint64(st.st_ino);
+    if (S_ISREG(st.st_mode)) {
+        s.size = qint64(st.st_size);
+        s.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        s.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    }
+    return s;
+}
+
+namespace {
+// The folder itself, or the nearest one above it that is there.
+QString nearestFolder(QString folder) {
+    while (!QFileInfo(folder).isDir()) {
+        const QString up = QFileInfo(folder).absolutePath();
+        if (up == folder) break;
+        folder = up;
+    }
+    return folder;
+}
+} // namespace
+
+// The name and its folder, and every file a link on the way leads to, with
+// its folder.
+QStringList FileWatch::wantedPaths() const {
+    QStringList paths;
+    QString name = m_path;
+    for (int hop = 0; hop < 40 && !name.isEmpty(); ++hop) {
+        const QFileInfo file(name);
+        paths << nearestFolder(file.absolutePath());
+        if (file.exists()) paths << file.absoluteFilePath();
+        if (!file.isSymLink()) break;
+        name = file.symLinkTarget();
+    }
+    paths.removeDuplicates();
+    return paths;
 }
 
 void FileWatch::watchPaths() {
-    if (!m_watcher.files().isEmpty()) m_watcher.removePaths(m_watcher.files());
-    if (!m_watcher.directories().isEmpty()) m_watcher.removePaths(m_watcher.directories());
-    if (!m_enabled || m_path.isEmpty()) return;
-    const QFileInfo file(m_path);
-    if (file.absoluteDir().exists()) m_watcher.addPath(file.absolutePath());
-    if (file.exists()) m_watcher.addPath(m_path);
+    QStringList wanted;
+    if (m_enabled && !m_path.isEmpty()) wanted = wantedPaths();
+    // The system watches a file by its inode: a path that now leads to
+    // another file is watched anew.
+    QStringList keys;
+    for (const QString& path : wanted) {
+        struct stat st {};
+        const bool known = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+        keys << path + '\n' + QString::number(known ? quint64(st.st_ino) : 0);
+    }
+    QStringList watched = m_watcher.files() + m_watcher.directories();
+    if (keys == m_keys && watched.size() == wanted.size()) return;
+    m_keys = keys;
+    if (!watched.isEmpty()) m_watcher.removePaths(watched);
+    if (!wanted.isEmpty()) m_watcher.addPaths(wanted);
 }
 
 void FileWatch::setPath(const QString& path) {
@@ -48,9 +94,10 @@ void FileWatch::setEnabled(bool enabled) {
 
 void FileWatch::check() {
     if (!m_enabled) return;
-    // A file written anew is a new file to the system's watch.
-    if (!m_path.isEmpty() && QFileInfo::exists(m_path) && !m_watcher.files().contains(m_path))
-        m_watcher.addPath(m_path);
+    // A file written anew is a new file to the system's watch, a link
+    // pointed elsewhere leads to other folders, a folder made again is a
+    // new folder.
+    watchPaths();
     const Signature now = read();
     if (now == m_seen) return;
     m_seen = now;

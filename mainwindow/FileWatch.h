@@ -8,7 +8,11 @@
 // Watches one command file. When it has been written and then left as it is
 // for the settle time (300 ms), changed() is emitted once. A file that is
 // removed and written again, as editors and robot-lsystem -o save, is still
-// followed: its folder is watched too.
+// followed: its folder is watched too. So is whatever the name leads to,
+// wherever a link points it now, and a folder removed and made again is
+// found again from the nearest folder that is left. A name that is no file
+// (a folder, a device) is one state: what happens inside a folder is no
+// change of it.
 class FileWatch : public QObject {
     Q_OBJECT
 public:
@@ -32,16 +36,19 @@ signals:
 private:
     struct Signature {
         bool exists = false;
-        qint64 size = 0, modified = 0;
-        quint64 inode = 0;
+        unsigned kind = 0; // the file's type
+        qint64 size = 0, modified = 0, changed = 0;
+        quint64 device = 0, inode = 0;
         bool operator==(const Signature&) const = default;
     };
     Signature read() const;
+    QStringList wantedPaths() const;
     void watchPaths();
 
     QFileSystemWatcher m_watcher;
     QTimer m_settle;
     QString m_path;
+    QStringList m_keys; // what is watched: each path with its inode
     Signature m_seen;
     bool m_enabled = false;
 };

@@ -1,5 +1,7 @@
 #include "mainwindow/PassWatch.h"
 
+#include "mainwindow/UserInput.h"
+
 #include "platform/Image.h"
 #include "replay/CalibrationPlan.h"
 #include "robot/RobotUnit.h"
@@ -36,28 +38,6 @@ constexpr double frameSeconds = 1.0 / 60;
 constexpr qint64 serveEveryMs = 25;
 constexpr qint64 progressAfterMs = 500;
 
-bool isUserInput(QEvent::Type type) {
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-    case QEvent::Drop:
-        return true;
-    default:
-        return false;
-    }
-}
 } // namespace
 
 void PassWatch::setCancelHook(CancelHook hook) {

@@ -12,8 +12,9 @@ PrinterChooser& printerChooser() {
 }
 } // namespace
 
-void printPicture(QPrinter& printer, const QImage& picture) {
-    QPainter painter(&printer);
+bool printPicture(QPrinter& printer, const QImage& picture) {
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
     // Lines on white: no lossy compression blurring them.
     painter.setRenderHint(QPainter::LosslessImageRendering);
     const QRect page = painter.viewport();
@@ -21,6 +22,7 @@ void printPicture(QPrinter& printer, const QImage& picture) {
     const QRect target(page.x() + (page.width() - size.width()) / 2,
                        page.y() + (page.height() - size.height()) / 2, size.width(), size.height());
     painter.drawImage(target, picture);
+    return painter.end();
 }
 
 bool choosePrinter(QPrinter& printer, QWidget* parent) {

@@ -8,7 +8,8 @@ class QWidget;
 
 // Paints the picture centred on the printer's page, as large as its
 // printable area allows, with its aspect kept and its pixels unsmoothed.
-void printPicture(QPrinter& printer, const QImage& picture);
+// False when the printer could not be started or finished.
+bool printPicture(QPrinter& printer, const QImage& picture);
 
 // Qt's print dialog on the printer: true when the user chose to print.
 bool choosePrinter(QPrinter& printer, QWidget* parent);

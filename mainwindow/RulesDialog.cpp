@@ -1,5 +1,6 @@
 #include "mainwindow/RulesDialog.h"
 
+#include "mainwindow/BackgroundWrite.h"
 #include "mainwindow/RulesPreview.h"
 
 #include "lsystem/Figure.h"
@@ -12,23 +13,17 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -52,15 +47,18 @@ const char* slovakName(const std::string& preset) {
     return nullptr;
 }
 
-// A decimal number with a point or a comma, nothing else around it.
-std::optional<double> number(QString text) {
-    const std::string s = text.replace(',', '.').toStdString();
-    if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return std::nullopt;
-    errno = 0;
-    char* end = nullptr;
-    const double value = std::strtod(s.c_str(), &end);
-    if (*end || errno == ERANGE || !std::isfinite(value)) return std::nullopt;
-    return value;
+// A decimal number as the dialog writes it, with the user's separator, or
+// with a point or a comma, nothing else around it.
+std::optional<double> number(const QString& text) {
+    return readDecimal(withPoint(text.toStdString(), ","), DefaultFormatSettings.DecimalSeparator);
+}
+
+// The first character of a text, whole: a letter beyond the basic plane is
+// two halves in a QString.
+QString firstCharacter(const QString& text) {
+    if (text.size() > 1 && text[0].isHighSurrogate() && text[1].isLowSurrogate())
+        return text.left(2);
+    return text.left(1);
 }
 
 // 1234567 as "1 234 567".
@@ -89,34 +87,44 @@ std::function<void(std::uint64_t)>& writeGate() {
     return gate;
 }
 
-struct WriteStopped {};
-
 } // namespace
 
-RulesDialog::RulesDialog(QWidget* parent, int areaWidth, int areaHeight, const QString& folder)
+RulesDialog::RulesDialog(QWidget* parent, int areaWidth, int areaHeight, const QString& folder,
+                         PreviewWorker* worker)
     : QDialog(parent), m_areaWidth(areaWidth), m_areaHeight(areaHeight), m_folder(folder) {
     setWindowTitle("Obrázok z pravidiel");
     build();
-    m_worker = std::make_unique<PreviewWorker>(
-        [this](int generation, std::shared_ptr<const lsystem::Outline> outline) {
-            QMetaObject::invokeMethod(
-                this, [=, this] { showPreview(generation, outline); }, Qt::QueuedConnection);
-        },
-        [this](int generation, double angle) {
-            QMetaObject::invokeMethod(
-                this, [=, this] { showAngle(generation, angle); }, Qt::QueuedConnection);
-        },
-        [this](int generation, lsystem::BadInput::Field field, const std::string& text) {
-            const QString message = QString::fromStdString(text);
-            QMetaObject::invokeMethod(
-                this, [=, this] { showFigureError(generation, field, message); },
-                Qt::QueuedConnection);
-        });
+    if (!worker) {
+        m_ownWorker = std::make_unique<PreviewWorker>();
+        worker = m_ownWorker.get();
+    }
+    m_worker = worker;
+    // The answers come on the worker's thread; they are shown on this one.
+    m_worker->setReceiver(
+        {[this](int generation, std::shared_ptr<const lsystem::Outline> outline) {
+             QMetaObject::invokeMethod(
+                 this, [=, this] { showPreview(generation, outline); }, Qt::QueuedConnection);
+         },
+         [this](int generation, double angle) {
+             QMetaObject::invokeMethod(
+                 this, [=, this] { showAngle(generation, angle); }, Qt::QueuedConnection);
+         },
+         [this](int generation, const lsystem::BadInput& bad) {
+             const QString message = QString::fromStdString(bad.what());
+             const auto reason = bad.reason;
+             QMetaObject::invokeMethod(
+                 this, [=, this] { showFigureError(generation, reason, message); },
+                 Qt::QueuedConnection);
+         }});
     choosePreset(0);
     m_presets->setFocus();
 }
 
-RulesDialog::~RulesDialog() = default;
+RulesDialog::~RulesDialog() {
+    // The work goes on without a receiver until the worker next looks.
+    m_worker->setReceiver({});
+    m_worker->abandon();
+}
 
 void RulesDialog::build() {
     auto* form = new QFormLayout;
@@ -307,7 +315,9 @@ void RulesDialog::fieldsChanged() {
                                  "napríklad F=F+F--F+F.";
             break;
         case lsystem::RuleForm::notALetter:
-            rulesError = where + QString("„%1“ nie je písmeno, ktoré sa dá nahradiť.").arg(rule[0]);
+            rulesError =
+                where +
+                QString("„%1“ nie je písmeno, ktoré sa dá nahradiť.").arg(firstCharacter(rule));
             break;
         case lsystem::RuleForm::rule:
             if (const QString brackets = bracketError(rule.mid(2)); !brackets.isEmpty())
@@ -356,27 +366,45 @@ void RulesDialog::showAngle(int generation, double angle) {
     emit angleShown();
 }
 
-void RulesDialog::showFigureError(int generation, lsystem::BadInput::Field field,
+void RulesDialog::showFigureError(int generation, lsystem::BadInput::Reason reason,
                                   const QString& text) {
     if (generation != m_generation) return;
+    using Reason = lsystem::BadInput::Reason;
+    const QString limit = grouped(lsystem::Description().maxLetters);
     QLabel* label = m_depthError;
-    QString message;
-    switch (field) {
-    case lsystem::BadInput::Field::depth:
-        message =
-            text.contains("nested")
-                ? QString("Zátvorky sú vnorené príliš hlboko pre hĺbku %1.").arg(m_depth->value())
-                : QString("Pri hĺbke %1 by mal obrázok viac ako %2 písmen.")
+    QString message = text;
+    switch (reason) {
+    case Reason::nesting:
+        message = QString("Zátvorky sú vnorené príliš hlboko pre hĺbku %1.").arg(m_depth->value());
+        break;
+    case Reason::letters:
+    case Reason::symbols:
+        message = QString("Pri hĺbke %1 by mal obrázok viac ako %2 písmen.")
                       .arg(m_depth->value())
-                      .arg(grouped(lsystem::Description().maxLetters));
+                      .arg(limit);
         break;
-    case lsystem::BadInput::Field::segment:
+    case Reason::doesNotFit:
         label = m_segmentError;
-        message = text.contains("fit") ? "Obrázok sa na plochu nevojde ani s úsečkou jedného kroku."
-                                       : "Úsečka je kratšia ako pol kroku: nenakreslila by nič.";
+        message = "Obrázok sa na plochu nevojde ani s úsečkou jedného kroku.";
         break;
-    default:
-        message = text;
+    case Reason::segmentTooShort:
+        label = m_segmentError;
+        message = "Úsečka je kratšia ako pol kroku: nenakreslila by nič.";
+        break;
+    case Reason::segmentLetters:
+        label = m_segmentError;
+        message = QString("Jedna úsečka by mala viac ako %1 písmen.").arg(limit);
+        break;
+    case Reason::turnLetters:
+        label = m_turnError;
+        message = QString("Jedno otočenie by malo viac ako %1 písmen.").arg(limit);
+        break;
+    case Reason::unitTooSmall:
+        label = m_unitError;
+        message = QString("Jednotka je príliš malá: jedno otočenie by malo viac ako %1 písmen.")
+                      .arg(limit);
+        break;
+    case Reason::other:
         break;
     }
     label->setText(message);
@@ -432,6 +460,8 @@ void RulesDialog::updateReport() {
 }
 
 void RulesDialog::writeAndDraw() {
+    // One write at a time: a second press while one is on does nothing.
+    if (m_write) return;
     const auto d = description();
     if (!d || !m_outline || !m_writeButton->isEnabled()) return;
     const QString name = m_presets->currentData().toString();
@@ -440,7 +470,18 @@ void RulesDialog::writeAndDraw() {
     if (write(*path, *d)) {
         m_written = *path;
         accept();
+    } else if (std::exchange(m_rejectAfterWrite, false)) {
+        QDialog::reject();
     }
+}
+
+void RulesDialog::reject() {
+    if (m_write) {
+        m_rejectAfterWrite = true;
+        m_write->stop();
+        return;
+    }
+    QDialog::reject();
 }
 
 // Written on a thread of its own, under a temporary name, while a progress
@@ -448,55 +489,27 @@ void RulesDialog::writeAndDraw() {
 bool RulesDialog::write(const QString& path, const lsystem::Description& d) {
     const std::uint64_t letters = m_outline->figures.path.letters;
     const std::uint64_t bytes = letters + (letters + 79) / 80;
-    std::atomic<bool> cancel{false};
-    std::atomic<std::uint64_t> written{0};
-    std::string error;
-    bool committed = false;
-    QProgressDialog progress("Zapisujem príkazy…", "Zrušiť", 0, 1000, this);
-    progress.setWindowTitle(windowTitle());
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
-    connect(&progress, &QProgressDialog::canceled, this, [&] { cancel = true; });
-    QEventLoop loop;
-    std::thread writer([&] {
-        OutputFile file(path.toStdString());
-        try {
-            if (!file.create()) throw WriteStopped{};
-            lsystem::Figure figure(d);
+    BackgroundWrite write(
+        *this, "Zapisujem príkazy…", path.toStdString(), bytes,
+        [&d](OutputFile& file, const std::atomic<bool>& stop, std::atomic<std::uint64_t>& written) {
+            lsystem::Figure figure(d, &stop);
             figure.write([&](const char* data, std::size_t size) {
-                if (cancel.load()) throw lsystem::Cancelled{};
+                if (stop.load()) throw lsystem::Cancelled{};
                 file.write(data, size);
-                if (file.failed()) throw WriteStopped{};
+                if (file.failed()) throw lsystem::Cancelled{}; // the file knows why
                 written += size;
                 if (writeGate()) writeGate()(written);
             });
-            if (cancel.load()) throw lsystem::Cancelled{};
-            if (!file.commit()) throw WriteStopped{};
-            committed = true;
-        } catch (const lsystem::Cancelled&) {
-            file.discard();
-        } catch (const WriteStopped&) {
-            error = file.errorText();
-            file.discard();
-        } catch (const std::exception& e) {
-            error = e.what();
-            file.discard();
-        }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        progress.setValue(
-            int(std::min<std::uint64_t>(999, written * 1000 / std::max<std::uint64_t>(bytes, 1))));
-    });
-    poll.start(50);
-    loop.exec();
-    writer.join();
-    if (!error.empty())
-        ShowWarning("Súbor s príkazmi sa nepodarilo uložiť.\n\n" + QString::fromStdString(error));
-    return committed;
+        });
+    m_write = &write;
+    m_writeButton->setEnabled(false);
+    const BackgroundWrite::Result result = write.run();
+    m_write = nullptr;
+    m_writeButton->setEnabled(true);
+    if (result.status == BackgroundWrite::Result::Status::failed)
+        ShowWarning("Súbor s príkazmi sa nepodarilo uložiť.\n\n" +
+                    QString::fromStdString(result.error));
+    return result.status == BackgroundWrite::Result::Status::written;
 }
 
 void RulesDialog::setWriteGate(std::function<void(std::uint64_t bytes)> gate) {

@@ -18,6 +18,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
+class BackgroundWrite;
 class FigurePreview;
 class PreviewWorker;
 
@@ -26,8 +27,15 @@ class PreviewWorker;
 class RulesDialog : public QDialog {
     Q_OBJECT
 public:
-    RulesDialog(QWidget* parent, int areaWidth, int areaHeight, const QString& folder);
+    // The preview is computed by worker, or by a worker of the dialog's own.
+    RulesDialog(QWidget* parent, int areaWidth, int areaHeight, const QString& folder,
+                PreviewWorker* worker = nullptr);
     ~RulesDialog() override;
+
+    // During a write this (the close box, the window closing) stops the
+    // write first, then closes the dialog as cancelled; Escape, like
+    // "Zrušiť" of the progress window, stops the write alone.
+    void reject() override;
 
     // The system the fields describe, or nullopt while one of them is bad.
     std::optional<lsystem::Description> description() const;
@@ -55,7 +63,7 @@ private:
     void fieldsChanged();
     void showPreview(int generation, std::shared_ptr<const lsystem::Outline> outline);
     void showAngle(int generation, double angle);
-    void showFigureError(int generation, lsystem::BadInput::Field field, const QString& text);
+    void showFigureError(int generation, lsystem::BadInput::Reason reason, const QString& text);
     void updateReport();
     void writeAndDraw();
     bool write(const QString& path, const lsystem::Description& d);
@@ -82,5 +90,8 @@ private:
     std::shared_ptr<const lsystem::Outline> m_outline;
     std::optional<double> m_angle;
     QString m_written;
-    std::unique_ptr<PreviewWorker> m_worker;
+    std::unique_ptr<PreviewWorker> m_ownWorker;
+    PreviewWorker* m_worker = nullptr;
+    BackgroundWrite* m_write = nullptr; // while a file is written
+    bool m_rejectAfterWrite = false;
 };

@@ -41,9 +41,7 @@ void FigurePreview::paintEvent(QPaintEvent*) {
     p.drawPath(path);
 }
 
-PreviewWorker::PreviewWorker(Outlined outlined, Angled angled, Failed failed)
-    : m_outlined(std::move(outlined)), m_angled(std::move(angled)), m_failed(std::move(failed)),
-      m_thread([this] { loop(); }) {}
+PreviewWorker::PreviewWorker() : m_thread([this] { loop(); }) {}
 
 PreviewWorker::~PreviewWorker() {
     {
@@ -53,6 +51,17 @@ PreviewWorker::~PreviewWorker() {
     }
     m_wake.notify_one();
     m_thread.join();
+}
+
+void PreviewWorker::setReceiver(Receiver receiver) {
+    std::lock_guard lock(m_mutex);
+    m_receiver = std::move(receiver);
+}
+
+// Under the lock, so that a receiver being replaced is never called after.
+template <class Call> void PreviewWorker::deliver(const Call& call) {
+    std::lock_guard lock(m_mutex);
+    call(m_receiver);
 }
 
 void PreviewWorker::submit(Job job) {
@@ -91,7 +100,9 @@ void PreviewWorker::run(const Job& job, const std::atomic<bool>& cancel) {
     try {
         lsystem::Figure figure(job.description, &cancel);
         auto outline = std::make_shared<lsystem::Outline>(lsystem::outline(figure, &cancel));
-        m_outlined(job.generation, outline);
+        deliver([&](Receiver& r) {
+            if (r.outlined) r.outlined(job.generation, outline);
+        });
         // The angle of the bytes the file would hold, replayed as they
         // are made.
         const AngleChoice choice = chooseAngle(
@@ -105,11 +116,18 @@ void PreviewWorker::run(const Job& job, const std::atomic<bool>& cancel) {
             },
             job.description.width / 2.0, job.description.height / 2.0, 0, job.description.width / 2,
             job.description.height / 2);
-        m_angled(job.generation, choice.angle);
+        deliver([&](Receiver& r) {
+            if (r.angled) r.angled(job.generation, choice.angle);
+        });
     } catch (const lsystem::Cancelled&) {
     } catch (const lsystem::BadInput& bad) {
-        m_failed(job.generation, bad.field, bad.what());
+        deliver([&](Receiver& r) {
+            if (r.failed) r.failed(job.generation, bad);
+        });
     } catch (const std::exception& error) {
-        m_failed(job.generation, lsystem::BadInput::Field::other, error.what());
+        const lsystem::BadInput other(error.what());
+        deliver([&](Receiver& r) {
+            if (r.failed) r.failed(job.generation, other);
+        });
     }
 }

@@ -32,9 +32,11 @@ private:
 
 // One thread that computes previews, one after the other: a new request
 // abandons the one being computed as soon as its walk next looks. Its
-// answers come on that thread: the outline and figures first, then the
-// angle the automatic mode chooses for the figure's bytes, or the reason
-// the figure cannot be made.
+// answers go to its receiver, on that thread: the outline and figures
+// first, then the angle the automatic mode chooses for the figure's bytes,
+// or the reason the figure cannot be made. The thread lives as long as the
+// worker, so that a dialog that closes only abandons its work and never
+// waits for it.
 class PreviewWorker {
 public:
     struct Job {
@@ -43,21 +45,28 @@ public:
     };
     using Outlined = std::function<void(int, std::shared_ptr<const lsystem::Outline>)>;
     using Angled = std::function<void(int, double)>;
-    using Failed = std::function<void(int, lsystem::BadInput::Field, const std::string&)>;
+    using Failed = std::function<void(int, const lsystem::BadInput&)>;
+    struct Receiver {
+        Outlined outlined;
+        Angled angled;
+        Failed failed;
+    };
 
-    PreviewWorker(Outlined outlined, Angled angled, Failed failed);
+    PreviewWorker();
     ~PreviewWorker();
 
+    // Once this returns, only the new receiver hears of any job; an empty
+    // one hears nothing.
+    void setReceiver(Receiver receiver);
     void submit(Job job);
     void abandon();
 
 private:
     void loop();
     void run(const Job& job, const std::atomic<bool>& cancel);
+    template <class Call> void deliver(const Call& call);
 
-    Outlined m_outlined;
-    Angled m_angled;
-    Failed m_failed;
+    Receiver m_receiver;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::optional<Job> m_next;

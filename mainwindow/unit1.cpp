@@ -5,11 +5,14 @@
 #include "mainwindow/PassWatch.h"
 #include "mainwindow/PicturePrint.h"
 #include "mainwindow/RulesDialog.h"
+#include "mainwindow/RulesPreview.h"
 #include "platform/Conversions.h"
 #include "platform/DesignScroller.h"
 #include "platform/Image.h"
+#include "platform/OutputFile.h"
 #include "platform/PictureFile.h"
 #include "platform/SvgLines.h"
+#include "platform/TextFile.h"
 #include "replay/CalibrationPlan.h"
 #include "ui_Form1.h"
 
@@ -22,6 +25,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,7 +34,10 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTemporaryDir>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 TForm1* Form1 = nullptr;
 std::string FILENAME;
@@ -298,8 +305,37 @@ void TForm1::showPictureMenu(const QPoint& globalPos) {
     m_menu->popup(globalPos);
 }
 
+namespace {
+// Both paths lead to one file, whatever names they are opened by: a link,
+// another name of it, the file itself.
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && S_ISREG(sa.st_mode) &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+struct IsTheCommandFile {};
+} // namespace
+
+BackgroundWrite::Result TForm1::writeInBackground(const QString& label, const std::string& path,
+                                                  const std::function<void(OutputFile&)>& produce) {
+    if (m_write) return {BackgroundWrite::Result::Status::stopped, {}};
+    BackgroundWrite write(*this, label, path, 0,
+                          [&](OutputFile& file, const std::atomic<bool>&,
+                              std::atomic<std::uint64_t>&) { produce(file); });
+    m_write = &write;
+    BackgroundWrite::Result result = write.run();
+    m_write = nullptr;
+    if (std::exchange(m_closeAfter, false))
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    else
+        redrawWhenFree();
+    return result;
+}
+
 void TForm1::savePicture() {
-    if (!pictureReady()) return;
+    if (!pictureReady() || m_write) return;
     const QFileInfo command(QString::fromStdString(FILENAME));
     const QString proposed =
         QFileInfo(command.absoluteDir(), command.completeBaseName() + ".png").absoluteFilePath();
@@ -309,14 +345,30 @@ void TForm1::savePicture() {
     // The name's own extension decides; without one, the filter does.
     const bool svg = lower.endsWith(".svg") || (choice->svgFilter && !lower.endsWith(".png"));
     const std::string path = choice->path.toStdString();
-    try {
+    // What the writer reads stays as it is while the window goes on.
+    const QImage picture = Image1->picture();
+    const SvgLines* lines = m_lines.get();
+    const std::string commandFile = pathToOpen(FILENAME);
+    bool overCommandFile = false;
+    const auto result = writeInBackground("Ukladám obrázok…", path, [&](OutputFile& file) {
+        // Decided by the file the name leads to, not by the name.
+        if (sameFile(path, commandFile)) {
+            overCommandFile = true;
+            throw std::runtime_error("the command file");
+        }
         if (svg)
-            saveSvg(*m_lines, Image1->picture().width(), Image1->picture().height(), path);
+            writeSvg(*lines, picture.width(), picture.height(), file);
         else
-            savePng(Image1->picture(), path);
-    } catch (const std::exception& error) {
-        ShowWarning(QString("Obrázok sa nepodarilo uložiť.\n\n") + error.what());
-    }
+            writePng(picture, file);
+    });
+    if (result.status != BackgroundWrite::Result::Status::failed) return;
+    if (overCommandFile)
+        ShowWarning(QString("Obrázok sa nepodarilo uložiť.\n\nSúbor „%1“ je súbor s príkazmi, "
+                            "ktorý robot kreslí: obrázok by ho prepísal.")
+                        .arg(choice->path));
+    else
+        ShowWarning(QString("Obrázok sa nepodarilo uložiť.\n\n") +
+                    QString::fromStdString("Cannot write " + path + ": " + result.error));
 }
 
 void TForm1::copyPicture() {
@@ -325,11 +377,37 @@ void TForm1::copyPicture() {
 }
 
 void TForm1::printPicture() {
-    if (!pictureReady()) return;
+    if (!pictureReady() || m_write) return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QFileInfo(QString::fromStdString(FILENAME)).completeBaseName());
     if (!choosePrinter(printer, this)) return;
-    ::printPicture(printer, Image1->picture());
+    const QString target = printer.outputFileName();
+    if (printer.outputFormat() != QPrinter::PdfFormat || target.isEmpty()) {
+        if (!::printPicture(printer, Image1->picture()))
+            ShowWarning("Obrázok sa nepodarilo vytlačiť.");
+        return;
+    }
+    // A PDF is made in a folder of the program's own, then written where
+    // it was asked for as a picture is saved: never half, and every failure said.
+    QTemporaryDir scratch;
+    const QString made = scratch.filePath("print.pdf");
+    printer.setOutputFileName(made);
+    QFile pdf(made);
+    QByteArray bytes;
+    if (!scratch.isValid() || !::printPicture(printer, Image1->picture()) ||
+        !pdf.open(QIODevice::ReadOnly)) {
+        ShowWarning("Obrázok sa nepodarilo vytlačiť.");
+        return;
+    }
+    bytes = pdf.readAll();
+    pdf.close();
+    const std::string path = target.toStdString();
+    const auto result = writeInBackground("Tlačím do súboru…", path, [&](OutputFile& file) {
+        file.write(bytes.constData(), std::size_t(bytes.size()));
+    });
+    if (result.status == BackgroundWrite::Result::Status::failed)
+        ShowWarning(QString("Obrázok sa nepodarilo vytlačiť.\n\n") +
+                    QString::fromStdString("Cannot write " + path + ": " + result.error));
 }
 
 void TForm1::showRobot() {
@@ -340,31 +418,71 @@ void TForm1::showRobot() {
 }
 
 // The followed file was written and then left alone: drawn again as a
-// click would, or once the pass now running has ended.
+// click would, or once whatever is on now has ended.
 void TForm1::fileChanged() {
-    // The dialog's preview replays candidates too: a pass waits for it.
-    if (m_watch || m_rulesOpen) {
+    if (busyElsewhere()) {
         m_redrawAfterPass = true;
+        // Boxes and dialogs are seen closing; passes and writes say so themselves.
+        if (!m_awaitingFree) {
+            m_awaitingFree = true;
+            qApp->installEventFilter(this);
+        }
         return;
     }
     Application->guard([this] { kresliClick(kresli); });
 }
 
+bool TForm1::busyElsewhere() const {
+    // The dialog's preview replays candidates too: a pass waits for it.
+    return m_watch || m_write || m_rulesDialog || QApplication::activeModalWidget() ||
+           QApplication::activePopupWidget();
+}
+
+// A redraw that waited runs once, after the last of what it waited for.
+void TForm1::redrawWhenFree() {
+    if (!m_redrawAfterPass || busyElsewhere()) return;
+    if (m_awaitingFree) {
+        m_awaitingFree = false;
+        qApp->removeEventFilter(this);
+    }
+    m_redrawAfterPass = false;
+    fileChanged();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // Looked at once the window has gone: the box is off the stack by then.
+    if (m_awaitingFree && event->type() == QEvent::Hide && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow())
+        QMetaObject::invokeMethod(this, &TForm1::redrawWhenFree, Qt::QueuedConnection);
+    return TForm::eventFilter(watched, event);
+}
+
 void TForm1::figureFromRules() {
-    if (m_watch) return;
+    if (m_watch || m_write || m_rulesDialog) return;
     const QString folder = QFileInfo(QString::fromStdString(FILENAME)).absolutePath();
+    // One worker for every dialog: a dialog that closes leaves its work
+    // abandoned to it, never waited for.
+    if (!m_previewWorker) m_previewWorker = std::make_unique<PreviewWorker>();
     bool accepted;
     {
-        RulesDialog dialog(this, Image1->Width(), Image1->Height(), folder);
-        m_rulesOpen = true;
+        RulesDialog dialog(this, Image1->Width(), Image1->Height(), folder, m_previewWorker.get());
+        m_rulesDialog = &dialog;
         accepted = dialog.exec() == QDialog::Accepted;
-        m_rulesOpen = false;
+        m_rulesDialog = nullptr;
         if (accepted) FILENAME = dialog.writtenFile().toStdString();
+    }
+    if (std::exchange(m_closeAfter, false)) {
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
     }
     // The file written is drawn; else a change of the followed file that
     // came meanwhile.
-    if (std::exchange(m_redrawAfterPass, false) || accepted)
+    if (accepted) {
+        m_redrawAfterPass = false;
         openFile(FILENAME);
+    } else {
+        QMetaObject::invokeMethod(this, &TForm1::redrawWhenFree, Qt::QueuedConnection);
+    }
 }
 
 void TForm1::openFile(const std::string& path) {
@@ -420,8 +538,8 @@ void TForm1::kresliClick(QObject*) {
             form.m_watch = nullptr;
             if (watch.closeRequested())
                 QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
-            else if (std::exchange(form.m_redrawAfterPass, false))
-                QMetaObject::invokeMethod(&form, &TForm1::fileChanged, Qt::QueuedConnection);
+            else if (form.m_redrawAfterPass)
+                QMetaObject::invokeMethod(&form, &TForm1::redrawWhenFree, Qt::QueuedConnection);
         }
     } watching{*this, watch};
     m_watch = &watch;
@@ -464,8 +582,17 @@ void TForm1::kresliClick(QObject*) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (m_watch || m_rulesOpen) {
+    if (m_watch) {
         m_watch->requestClose();
+        event->ignore();
+        return;
+    }
+    // What is being written is stopped, the dialog closed; the window
+    // closes once they have ended.
+    if (m_write || m_rulesDialog) {
+        m_closeAfter = true;
+        if (m_write) m_write->stop();
+        if (m_rulesDialog) m_rulesDialog->reject();
         event->ignore();
         return;
     }

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "mainwindow/BackgroundWrite.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 class DesignScroller;
 class FileWatch;
+class OutputFile;
+class PreviewWorker;
+class RulesDialog;
 class QAction;
 class QCheckBox;
 class QCloseEvent;
@@ -84,8 +89,11 @@ public:
     void figureFromRules();
 
 protected:
-    // During a pass the close box stops it, and the window closes after.
+    // During a pass, a write or the rules dialog the close box stops them,
+    // and the window closes after.
     void closeEvent(QCloseEvent* event) override;
+    // While a followed redraw waits for a box or a dialog to close.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // One local file dropped is opened; anything else is refused.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -100,6 +108,14 @@ private:
     void clearMark(QLineEdit* edit);
     void showRobot();
     void fileChanged();
+    // A pass, a write, a box or a dialog of the program is on: a followed
+    // redraw waits for all of them to end.
+    bool busyElsewhere() const;
+    void redrawWhenFree();
+    // Writes path on a thread of its own, one write at a time; the result's
+    // status is stopped when another write is on.
+    BackgroundWrite::Result writeInBackground(const QString& label, const std::string& path,
+                                              const std::function<void(OutputFile&)>& produce);
 
     std::unique_ptr<Ui::TForm1> m_ui;
     PassWatch* m_watch = nullptr; // while a pass runs
@@ -116,9 +132,13 @@ private:
     QAction* m_originalSize = nullptr;
     QAction* m_followFile = nullptr;
     QAction* m_rules = nullptr;
-    bool m_rulesOpen = false;
+    RulesDialog* m_rulesDialog = nullptr; // while it is open
+    std::unique_ptr<PreviewWorker> m_previewWorker;
+    BackgroundWrite* m_write = nullptr; // while a picture is written
+    bool m_closeAfter = false;          // the close box came during the write or the dialog
     FileWatch* m_fileWatch = nullptr;
     bool m_redrawAfterPass = false;
+    bool m_awaitingFree = false; // the event filter looks for boxes closing
     // Where the last pass left its robot, for the marker.
     bool m_robotKnown = false;
     double m_robotX = 0, m_robotY = 0, m_robotHeading = 0;

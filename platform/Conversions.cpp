@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 
 #include <cerrno>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -108,6 +109,40 @@ void Val(const std::string& s, double& value, int& code) {
     if (errno == ERANGE && std::isinf(result)) throw EOverflow();
     value = result;
     code = 0;
+}
+
+std::string withPoint(const std::string& text, const std::string& separator) {
+    if (separator.empty() || separator == ".") return text;
+    std::string read;
+    for (std::size_t at = 0; at < text.size();) {
+        if (text.compare(at, separator.size(), separator) == 0) {
+            read += '.';
+            at += separator.size();
+        } else {
+            read += text[at++];
+        }
+    }
+    return read;
+}
+
+std::optional<double> readDecimal(const std::string& text, const std::string& separator) {
+    if (text.empty() || text[0] == ' ' || text[0] == '\t') return std::nullopt;
+    double value = 0;
+    int code = 0;
+    try {
+        Val(withPoint(text, separator), value, code);
+    } catch (const EOverflow&) {
+        return std::nullopt;
+    }
+    if (code != 0 || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::string fixedPoint(double value, int decimals) {
+    char text[400];
+    const auto end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
+    return std::string(text, end);
 }
 
 std::string IntToStr(std::int64_t value) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The runtime's number conversions. Val reads a field text and reports a
@@ -19,6 +20,18 @@ void Val(const std::string& text, std::int32_t& value, int& code);
 // A valid text beyond the range of a double raises EOverflow; one too small
 // for it becomes the nearest double (subnormal or 0).
 void Val(const std::string& text, double& value, int& code);
+
+// The text with every separator written as a point, as Val reads it.
+std::string withPoint(const std::string& text, const std::string& separator);
+
+// A decimal number as a form or a command line takes it: Val's grammar with
+// the point, or with separator where the point goes, and no blank before
+// it; a finite value. Knows no locale. nullopt for anything else.
+std::optional<double> readDecimal(const std::string& text, const std::string& separator = ".");
+
+// value with this many decimals after a point, in every locale: what
+// scripts read.
+std::string fixedPoint(double value, int decimals);
 
 std::string IntToStr(std::int64_t value);
 

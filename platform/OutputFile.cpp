@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,7 +88,8 @@ mode_t newFileMode() {
 
 } // namespace
 
-OutputFile::OutputFile(std::string path) : m_path(std::move(path)), m_target(m_path) {}
+OutputFile::OutputFile(std::string path, const std::atomic<bool>* stop)
+    : m_path(std::move(path)), m_target(m_path), m_stop(stop) {}
 
 OutputFile::~OutputFile() {
     discard();
@@ -136,11 +138,16 @@ bool OutputFile::create() {
         if (m_fd < 0) {
             const int error = errno;
             std::free(name);
-            // Written in place, the old file would be lost half-way by a
-            // signal or a full disk.
-            if (exists)
+            // A file that may not be written at all says so; one that may
+            // is not written in place, where a signal or a full disk would
+            // lose the old file half-way.
+            if (exists) {
+                const int writable = ::open(m_target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (writable < 0) return fail(errno);
+                ::close(writable);
                 m_reason = "its folder takes no new file, so the old file could not be kept "
                            "whole until the new one is complete";
+            }
             return fail(error);
         }
         m_slot = takeSlot(name);
@@ -152,12 +159,33 @@ bool OutputFile::create() {
 }
 
 bool OutputFile::createInPlace() {
+    // With a stop, nothing may wait for a reader to come: the pipe is
+    // opened without waiting, and every write waits where the stop can end it.
+    const int flags = O_WRONLY | O_TRUNC | O_CLOEXEC | (m_stop ? O_NONBLOCK : 0);
     do
-        m_fd = ::open(m_path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        m_fd = ::open(m_path.c_str(), flags);
     while (m_fd < 0 && errno == EINTR);
-    if (m_fd < 0) return fail(errno);
+    if (m_fd < 0) {
+        if (errno == ENXIO) m_reason = "nobody reads the pipe";
+        return fail(errno);
+    }
     m_inPlace = true;
     return true;
+}
+
+// A pipe or a device opened without waiting has no room yet: wait for it,
+// a tenth of a second at a time, until the stop is set.
+bool OutputFile::waitUntilWritable() {
+    for (;;) {
+        if (m_stop && m_stop->load()) {
+            m_stopped = true;
+            return fail(ECANCELED);
+        }
+        pollfd p{m_fd, POLLOUT, 0};
+        const int n = ::poll(&p, 1, m_stop ? 100 : -1);
+        if (n < 0 && errno != EINTR) return fail(errno);
+        if (n > 0) return true;
+    }
 }
 
 void OutputFile::write(const char* data, std::size_t size) {
@@ -169,6 +197,10 @@ void OutputFile::write(const char* data, std::size_t size) {
     while (done < size && !m_error) {
         const ssize_t n = ::write(m_fd, data + done, size - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            waitUntilWritable();
+            continue;
+        }
         if (n < 0)
             fail(errno);
         else

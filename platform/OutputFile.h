@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -14,9 +15,13 @@
 // that takes no new file is refused, since it could not be kept whole. Every
 // write error, including those that show only at the final flush or close,
 // fails the file; errorText() gives the system's reason.
+//
+// A file given a stop never waits where the stop cannot end the wait: a
+// pipe that nobody reads fails at once ("nobody reads the pipe"), and a
+// reader that takes no more is waited for only until the stop is set.
 class OutputFile {
 public:
-    explicit OutputFile(std::string path);
+    explicit OutputFile(std::string path, const std::atomic<bool>* stop = nullptr);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -27,6 +32,8 @@ public:
     bool commit();
     void discard();
     bool failed() const { return m_error != 0; }
+    // The stop ended a wait for the reader.
+    bool stopped() const { return m_stopped; }
     // Written where it stands (a device, a pipe, a standard stream): what
     // was written cannot be read back from the path.
     bool inPlace() const { return m_fd >= 0 && m_temp.empty() && m_inPlace; }
@@ -37,6 +44,7 @@ public:
 private:
     bool fail(int error);
     bool createInPlace();
+    bool waitUntilWritable();
 
     std::string m_path;
     std::string m_target; // the file the rename replaces (a link's target)
@@ -45,5 +53,7 @@ private:
     int m_error = 0;
     int m_slot = -1;
     bool m_inPlace = false;
+    const std::atomic<bool>* m_stop;
+    bool m_stopped = false;
     std::string m_reason; // said before the system's reason, when there is more to say
 };

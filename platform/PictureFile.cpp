@@ -35,14 +35,27 @@ private:
 } // namespace
 
 // The picture is encoded straight into the output.
+void writePng(const QImage& picture, OutputFile& file) {
+    OutputDevice device(file);
+    QImageWriter writer(&device, "PNG");
+    if (!writer.write(picture) && !file.failed())
+        throw Exception(writer.errorString().toStdString());
+}
+
+// Written as it is made, a part at a time.
+void writeSvg(const SvgLines& lines, int width, int height, OutputFile& file) {
+    lines.write(width, height, [&file](const std::string& part) {
+        if (!file.failed()) file.write(part.data(), part.size());
+    });
+}
+
 void savePng(const QImage& picture, const std::string& out) {
     OutputFile file(out);
     if (!file.create()) cannotWrite(out, file.errorText());
-    {
-        OutputDevice device(file);
-        QImageWriter writer(&device, "PNG");
-        if (!writer.write(picture) && !file.failed())
-            cannotWrite(out, writer.errorString().toStdString());
+    try {
+        writePng(picture, file);
+    } catch (const Exception& error) {
+        cannotWrite(out, error.what());
     }
     if (!file.commit()) cannotWrite(out, file.errorText());
 }
@@ -50,9 +63,6 @@ void savePng(const QImage& picture, const std::string& out) {
 void saveSvg(const SvgLines& lines, int width, int height, const std::string& out) {
     OutputFile file(out);
     if (!file.create()) cannotWrite(out, file.errorText());
-    // Written as it is made, a part at a time.
-    lines.write(width, height, [&file](const std::string& part) {
-        if (!file.failed()) file.write(part.data(), part.size());
-    });
+    writeSvg(lines, width, height, file);
     if (!file.commit()) cannotWrite(out, file.errorText());
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+class OutputFile;
 class SvgLines;
 
 // Pictures written through OutputFile: the target is replaced only once the
@@ -11,3 +12,8 @@ class SvgLines;
 // was. Every failure throws Exception("Cannot write OUT: the system's reason").
 void savePng(const QImage& picture, const std::string& out);
 void saveSvg(const SvgLines& lines, int width, int height, const std::string& out);
+
+// The same into a file already created, which the caller commits: a failed
+// write is remembered by the file; an encoder's own failure throws.
+void writePng(const QImage& picture, OutputFile& file);
+void writeSvg(const SvgLines& lines, int width, int height, OutputFile& file);

@@ -1,0 +1,101 @@
+#include "mainwindow/BackgroundWrite.h"
+
+#include "mainwindow/UserInput.h"
+#include "platform/OutputFile.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QProgressDialog>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <thread>
+
+BackgroundWrite::BackgroundWrite(QWidget& window, QString label, std::string path,
+                                 std::uint64_t expectedBytes, Produce produce)
+    : m_window(window), m_label(std::move(label)), m_path(std::move(path)),
+      m_expected(expectedBytes), m_produce(std::move(produce)) {}
+
+BackgroundWrite::~BackgroundWrite() {
+    delete m_progress.data();
+}
+
+BackgroundWrite::Result BackgroundWrite::run() {
+    std::atomic<std::uint64_t> written{0};
+    Result result;
+    m_progress = new QProgressDialog(m_label, "Zrušiť", 0, m_expected ? 1000 : 0, &m_window);
+    m_progress->setWindowTitle(m_window.windowTitle());
+    m_progress->setWindowModality(Qt::WindowModal);
+    m_progress->setMinimumDuration(500);
+    m_progress->setAutoReset(false);
+    m_progress->setAutoClose(false);
+    connect(m_progress.data(), &QProgressDialog::canceled, this, [this] { m_stop = true; });
+    qApp->installEventFilter(this);
+
+    QEventLoop loop;
+    std::thread writer([&] {
+        OutputFile file(m_path, &m_stop);
+        std::string thrown;
+        bool created = file.create();
+        if (created) {
+            try {
+                m_produce(file, m_stop, written);
+            } catch (const std::exception& error) {
+                thrown = error.what();
+            } catch (...) {
+                thrown = "the write failed";
+            }
+        }
+        using Status = Result::Status;
+        if (m_stop.load() || file.stopped()) {
+            file.discard();
+            result.status = Status::stopped;
+        } else if (!created || file.failed()) {
+            result.error = file.errorText();
+            file.discard();
+        } else if (!thrown.empty()) {
+            result.error = thrown;
+            file.discard();
+        } else if (!file.commit()) {
+            result.status = file.stopped() ? Status::stopped : Status::failed;
+            result.error = file.errorText();
+        } else {
+            result.status = Status::written;
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (!m_progress || !m_expected) return; // a busy bar has no value
+        const int value = int(std::min<std::uint64_t>(999, written.load() * 1000 / m_expected));
+        // The minimum would start the dialog's wait for showing itself again.
+        if (value > m_progress->value() && value > 0) m_progress->setValue(value);
+    });
+    poll.start(50);
+    loop.exec();
+    // The thread has nothing left to do but end.
+    writer.join();
+    poll.stop();
+    qApp->removeEventFilter(this);
+    // Gone before whatever reports the result shows.
+    delete m_progress.data();
+    return result;
+}
+
+bool BackgroundWrite::eventFilter(QObject* watched, QEvent* event) {
+    if (!isUserInput(event->type())) return false;
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        m_stop = true;
+        return true;
+    }
+    // The progress window's own button still works. A pointer reaches the
+    // progress window's system window first, which is no child of it.
+    if (m_progress && watched == m_progress->windowHandle()) return false;
+    for (QObject* o = watched; o; o = o->parent())
+        if (o == m_progress.data()) return false;
+    return true;
+}

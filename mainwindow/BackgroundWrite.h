@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class OutputFile;
+class QProgressDialog;
+class QWidget;
+
+// One output file written on a thread of its own while the interface thread
+// goes on serving the window: opening, writing and the final flush never
+// wait there. After half a second a progress window with "Zrušiť" shows;
+// it, Escape and stop() end the write, and then no file is left. Until the
+// write has ended every other input to the program is swallowed, so that
+// nothing starts a second write or changes what is being written.
+class BackgroundWrite : public QObject {
+public:
+    // Writes into the file, created and committed around it, adding the
+    // bytes written to written; it may throw to fail the write. A write
+    // that looks at stop and finds it set throws or returns at once.
+    using Produce = std::function<void(OutputFile& file, const std::atomic<bool>& stop,
+                                       std::atomic<std::uint64_t>& written)>;
+
+    // expectedBytes 0: the progress window shows a busy bar.
+    BackgroundWrite(QWidget& window, QString label, std::string path, std::uint64_t expectedBytes,
+                    Produce produce);
+    ~BackgroundWrite() override;
+
+    struct Result {
+        enum class Status { written, stopped, failed } status = Status::failed;
+        std::string error; // the reason, when failed
+    };
+    // Runs the write to its end, serving the window meanwhile; the progress
+    // window is gone when this returns.
+    Result run();
+    void stop() { m_stop = true; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget& m_window;
+    QString m_label;
+    std::string m_path;
+    std::uint64_t m_expected;
+    Produce m_produce;
+    std::atomic<bool> m_stop{false};
+    QPointer<QProgressDialog> m_progress;
+};
