@@ -5,6 +5,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
+# The window's tests run again in our users' locale: made here when missing.
+if ! locale -a 2>/dev/null | grep -qix 'sk_SK.utf8'; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo localedef -i sk_SK -f UTF-8 sk_SK.UTF-8
+fi
 export QT_QPA_PLATFORM=offscreen
 (cd build && ctest --output-on-failure -j"$(nproc)")
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwindow/unit1.h"
+#include "platform/Conversions.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
 #include "platform/Image.h"
@@ -25,6 +26,29 @@ inline std::string repeat(const std::string& s, int n) {
         out += s;
     return out;
 }
+
+// A decimal written with a point, as the window writes it: with the user's
+// separator. And back.
+inline std::string local(std::string pointed) {
+    const std::string& separator = DefaultFormatSettings.DecimalSeparator;
+    for (std::size_t at = pointed.find('.'); at != std::string::npos;
+         at = pointed.find('.', at + separator.size()))
+        pointed.replace(at, 1, separator);
+    return pointed;
+}
+inline std::string pointed(const std::string& text) {
+    return withPoint(text, DefaultFormatSettings.DecimalSeparator);
+}
+
+// For what a locale that writes a point does, in whatever locale the tests run.
+class PointLocale {
+public:
+    PointLocale() { DefaultFormatSettings.DecimalSeparator = "."; }
+    ~PointLocale() { DefaultFormatSettings = m_saved; }
+
+private:
+    TFormatSettings m_saved = DefaultFormatSettings;
+};
 
 #ifdef EXAMPLES_DIR
 // The bytes of one of the project's example command files.

@@ -22,7 +22,8 @@ TEST_F(AutomaticPass, NothingToReplayKeepsTheFirstCandidate) {
         useFile(commands);
         click();
         EXPECT_TRUE(errors.empty());
-        EXPECT_EQ(fieldTexts(), (std::vector<std::string>{"524", "330", "0.05", "0.05", "0"}))
+        EXPECT_EQ(fieldTexts(),
+                  (std::vector<std::string>{"524", "330", local("0.05"), local("0.05"), "0"}))
             << '"' << commands << '"';
     }
 }
@@ -42,14 +43,15 @@ TEST_F(AutomaticPass, FindsTheAngleAtWhichTheFigureCloses) {
         useFile(c.commands);
         click();
         EXPECT_TRUE(errors.empty());
-        EXPECT_EQ(fieldTexts(), (std::vector<std::string>{"524", "330", c.angle, c.angle, "0"}));
+        EXPECT_EQ(fieldTexts(),
+                  (std::vector<std::string>{"524", "330", local(c.angle), local(c.angle), "0"}));
     }
 }
 
 TEST_F(AutomaticPass, DrawsWithTheAngleFoundAndLeavesNoTrialPaths) {
     useFile(rosette(6000, 3));
     click();
-    ASSERT_EQ(form->uholDolava->text(), "0.06");
+    ASSERT_EQ(form->uholDolava->text().toStdString(), local("0.06"));
     const QImage automatic = picture().copy();
     EXPECT_GT(inkedPixels(automatic).size(), 1000u);
 
@@ -64,7 +66,8 @@ TEST_F(AutomaticPass, KeepsTheTypedStartAndLeavesTheCentreForTheNextPass) {
     useFile(rosette(6000, 3));
     start("300", "250", "90");
     click();
-    EXPECT_EQ(fieldTexts(), (std::vector<std::string>{"524", "330", "0.06", "0.06", "0"}));
+    EXPECT_EQ(fieldTexts(),
+              (std::vector<std::string>{"524", "330", local("0.06"), local("0.06"), "0"}));
     const QImage fromTypedStart = picture().copy();
     click(); // now from the centre the first pass wrote
     const QImage fromCentre = picture().copy();
@@ -84,7 +87,8 @@ TEST_F(AutomaticPass, NoCandidateWithin1000PixelsStillPicksTheNearest) {
     // ends more than 1000 pixels away, 0.065 (a turn of 179.985) the nearest.
     useFile(repeat("F", 15000) + repeat("L", 2769) + repeat("F", 4000));
     click();
-    EXPECT_EQ(fieldTexts(), (std::vector<std::string>{"524", "330", "0.065", "0.065", "0"}));
+    EXPECT_EQ(fieldTexts(),
+              (std::vector<std::string>{"524", "330", local("0.065"), local("0.065"), "0"}));
 }
 
 // The calibration writes the user's separator, and the manual mode reads
@@ -119,6 +123,7 @@ TEST_F(AutomaticPass, CommaLocaleManualModeReadsTheAnglesItWrote) {
 
 // Under a locale that writes a point, a comma is no number.
 TEST_F(AutomaticPass, PointLocaleManualModeRefusesAComma) {
+    const PointLocale point;
     useFile(rosette(6000, 3));
     manual("0,1", "0.06", "0.06");
     click();

@@ -108,7 +108,8 @@ TEST_F(LongPass, StoppedDuringTheCalibrationLeavesFieldsAndAreaAsTheyWere) {
     // The next pass is whole.
     PassWatch::setCancelHook({});
     click();
-    EXPECT_EQ(fieldTexts(), (std::vector<std::string>{"524", "330", "0.06", "0.06", "0"}));
+    EXPECT_EQ(fieldTexts(),
+              (std::vector<std::string>{"524", "330", local("0.06"), local("0.06"), "0"}));
     EXPECT_EQ(picture(), wholePass(figure, false));
 }
 
@@ -126,7 +127,7 @@ TEST_F(LongPass, StoppedDuringTheDrawingKeepsWhatWasDrawn) {
         click();
         EXPECT_TRUE(errors.empty());
         // The calibration had ended: its angle is in the fields.
-        const QString angle = QString::fromStdString(fieldTexts()[2]);
+        const QString angle = QString::fromStdString(pointed(fieldTexts()[2]));
         EXPECT_EQ(angle, manualMode ? "0.06" : "0.078");
         const QImage partial = picture().copy();
         EXPECT_FALSE(inkedPixels(partial).empty());
@@ -163,7 +164,8 @@ TEST_F(LongPass, InputDuringAPassIsSwallowedNotQueued) {
     QApplication::processEvents();
     EXPECT_TRUE(posted);
     EXPECT_TRUE(form->isVisible()); // "zavriet" did not act, during or after
-    EXPECT_EQ(fieldTexts(), (std::vector<std::string>{"524", "330", "0.06", "0.06", "0"}));
+    EXPECT_EQ(fieldTexts(),
+              (std::vector<std::string>{"524", "330", local("0.06"), local("0.06"), "0"}));
     EXPECT_TRUE(errors.empty());
 }
 
@@ -275,7 +277,8 @@ TEST_F(LongPass, APipeIsKeptForTheCalibration) {
     writer.join();
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(label, "Čítam súbor príkazov");
-    EXPECT_EQ(fieldTexts(), (std::vector<std::string>{"524", "330", "0.06", "0.06", "0"}));
+    EXPECT_EQ(fieldTexts(),
+              (std::vector<std::string>{"524", "330", local("0.06"), local("0.06"), "0"}));
     EXPECT_EQ(picture(), wholePass(figure, false));
     EXPECT_EQ(descriptorsOn(fifo), 0);
 }

@@ -80,6 +80,7 @@ TEST_F(ManualPass, StartFieldsDecideWhereTheRobotStarts) {
 }
 
 TEST_F(ManualPass, InvalidManualTextsDrawNothingAndSayNothing) {
+    const PointLocale point; // where a comma is no separator
     for (const char* bad : {"1,5", "inf", "nan", "", ".", "1e", "abc"}) {
         useFile("FFFFFFFFFF");
         manual("1", "1", "1");

@@ -22,6 +22,8 @@
 #include <QScrollBar>
 #include <QUrl>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -154,7 +156,7 @@ TEST_F(PictureActions, AFailedSaveShowsTheReasonAndKeepsTheOldFile) {
     form->saveAction()->trigger();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("Obrázok sa nepodarilo uložiť"), std::string::npos) << messages[0];
-    EXPECT_NE(messages[0].find("No such file or directory"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(std::strerror(ENOENT)), std::string::npos) << messages[0];
 
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes into any folder; the suite reruns this as a user";
@@ -299,6 +301,7 @@ TEST_F(PictureActions, ADroppedFileIsOpenedAndDrawnAndAnythingElseRefused) {
 }
 
 TEST_F(PictureActions, InvalidManualFieldsAreMarkedUntilTheirTextChanges) {
+    const PointLocale point; // where "0,06" is no number
     useFile(repeat("F", 200));
     form->show();
     manual("krok", "0.06", "0,06");

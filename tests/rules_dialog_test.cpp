@@ -92,8 +92,8 @@ TEST_F(RulesDialogTest, OpensOnTheKochCurveAsRobotLsystemsPresetWithFit) {
     for (int i = 0; i < field<QComboBox>("unit")->count(); ++i)
         units << field<QComboBox>("unit")->itemText(i);
     EXPECT_EQ(units.size(), 31);
-    EXPECT_EQ(units.front(), "0.05");
-    EXPECT_EQ(units.back(), "0.08");
+    EXPECT_EQ(units.front().toStdString(), local("0.05"));
+    EXPECT_EQ(units.back().toStdString(), local("0.08"));
 }
 
 TEST_F(RulesDialogTest, EachPresetFillsTheFields) {
@@ -124,9 +124,9 @@ TEST_F(RulesDialogTest, EachPresetFillsTheFields) {
         choose(c->preset);
         EXPECT_EQ(field<QLineEdit>("axiom")->text(), c->axiom);
         EXPECT_EQ(field<QPlainTextEdit>("rules")->toPlainText(), c->rules);
-        EXPECT_EQ(field<QLineEdit>("turn")->text(), c->turn);
+        EXPECT_EQ(field<QLineEdit>("turn")->text().toStdString(), local(c->turn));
         EXPECT_EQ(field<QSpinBox>("depth")->value(), c->depth);
-        EXPECT_EQ(field<QComboBox>("unit")->currentText(), "0.06");
+        EXPECT_EQ(field<QComboBox>("unit")->currentText().toStdString(), local("0.06"));
         EXPECT_EQ(field<QLineEdit>("segment")->text(), "10");
         EXPECT_TRUE(field<QCheckBox>("fit")->isChecked());
         EXPECT_TRUE(field<QCheckBox>("returnWalk")->isChecked());
@@ -171,16 +171,19 @@ TEST_F(RulesDialogTest, TheReportSaysLettersReturnEndAndAngle) {
          true,
          {"Písmen: 706" + nbsp + "480.",
           "Obrázok sa vracia na začiatok spätnou cestou (356" + nbsp + "240 písmen).",
-          "Končí v bode 524, 330 plochy.", "Automatický režim zvolí uhol 0.06, jednotku."}},
+          "Končí v bode 524, 330 plochy.",
+          q("Automatický režim zvolí uhol " + local("0.06") + ", jednotku.")}},
         {"snowflake",
          true,
          {"Písmen: 279" + nbsp + "424.", "Obrázok sa sám vracia na začiatok.",
-          "Končí v bode 524, 330 plochy.", "Automatický režim zvolí uhol 0.06, jednotku."}},
+          "Končí v bode 524, 330 plochy.",
+          q("Automatický režim zvolí uhol " + local("0.06") + ", jednotku.")}},
         {"koch",
          false,
          {"Písmen: 350" + nbsp + "240.", "Obrázok sa nevracia na začiatok.",
           "Končí v bode 524, 6 plochy.",
-          "Automatický režim zvolí uhol 0.08, nie jednotku: nakreslí iný obrázok."}},
+          q("Automatický režim zvolí uhol " + local("0.08") +
+            ", nie jednotku: nakreslí iný obrázok.")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.preset);
@@ -390,7 +393,7 @@ TEST_F(RulesDialogTest, TheWindowDrawsTheWrittenFile) {
     const QImage png(q(dir.path("vlocka.png")));
     ASSERT_FALSE(png.isNull());
     EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), picture());
-    EXPECT_EQ(form->uholDolava->text(), "0.06");
+    EXPECT_EQ(form->uholDolava->text().toStdString(), local("0.06"));
 }
 
 } // namespace
