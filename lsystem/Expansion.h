@@ -84,6 +84,8 @@ public:
     }
 
     std::int64_t turnLetters() const { return m_turn; }
+    // The symbols the walks have visited so far.
+    std::uint64_t visited() const { return m_visited; }
     std::int64_t halfTurnLetters() const { return m_half; }
 
 private:

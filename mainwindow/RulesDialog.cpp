@@ -128,8 +128,9 @@ RulesDialog::~RulesDialog() {
 
 void RulesDialog::build() {
     auto* form = new QFormLayout;
-    auto errorLabel = [this] {
+    auto errorLabel = [this](const char* name) {
         auto* label = new QLabel(this);
+        label->setObjectName(name);
         label->setStyleSheet("color: #c00000;");
         label->setWordWrap(true);
         label->hide();
@@ -158,30 +159,34 @@ void RulesDialog::build() {
 
     m_axiom = new QLineEdit(this);
     m_axiom->setObjectName("axiom");
-    form->addRow(buddy("Za&čiatok:", m_axiom), withError(m_axiom, m_axiomError = errorLabel()));
+    form->addRow(buddy("Za&čiatok:", m_axiom),
+                 withError(m_axiom, m_axiomError = errorLabel("axiomError")));
 
     m_rules = new QPlainTextEdit(this);
     m_rules->setObjectName("rules");
     m_rules->setTabChangesFocus(true);
     m_rules->setFixedHeight(m_rules->fontMetrics().lineSpacing() * 4 + 12);
     m_rules->setToolTip("Jedno pravidlo na riadok, napríklad F=F+F--F+F");
-    form->addRow(buddy("&Pravidlá:", m_rules), withError(m_rules, m_rulesError = errorLabel()));
+    form->addRow(buddy("&Pravidlá:", m_rules),
+                 withError(m_rules, m_rulesError = errorLabel("rulesError")));
 
     m_turn = new QLineEdit(this);
     m_turn->setObjectName("turn");
-    form->addRow(buddy("&Uhol:", m_turn), withError(m_turn, m_turnError = errorLabel()));
+    form->addRow(buddy("&Uhol:", m_turn), withError(m_turn, m_turnError = errorLabel("turnError")));
 
     m_depth = new QSpinBox(this);
     m_depth->setObjectName("depth");
     m_depth->setRange(0, 1000);
-    form->addRow(buddy("&Hĺbka:", m_depth), withError(m_depth, m_depthError = errorLabel()));
+    form->addRow(buddy("&Hĺbka:", m_depth),
+                 withError(m_depth, m_depthError = errorLabel("depthError")));
 
     m_unit = new QComboBox(this);
     m_unit->setObjectName("unit");
     m_unit->setEditable(true);
     for (const double angle : CalibrationPlan::angles())
         m_unit->addItem(QString::fromStdString(FloatToStr(angle)));
-    form->addRow(buddy("&Jednotka:", m_unit), withError(m_unit, m_unitError = errorLabel()));
+    form->addRow(buddy("&Jednotka:", m_unit),
+                 withError(m_unit, m_unitError = errorLabel("unitError")));
 
     m_segment = new QLineEdit(this);
     m_segment->setObjectName("segment");
@@ -193,7 +198,7 @@ void RulesDialog::build() {
     auto* segmentBox = new QVBoxLayout;
     segmentBox->setSpacing(2);
     segmentBox->addLayout(segmentRow);
-    segmentBox->addWidget(m_segmentError = errorLabel());
+    segmentBox->addWidget(m_segmentError = errorLabel("segmentError"));
     form->addRow(buddy("&Dĺžka úsečky:", m_segment), segmentBox);
 
     m_return = new QCheckBox("&Vrátiť sa na začiatok", this);

@@ -142,6 +142,8 @@ bool OutputFile::create() {
             // is not written in place, where a signal or a full disk would
             // lose the old file half-way.
             if (exists) {
+                // Read-only to everyone, so to root as well: /proc/version.
+                if ((st.st_mode & 0222) == 0) return fail(EACCES);
                 const int writable = ::open(m_target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
                 if (writable < 0) return fail(errno);
                 ::close(writable);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -241,3 +243,50 @@ TEST(HostileSvg, ALineDrawnAgainIsKeptOnce) {
 }
 
 } // namespace
+
+// What the fourth look at the tools found, each through the real program.
+TEST_F(Hostile, AReportReadByScriptsHasAPointInEveryLocale) {
+    for (const char* locale : {"C", "sk_SK.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        const Outcome run = shell(dir, std::string("LC_ALL=") + locale + " LANG=" + locale +
+                                           " $R ZAda.txt -o z.png");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(has(run.out, "\tangle 0.06\tdistance 0.000000\t")) << run.out;
+        EXPECT_FALSE(has(run.out, ",")) << run.out;
+    }
+}
+
+TEST_F(Hostile, NoArgumentReachesQtAsAnOptionOfItsOwn) {
+    // Without a display: an option of Qt's would choose a platform that cannot start.
+    for (const char* options : {"-- -platform xcb", "-- -platformpluginpath /nowhere",
+                                "-- -plugin evdevmouse", "-- -qwindowtitle x"}) {
+        SCOPED_TRACE(options);
+        const Outcome run = shell(dir, std::string("env -u DISPLAY -u WAYLAND_DISPLAY $R ") +
+                                           options + " ZAda.txt -o z.png");
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_TRUE(has(run.err, "robot-render: " + std::string(options).substr(3, 5))) << run.err;
+        EXPECT_TRUE(has(run.err, "File not found")) << run.err;
+    }
+}
+
+TEST_F(Hostile, AFileNoOneMayWriteSaysSo) {
+    const std::string reason = std::strerror(EACCES);
+    for (const char* script :
+         {"$R ZAda.txt -o /proc/version", "$L --preset koch -o /proc/version"}) {
+        SCOPED_TRACE(script);
+        const Outcome run = shell(dir, script);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_TRUE(has(run.err, "Cannot write /proc/version: " + reason)) << run.err;
+        EXPECT_FALSE(has(run.err, "folder takes no new file")) << run.err;
+    }
+}
+
+// A figure whose letters draw nothing, over a thousand million symbols:
+// known to be empty without a walk through them.
+TEST_F(Hostile, AFigureThatDrawsNothingIsWrittenEmpty) {
+    const Outcome run = shell(dir, "timeout 60 $L --axiom X --rule X=" + repeated("X", 34) +
+                                       " --depth 6 -o empty.txt");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(dir.path("empty.txt")), "");
+    EXPECT_TRUE(has(run.err, "letters: 0 in 0 segments")) << run.err;
+}

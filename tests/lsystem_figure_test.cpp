@@ -256,3 +256,98 @@ TEST(LSystemCancel, EveryWalkStopsOnceCancelled) {
 }
 
 } // namespace
+
+namespace {
+
+// A sink that only counts.
+struct CountingSink {
+    std::uint64_t letters = 0;
+    void forward(std::uint64_t n) { letters += n; }
+    void turn(char, std::uint64_t n) { letters += n; }
+};
+
+// Symbols that write nothing are not walked through: 34^6 of them are
+// passed over at once, while the letters of the rest are all written.
+TEST(LSystemWalk, WhatWritesNothingIsNotWalked) {
+    Description d;
+    d.axiom = "X";
+    lsystem::addRule(d, "X=" + std::string(34, 'X'));
+    d.depth = 6;
+    Figure empty(d);
+    EXPECT_EQ(empty.forwardLetters(), 0u);
+    Letters none;
+    EXPECT_EQ(empty.walk(none).path.letters, 0u);
+    EXPECT_TRUE(none.text.empty());
+
+    d.axiom = "XF+F";
+    lsystem::Expansion expansion(d, 3);
+    CountingSink sink;
+    expansion.walk(sink);
+    EXPECT_EQ(sink.letters, expansion.count().letters);
+    EXPECT_LT(expansion.visited(), 100u);
+}
+
+// A stop is seen among symbols that write nothing, before the first letter.
+TEST(LSystemCancel, AWalkLooksAtItsStopBetweenLetters) {
+    Description d;
+    d.axiom = std::string(20000, 'Y') + "F";
+    const std::atomic<bool> cancelled{true};
+    lsystem::Expansion expansion(d, 1, &cancelled);
+    CountingSink sink;
+    EXPECT_THROW(expansion.walk(sink), lsystem::Cancelled);
+    EXPECT_EQ(sink.letters, 0u);
+    EXPECT_LE(expansion.visited(), 4096u);
+}
+
+// A value that alone is over the limit is blamed, not the depth.
+TEST(LSystemInput, ATurnAUnitOrASegmentOverTheLimitIsBlamedForIt) {
+    using Reason = lsystem::BadInput::Reason;
+    using Field = lsystem::BadInput::Field;
+    struct Case {
+        const char* name;
+        double turn, unit, segment;
+        const char* axiom;
+        Reason reason;
+        Field field;
+        const char* message;
+    } cases[] = {
+        {"turn 1e308", 1e308, 0.06, 10, "F+F", Reason::turnLetters, Field::turn,
+         "one turn of 1e+308"},
+        {"turn 1e7 at 0.06", 1e7, 0.06, 10, "F-F", Reason::turnLetters, Field::turn, "one turn"},
+        {"unit 1e-300", 60, 1e-300, 10, "F+F", Reason::unitTooSmall, Field::unit,
+         "the unit 1e-300"},
+        {"a half-turn at unit 1e-9", 0, 1e-9, 10, "F[F]", Reason::unitTooSmall, Field::unit,
+         "a half-turn"},
+        {"segment 1e15", 60, 0.06, 1e15, "F+F", Reason::segmentLetters, Field::segment,
+         "one segment of 1e+15 px"},
+        {"depth, not a value", 60, 0.06, 10, "F", Reason::letters, Field::depth,
+         "over --max-letters"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Description d;
+        d.axiom = c.axiom;
+        d.turn = c.turn;
+        d.unit = c.unit;
+        d.segment = c.segment;
+        if (c.reason == Reason::letters) {
+            lsystem::addRule(d, "F=FFFFFFFFFF");
+            d.depth = 9;
+        }
+        try {
+            Figure figure(d);
+            ADD_FAILURE() << "accepted";
+        } catch (const lsystem::BadInput& bad) {
+            EXPECT_EQ(bad.reason, c.reason) << bad.what();
+            EXPECT_EQ(bad.field, c.field) << bad.what();
+            EXPECT_NE(std::string(bad.what()).find(c.message), std::string::npos) << bad.what();
+        }
+    }
+    // A turn the figure never takes is no fault.
+    Description unused;
+    unused.axiom = "FF";
+    unused.turn = 1e308;
+    EXPECT_NO_THROW(Figure{unused});
+}
+
+} // namespace

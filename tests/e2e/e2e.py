@@ -3,7 +3,9 @@
 (Xvfb), used through the mouse and the keyboard as a person uses it. Field
 texts are read back through the clipboard, pictures from screenshots.
 
-    e2e.py SCENARIO --robot PATH --render PATH --examples DIR --shots DIR
+    e2e.py SCENARIO --robot PATH --render PATH --examples DIR --shots DIR [--locale NAME]
+
+With --locale the program runs in that locale (our users run sk_SK.UTF-8).
 
 Every process it starts is stopped by its id on every path. A failing
 scenario leaves its screenshot in the --shots folder.
@@ -63,6 +65,8 @@ class Session:
         check(number.strip(), "Xvfb did not start")
         self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
         self.env.pop("QT_QPA_PLATFORM", None)
+        if args.locale:
+            self.env.update(LC_ALL=args.locale, LANG=args.locale)
         self.robot = None
 
     def spawn(self, command, **kw):
@@ -682,6 +686,74 @@ def scenario_rules_dialog(args, s):
     check(s.robot.poll() is None, "the program ended")
 
 
+def scenario_save_to_fifo(args, s):
+    """Ctrl+S into a FIFO that nobody reads: a box says so at once, and the
+    window goes on; then the picture is saved as a file."""
+    copy_example(args, s)
+    fifo = os.path.join(s.folder, "rura.png")
+    os.mkfifo(fifo)
+    s.start()
+    s.click("kresli")
+    expected = rendered(args, s.folder, os.path.join(s.folder, "ZAda.txt"))
+    check(s.wait_picture(expected) == expected, "the picture was not drawn")
+    s.key("ctrl+s")
+    s.wait_window("^Uložiť obrázok$")
+    time.sleep(0.5)
+    s.key("ctrl+a")
+    s.type(fifo)
+    s.key("Return")
+    time.sleep(0.5)
+    s.key("alt+y")  # the file dialog's "already exists; replace it?"
+    text = s.box_text()
+    check("Obrázok sa nepodarilo uložiť." in text and "nobody reads the pipe" in text,
+          f"the box does not say why: {text!r}")
+    s.key("Return")
+    s.wait_window("^robot$", gone=True)
+    s.click("kresli")  # the window answers, and takes the focus back
+    check(s.wait_picture(expected) == expected, "the window does not draw after the box")
+    s.key("ctrl+s")
+    s.wait_window("^Uložiť obrázok$")
+    time.sleep(0.5)
+    target = os.path.join(s.folder, "obrazok.png")
+    s.save_as(target)
+    check(s.robot.poll() is None, "the program ended")
+
+
+def scenario_rules_to_fifo(args, s):
+    """"Uložiť a nakresliť" into a FIFO that nobody reads: the box says so,
+    comes over the dialog, and the dialog then still writes a file."""
+    copy_example(args, s)
+    fifo = os.path.join(s.folder, "rura.txt")
+    os.mkfifo(fifo)
+    s.start()
+    s.click("kresli")
+    s.key("ctrl+l")
+    s.wait_window("^Obrázok z pravidiel$")
+    time.sleep(1)  # the preview
+    s.key("Return")
+    s.wait_window("^Uložiť príkazy$")
+    time.sleep(0.5)
+    s.key("ctrl+a")
+    s.type(fifo)
+    s.key("Return")
+    time.sleep(0.5)
+    s.key("alt+y")  # the file dialog's "already exists; replace it?"
+    text = s.box_text()
+    check("Súbor s príkazmi sa nepodarilo uložiť." in text and "nobody reads the pipe" in text,
+          f"the box does not say why: {text!r}")
+    s.key("Return")
+    s.wait_window("^robot$", gone=True)
+    s.key("Return")
+    s.wait_window("^Uložiť príkazy$")
+    time.sleep(0.5)
+    target = os.path.join(s.folder, "krivka.txt")
+    s.save_as(target)
+    s.wait_window("^Obrázok z pravidiel$", gone=True)
+    expected = rendered(args, s.folder, target)
+    check(s.wait_picture(expected, 60) == expected, "the window does not draw the file written")
+    check(s.robot.poll() is None, "the program ended")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("scenario")
@@ -689,24 +761,26 @@ def main():
     parser.add_argument("--render", required=True)
     parser.add_argument("--examples", required=True)
     parser.add_argument("--shots", required=True)
+    parser.add_argument("--locale")
     args = parser.parse_args()
+    name_of_run = args.scenario + ("_" + args.locale.split(".")[0] if args.locale else "")
     for name in ("robot", "render", "examples", "shots"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
     scenario = globals()["scenario_" + args.scenario]
     s = Session(args, getattr(scenario, "screen", "1400x800x24"))
     try:
         scenario(args, s)
-        print(f"{args.scenario}: 1 passed, 0 failed")
+        print(f"{name_of_run}: 1 passed, 0 failed")
         return 0
     except Exception as error:  # a failure, or a tool that broke: both fail the case
         os.makedirs(args.shots, exist_ok=True)
-        shot = os.path.join(args.shots, args.scenario + ".png")
+        shot = os.path.join(args.shots, name_of_run + ".png")
         try:
             s.screenshot(shot)
         except Exception:
             pass
-        print(f"{args.scenario}: FAILED: {error} (screenshot: {shot})")
-        print(f"{args.scenario}: 0 passed, 1 failed")
+        print(f"{name_of_run}: FAILED: {error} (screenshot: {shot})")
+        print(f"{name_of_run}: 0 passed, 1 failed")
         return 1
     finally:
         s.stop()

@@ -1,0 +1,561 @@
+// Hostile input to the window, its saves, its print and its rules dialog,
+// through the real window: no hang, no crash, no lost file, and a word for
+// every failure.
+#include "FormFixture.h"
+
+#include "mainwindow/FileWatch.h"
+#include "mainwindow/PicturePrint.h"
+#include "mainwindow/RulesDialog.h"
+#include "mainwindow/RulesPreview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <condition_variable>
+#include <fcntl.h>
+#include <fstream>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// Opens a FIFO for reading if the test has not ended within a minute, so
+// that a write that waits for a reader comes back, and the test fails
+// instead of hanging.
+class PipeWatchdog {
+public:
+    explicit PipeWatchdog(std::string fifo)
+        : m_thread([this, fifo = std::move(fifo)] {
+              std::unique_lock lock(m_mutex);
+              if (m_done.wait_for(lock, std::chrono::seconds(60), [this] { return m_ended; }))
+                  return;
+              m_fired = true;
+              const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+              char buffer[65536];
+              while (!m_ended && fd >= 0) {
+                  lock.unlock();
+                  while (::read(fd, buffer, sizeof buffer) > 0) {
+                  }
+                  lock.lock();
+                  m_done.wait_for(lock, std::chrono::milliseconds(10));
+              }
+              if (fd >= 0) ::close(fd);
+          }) {}
+    ~PipeWatchdog() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_ended = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+    bool fired() const { return m_fired; }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_ended = false;
+    std::atomic<bool> m_fired{false};
+    std::thread m_thread;
+};
+
+class HostileWindow : public FormTest {
+protected:
+    void TearDown() override {
+        setPictureChooser({});
+        setPrinterChooser({});
+        setCommandFileChooser({});
+        RulesDialog::setWriteGate({});
+        FormTest::TearDown();
+    }
+    void drawFigure() {
+        useFile(example("vlocka-0.06.txt"), "vlocka.txt");
+        click();
+        ASSERT_TRUE(errors.empty());
+    }
+    void answerSave(const std::string& path) {
+        setPictureChooser([path](const QString&) {
+            return std::optional<PictureChoice>(PictureChoice{q(path), false});
+        });
+    }
+    void answerCommandFile(const std::string& path) {
+        setCommandFileChooser([this, path](const QString&) {
+            ++commandFileAsked;
+            return std::optional<QString>(q(path));
+        });
+    }
+    std::string fifo() {
+        const std::string path = dir.path("pipe");
+        if (::access(path.c_str(), F_OK) != 0) ::mkfifo(path.c_str(), 0600);
+        return path;
+    }
+    // The rules dialog, its preview shown.
+    std::unique_ptr<RulesDialog> rulesDialog() {
+        auto d = std::make_unique<RulesDialog>(form.get(), 1048, 660, q(dir.path("")));
+        awaitPreview(*d);
+        return d;
+    }
+    void awaitPreview(RulesDialog& d) {
+        QSignalSpy shown(&d, &RulesDialog::previewShown);
+        ASSERT_TRUE(shown.wait(60000));
+    }
+    static QPushButton* writeButton(RulesDialog& d) { return d.findChild<QPushButton*>("write"); }
+    QStringList folderEntries(const std::string& folder) {
+        return QDir(q(folder)).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    int commandFileAsked = 0;
+};
+
+// Ctrl+S and the dialog's write into a FIFO that nobody reads: said at
+// once, and nothing waits for a reader.
+TEST_F(HostileWindow, APipeNobodyReadsIsSaidNotWaitedFor) {
+    drawFigure();
+    const std::string pipe = fifo();
+    {
+        PipeWatchdog watchdog(pipe);
+        answerSave(pipe);
+        form->saveAction()->trigger();
+        EXPECT_FALSE(watchdog.fired()) << "the save waited for a reader";
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(has(messages[0], "Obrázok sa nepodarilo uložiť.")) << messages[0];
+    EXPECT_TRUE(has(messages[0], "nobody reads the pipe")) << messages[0];
+
+    auto dialog = rulesDialog();
+    {
+        PipeWatchdog watchdog(pipe);
+        answerCommandFile(pipe);
+        writeButton(*dialog)->click();
+        EXPECT_FALSE(watchdog.fired()) << "the write waited for a reader";
+    }
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_TRUE(has(messages[1], "Súbor s príkazmi sa nepodarilo uložiť.")) << messages[1];
+    EXPECT_TRUE(has(messages[1], "nobody reads the pipe")) << messages[1];
+}
+
+// A picture is never saved over the command file, whatever name leads to it.
+TEST_F(HostileWindow, ASaveNeverReplacesTheCommandFile) {
+    drawFigure();
+    const std::string command = readFile(FILENAME);
+    ASSERT_EQ(::symlink(FILENAME.c_str(), dir.path("link.png").c_str()), 0);
+    ASSERT_EQ(::link(FILENAME.c_str(), dir.path("hard.png").c_str()), 0);
+    for (const std::string& name :
+         {dir.path("link.png"), dir.path("hard.png"), FILENAME, dir.path("./vlocka.txt")}) {
+        SCOPED_TRACE(name);
+        messages.clear();
+        answerSave(name);
+        form->saveAction()->trigger();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(has(messages[0], "Obrázok sa nepodarilo uložiť.")) << messages[0];
+        EXPECT_TRUE(has(messages[0], "je súbor s príkazmi")) << messages[0];
+        EXPECT_EQ(readFile(FILENAME), command);
+    }
+    // Another file is saved as ever.
+    messages.clear();
+    answerSave(dir.path("picture.png"));
+    form->saveAction()->trigger();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(QImage(q(dir.path("picture.png"))).isNull());
+}
+
+// A PDF that cannot be written is a failure said, as for a save.
+TEST_F(HostileWindow, APrintToAFileThatCannotBeWrittenSaysSo) {
+    drawFigure();
+    struct Case {
+        const char* target;
+        std::string reason;
+    } cases[] = {
+        {"/proc/nonexistent/x.pdf", std::strerror(ENOENT)},
+        {"/dev/full", std::strerror(ENOSPC)},
+        {"/", std::strerror(EISDIR)},
+        {"/proc/version", std::strerror(EACCES)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        messages.clear();
+        setPrinterChooser([&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(c.target);
+            return true;
+        });
+        form->printAction()->trigger();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(has(messages[0], "Obrázok sa nepodarilo vytlačiť.")) << messages[0];
+        EXPECT_TRUE(has(messages[0], c.reason)) << messages[0];
+    }
+    // A file that can be written is written whole.
+    messages.clear();
+    setPrinterChooser([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(q(dir.path("print.pdf")));
+        return true;
+    });
+    form->printAction()->trigger();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(readFile(dir.path("print.pdf")).substr(0, 5), "%PDF-");
+}
+
+// A file no one may write (/proc/version) says so, in both saves.
+TEST_F(HostileWindow, AFileNoOneMayWriteGivesTheRealReason) {
+    drawFigure();
+    answerSave("/proc/version");
+    form->saveAction()->trigger();
+    auto dialog = rulesDialog();
+    answerCommandFile("/proc/version");
+    writeButton(*dialog)->click();
+    ASSERT_EQ(messages.size(), 2u);
+    for (const std::string& m : messages) {
+        EXPECT_TRUE(has(m, std::strerror(EACCES))) << m;
+        EXPECT_FALSE(has(m, "takes no new file")) << m;
+    }
+}
+
+// The error box of a failed write comes when the progress window is gone.
+TEST_F(HostileWindow, AFailedWriteShowsItsErrorWithNoProgressWindowLeft) {
+    auto dialog = rulesDialog();
+    std::vector<int> progressWindows;
+    setMessageSink([&](const QString&, const QString& text) {
+        messages.push_back(text.toStdString());
+        progressWindows.push_back(int(dialog->findChildren<QProgressDialog*>().size()));
+    });
+    answerCommandFile(dir.path("no/such/folder/koch.txt"));
+    writeButton(*dialog)->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(has(messages[0], std::strerror(ENOENT))) << messages[0];
+    EXPECT_EQ(progressWindows, std::vector<int>{0});
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
+}
+
+// Escape, before the progress window shows, stops the write: nothing is
+// written, the dialog is not accepted; and a second press of "Uložiť a
+// nakresliť" during the write asks for nothing and writes nothing.
+TEST_F(HostileWindow, DuringAWriteEscapeStopsItAndNoSecondWriteStarts) {
+    auto dialog = rulesDialog();
+    dialog->show();
+    for (bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "a second press");
+        const std::string folder = dir.path(escape ? "escape" : "again");
+        ::mkdir(folder.c_str(), 0755);
+        commandFileAsked = 0;
+        std::atomic<bool> held{false}, released{false};
+        RulesDialog::setWriteGate([&](std::uint64_t) {
+            if (held.exchange(true)) return;
+            // On the interface thread, as a person would, while the
+            // writing waits here.
+            QMetaObject::invokeMethod(
+                dialog.get(),
+                [&] {
+                    if (escape) {
+                        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget()
+                                                              : dialog.get(),
+                                        Qt::Key_Escape);
+                    } else {
+                        writeButton(*dialog)->click();
+                        QTest::keyClick(writeButton(*dialog), Qt::Key_Return);
+                    }
+                    released = true;
+                },
+                Qt::QueuedConnection);
+            while (!released)
+                std::this_thread::yield();
+        });
+        answerCommandFile(folder + "/koch.txt");
+        writeButton(*dialog)->click();
+        EXPECT_TRUE(released);
+        EXPECT_EQ(commandFileAsked, 1);
+        if (escape) {
+            EXPECT_NE(dialog->result(), QDialog::Accepted);
+            EXPECT_TRUE(dialog->writtenFile().isEmpty());
+            EXPECT_TRUE(folderEntries(folder).isEmpty())
+                << folderEntries(folder).join(' ').toStdString();
+        } else {
+            EXPECT_EQ(dialog->result(), QDialog::Accepted);
+            EXPECT_EQ(folderEntries(folder), QStringList{"koch.txt"});
+            dialog->setResult(0);
+            dialog->show();
+        }
+        RulesDialog::setWriteGate({});
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+// The window closed (from code, by a session's end) while the rules dialog
+// is open: the dialog closes, then the window, and nothing is written.
+TEST_F(HostileWindow, ClosingTheWindowWithTheRulesDialogOpenClosesBoth) {
+    form->show();
+    bool dialogSeen = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        auto* opened = form->findChild<RulesDialog*>();
+        dialogSeen = opened != nullptr;
+        form->close();
+    });
+    form->rulesAction()->trigger();
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_EQ(form->findChild<RulesDialog*>(), nullptr);
+    QApplication::processEvents(); // the close that waited for the dialog
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(errors.empty());
+}
+
+// The same during the dialog's write: the write stops and leaves nothing.
+TEST_F(HostileWindow, ClosingTheWindowDuringTheDialogsWriteStopsIt) {
+    form->show();
+    const std::string folder = dir.path("closing");
+    ::mkdir(folder.c_str(), 0755);
+    answerCommandFile(folder + "/koch.txt");
+    std::atomic<bool> held{false}, released{false};
+    RulesDialog::setWriteGate([&](std::uint64_t) {
+        if (held.exchange(true)) return;
+        QMetaObject::invokeMethod(
+            form.get(),
+            [&] {
+                form->close();
+                released = true;
+            },
+            Qt::QueuedConnection);
+        while (!released)
+            std::this_thread::yield();
+    });
+    QTimer::singleShot(0, form.get(), [&] {
+        auto* opened = form->findChild<RulesDialog*>();
+        ASSERT_NE(opened, nullptr);
+        QSignalSpy shown(opened, &RulesDialog::previewShown);
+        if (!writeButton(*opened)->isEnabled()) {
+            ASSERT_TRUE(shown.wait(60000));
+        }
+        writeButton(*opened)->click();
+    });
+    const std::string before = FILENAME;
+    form->rulesAction()->trigger();
+    EXPECT_TRUE(released);
+    QApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(FILENAME, before);
+    EXPECT_TRUE(folderEntries(folder).isEmpty()) << folderEntries(folder).join(' ').toStdString();
+}
+
+// Values that alone are over the limit are named at their own field, and
+// a head beyond the basic plane is named whole.
+TEST_F(HostileWindow, TheDialogNamesTheFieldAtFault) {
+    auto dialog = rulesDialog();
+    const QString nbsp(QChar(0x00A0));
+    const QString limit = "100" + nbsp + "000" + nbsp + "000";
+    struct Case {
+        const char* name;
+        std::function<void(RulesDialog&)> change;
+        const char* label;
+        QString message;
+    } cases[] = {
+        {"turn 1e308", [](RulesDialog& d) { d.findChild<QLineEdit*>("turn")->setText("1e308"); },
+         "turnError", "Jedno otočenie by malo viac ako " + limit + " písmen."},
+        {"unit 1e-300",
+         [](RulesDialog& d) { d.findChild<QComboBox*>("unit")->setCurrentText("1e-300"); },
+         "unitError",
+         "Jednotka je príliš malá: jedno otočenie by malo viac ako " + limit + " písmen."},
+        {"segment 1e15",
+         [](RulesDialog& d) {
+             d.findChild<QCheckBox*>("fit")->setChecked(false);
+             d.findChild<QLineEdit*>("segment")->setText("1e15");
+         },
+         "segmentError", "Jedna úsečka by mala viac ako " + limit + " písmen."},
+        {"an emoji as a rule's head",
+         [](RulesDialog& d) {
+             d.findChild<QPlainTextEdit*>("rules")->setPlainText(QString::fromUtf8("😀=F"));
+         },
+         "rulesError", QString::fromUtf8("Riadok 1: „😀“ nie je písmeno, ktoré sa dá nahradiť.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog->findChild<QComboBox*>("presets")->setCurrentIndex(1);
+        dialog->findChild<QComboBox*>("presets")->setCurrentIndex(0);
+        awaitPreview(*dialog);
+        c.change(*dialog);
+        if (dialog->description()) awaitPreview(*dialog);
+        EXPECT_FALSE(writeButton(*dialog)->isEnabled());
+        auto* label = dialog->findChild<QLabel*>(c.label);
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->isVisibleTo(dialog.get()));
+        EXPECT_EQ(label->text(), c.message);
+        EXPECT_FALSE(dialog->findChild<QLabel*>("depthError")->isVisibleTo(dialog.get()))
+            << dialog->findChild<QLabel*>("depthError")->text().toStdString();
+    }
+}
+
+// The dialog reads the numbers it writes in the user's locale, with a
+// comma too: the preview comes and the write is offered.
+TEST_F(HostileWindow, TheDialogReadsWhatItWritesUnderACommaLocale) {
+    const auto saved = DefaultFormatSettings;
+    DefaultFormatSettings.DecimalSeparator = ",";
+    {
+        auto dialog = rulesDialog();
+        EXPECT_EQ(dialog->findChild<QComboBox*>("unit")->currentText(), "0,06");
+        EXPECT_FALSE(dialog->findChild<QLabel*>("unitError")->isVisibleTo(dialog.get()));
+        EXPECT_TRUE(writeButton(*dialog)->isEnabled());
+        dialog->findChild<QComboBox*>("presets")->setCurrentIndex(
+            dialog->findChild<QComboBox*>("presets")->findData("bush"));
+        awaitPreview(*dialog);
+        EXPECT_EQ(dialog->findChild<QLineEdit*>("turn")->text(), "22,5");
+        EXPECT_TRUE(writeButton(*dialog)->isEnabled());
+    }
+    DefaultFormatSettings = saved;
+}
+
+// A figure of 34^6 symbols that draw nothing is previewed as the empty
+// figure it is; the window's worker outlives its dialogs, which leave their
+// work to it and never wait for it.
+TEST_F(HostileWindow, AFigureThatDrawsNothingIsPreviewedAndTheWorkerOutlivesItsDialog) {
+    PreviewWorker worker;
+    auto dialog = std::make_unique<RulesDialog>(form.get(), 1048, 660, q(dir.path("")), &worker);
+    dialog->findChild<QLineEdit*>("axiom")->setText("X");
+    dialog->findChild<QPlainTextEdit*>("rules")->setPlainText("X=" + QString(34, 'X'));
+    dialog->findChild<QSpinBox*>("depth")->setValue(6);
+    awaitPreview(*dialog);
+    EXPECT_TRUE(dialog->reportText().contains("Písmen: 0.")) << dialog->reportText().toStdString();
+    dialog.reset();
+    // The worker goes on serving the next dialog.
+    auto next = std::make_unique<RulesDialog>(form.get(), 1048, 660, q(dir.path("")), &worker);
+    awaitPreview(*next);
+    EXPECT_TRUE(writeButton(*next)->isEnabled());
+}
+
+class FollowedAnywhere : public HostileWindow {
+protected:
+    void follow(const std::string& path) {
+        FILENAME = path;
+        form->followFileAction()->setChecked(true);
+        ASSERT_TRUE(form->fileWatch()->isEnabled());
+    }
+    // The system's notice of a change, and the settle time after it.
+    bool awaitChange() {
+        QSignalSpy changed(form->fileWatch(), &FileWatch::changed);
+        return changed.wait(20000);
+    }
+    void write(const std::string& path, const std::string& bytes) {
+        const std::string temp = path + ".new";
+        { std::ofstream(temp, std::ios::binary) << bytes; }
+        ::rename(temp.c_str(), path.c_str());
+    }
+};
+
+// A link pointed at a file in another folder: later writes of that file
+// are followed too.
+TEST_F(FollowedAnywhere, WhatALinkLeadsToIsFollowedWhereverItLeads) {
+    const std::string a = dir.path("a"), b = dir.path("b");
+    ::mkdir(a.c_str(), 0755);
+    ::mkdir(b.c_str(), 0755);
+    { std::ofstream(a + "/one.txt") << "FFFF"; }
+    { std::ofstream(b + "/two.txt") << "FFFFFFFF"; }
+    ASSERT_EQ(::symlink((a + "/one.txt").c_str(), dir.path("f.txt").c_str()), 0);
+    follow(dir.path("f.txt"));
+    // Pointed elsewhere, as ln -sf does.
+    ASSERT_EQ(::symlink((b + "/two.txt").c_str(), dir.path("f.new").c_str()), 0);
+    ASSERT_EQ(::rename(dir.path("f.new").c_str(), dir.path("f.txt").c_str()), 0);
+    ASSERT_TRUE(awaitChange());
+    // The new target written anew, then written in place.
+    write(b + "/two.txt", example("vlocka-0.06.txt"));
+    ASSERT_TRUE(awaitChange());
+    { std::ofstream(b + "/two.txt", std::ios::trunc) << "FFFFFFFFFFFFFFFF"; }
+    EXPECT_TRUE(awaitChange());
+    EXPECT_TRUE(errors.empty());
+}
+
+// The folder removed and made again with the file: still followed.
+TEST_F(FollowedAnywhere, AFolderMadeAgainIsFollowedAgain) {
+    const std::string folder = dir.path("sub");
+    ::mkdir(folder.c_str(), 0755);
+    { std::ofstream(folder + "/f.txt") << "FFFF"; }
+    follow(folder + "/f.txt");
+    ASSERT_EQ(QDir(q(folder)).removeRecursively(), true);
+    QApplication::processEvents();
+    ::mkdir(folder.c_str(), 0755);
+    { std::ofstream(folder + "/f.txt") << example("vlocka-0.06.txt"); }
+    ASSERT_TRUE(awaitChange());
+    EXPECT_TRUE(form->followFileAction()->isChecked());
+    // And written again after that.
+    write(folder + "/f.txt", "FFFFFFFF");
+    EXPECT_TRUE(awaitChange());
+}
+
+// A name that has become a folder is one state: one box for it, however
+// many files are made inside.
+TEST_F(FollowedAnywhere, AFolderInPlaceOfTheFileIsOneBox) {
+    useFile("FFFF", "f.txt");
+    follow(FILENAME);
+    ::unlink(FILENAME.c_str());
+    ::mkdir(FILENAME.c_str(), 0755);
+    FileWatch* watch = form->fileWatch();
+    watch->check();
+    ASSERT_TRUE(watch->settling());
+    watch->settle();
+    QApplication::processEvents();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(has(errors[0], "Access denied")) << errors[0];
+    for (int i = 0; i < 6; ++i) {
+        { std::ofstream(FILENAME + "/new" + std::to_string(i) + ".txt") << "F"; }
+        watch->check();
+        if (watch->settling()) watch->settle();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+// A change while a box of the program is open waits for the box; it is
+// drawn once, after the box.
+TEST_F(FollowedAnywhere, AChangeWhileABoxIsOpenIsDrawnOnceAfterIt) {
+    useFile("FFFF", "f.txt");
+    follow(FILENAME);
+    ::unlink(FILENAME.c_str());
+    ::mkdir(FILENAME.c_str(), 0755); // every pass now ends in "Access denied."
+    int passesDuringTheBox = -1;
+    setErrorBox([&](const QString&, const QString& text) {
+        errors.push_back(text.section('\n', 0, 0).toStdString());
+        if (errors.size() > 1) return ErrorAnswer::Ok;
+        // A real modal box, with the file changing twice while it is open.
+        QDialog box(form.get());
+        QTimer::singleShot(0, &box, [&] {
+            emit form->fileWatch()->changed();
+            emit form->fileWatch()->changed();
+            QApplication::processEvents();
+            passesDuringTheBox = int(errors.size()) - 1;
+            box.accept();
+        });
+        box.exec();
+        return ErrorAnswer::Ok;
+    });
+    emit form->fileWatch()->changed();
+    EXPECT_EQ(passesDuringTheBox, 0);
+    ASSERT_EQ(errors.size(), 1u);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(errors.size(), 2u) << "drawn once after the box";
+}
+
+} // namespace
