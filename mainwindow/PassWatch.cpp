@@ -200,8 +200,7 @@ void PassWatch::cancelled() {
 
 bool PassWatch::eventFilter(QObject* watched, QEvent* event) {
     if (!isUserInput(event->type())) return false;
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    if (isEscapePress(event)) {
         m_stop = true;
         return true;
     }
@@ -237,10 +236,6 @@ bool PassWatch::eventFilter(QObject* watched, QEvent* event) {
             }
         }
     }
-    // The progress window's own button still works. A pointer reaches the
-    // progress window's system window first, which is no child of it.
-    if (m_progress && watched == m_progress->windowHandle()) return false;
-    for (QObject* o = watched; o; o = o->parent())
-        if (o == m_progress.data()) return false;
-    return true;
+    // The progress window's own button still works.
+    return !isFor(watched, m_progress.data());
 }

@@ -471,7 +471,8 @@ void RulesDialog::writeAndDraw() {
     if (!d || !m_outline || !m_writeButton->isEnabled()) return;
     const QString name = m_presets->currentData().toString();
     const auto path = chooseCommandFile(this, QDir(m_folder).absoluteFilePath(name + ".txt"));
-    if (!path || path->isEmpty()) return;
+    // Closed meanwhile (the window closing): nothing is written.
+    if (!path || path->isEmpty() || m_closing) return;
     if (write(*path, *d)) {
         m_written = *path;
         accept();
@@ -481,11 +482,15 @@ void RulesDialog::writeAndDraw() {
 }
 
 void RulesDialog::reject() {
+    m_closing = true;
     if (m_write) {
         m_rejectAfterWrite = true;
         m_write->stop();
         return;
     }
+    // The save dialog, if it is open, closes with this one.
+    for (QDialog* open : findChildren<QDialog*>())
+        if (open->isVisible()) open->reject();
     QDialog::reject();
 }
 

@@ -94,4 +94,5 @@ private:
     PreviewWorker* m_worker = nullptr;
     BackgroundWrite* m_write = nullptr; // while a file is written
     bool m_rejectAfterWrite = false;
+    bool m_closing = false; // rejected, or being rejected once its write stops
 };

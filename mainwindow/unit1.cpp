@@ -330,7 +330,7 @@ BackgroundWrite::Result TForm1::writeInBackground(const QString& label, const st
     if (std::exchange(m_closeAfter, false))
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     else
-        redrawWhenFree();
+        QMetaObject::invokeMethod(this, &TForm1::redrawWhenFree, Qt::QueuedConnection);
     return result;
 }
 

@@ -126,6 +126,19 @@ protected:
         ASSERT_TRUE(shown.wait(60000));
     }
     static QPushButton* writeButton(RulesDialog& d) { return d.findChild<QPushButton*>("write"); }
+    // Once the window's rules dialog is open and previewed, "Uložiť a
+    // nakresliť" is pressed in it.
+    void pressWriteOnceOpen() {
+        QTimer::singleShot(0, form.get(), [this] {
+            auto* opened = form->findChild<RulesDialog*>();
+            ASSERT_NE(opened, nullptr);
+            QSignalSpy shown(opened, &RulesDialog::previewShown);
+            if (!writeButton(*opened)->isEnabled()) {
+                ASSERT_TRUE(shown.wait(60000));
+            }
+            writeButton(*opened)->click();
+        });
+    }
     QStringList folderEntries(const std::string& folder) {
         return QDir(q(folder)).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     }
@@ -325,6 +338,22 @@ TEST_F(HostileWindow, ClosingTheWindowWithTheRulesDialogOpenClosesBoth) {
     EXPECT_TRUE(errors.empty());
 }
 
+// The same while the dialog asks for the file's name: nothing is written.
+TEST_F(HostileWindow, ClosingTheWindowWhileTheDialogAsksForANameWritesNothing) {
+    form->show();
+    const std::string folder = dir.path("asked");
+    ::mkdir(folder.c_str(), 0755);
+    setCommandFileChooser([&](const QString&) {
+        form->close();
+        return std::optional<QString>(q(folder + "/koch.txt"));
+    });
+    pressWriteOnceOpen();
+    form->rulesAction()->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(folderEntries(folder).isEmpty()) << folderEntries(folder).join(' ').toStdString();
+}
+
 // The same during the dialog's write: the write stops and leaves nothing.
 TEST_F(HostileWindow, ClosingTheWindowDuringTheDialogsWriteStopsIt) {
     form->show();
@@ -344,15 +373,7 @@ TEST_F(HostileWindow, ClosingTheWindowDuringTheDialogsWriteStopsIt) {
         while (!released)
             std::this_thread::yield();
     });
-    QTimer::singleShot(0, form.get(), [&] {
-        auto* opened = form->findChild<RulesDialog*>();
-        ASSERT_NE(opened, nullptr);
-        QSignalSpy shown(opened, &RulesDialog::previewShown);
-        if (!writeButton(*opened)->isEnabled()) {
-            ASSERT_TRUE(shown.wait(60000));
-        }
-        writeButton(*opened)->click();
-    });
+    pressWriteOnceOpen();
     const std::string before = FILENAME;
     form->rulesAction()->trigger();
     EXPECT_TRUE(released);

@@ -578,13 +578,19 @@ def scenario_help_no_display(args, s):
     check(r.returncode == 2 and b"Usage: robot [FILE]" in r.stderr, f"--fit: {r}")
 
 
-def scenario_save_png(args, s):
-    """Ctrl+S, a typed name and Enter write the area's picture as PNG."""
+def start_and_draw(args, s):
+    """The program on ZAda.txt, drawn by a click on kresli: robot-render's picture."""
     copy_example(args, s)
     s.start()
     s.click("kresli")
     expected = rendered(args, s.folder, os.path.join(s.folder, "ZAda.txt"))
     check(s.wait_picture(expected) == expected, "the picture was not drawn")
+    return expected
+
+
+def scenario_save_png(args, s):
+    """Ctrl+S, a typed name and Enter write the area's picture as PNG."""
+    expected = start_and_draw(args, s)
     s.key("ctrl+s")
     s.wait_window("^Uložiť obrázok$")
     time.sleep(0.5)
@@ -686,18 +692,9 @@ def scenario_rules_dialog(args, s):
     check(s.robot.poll() is None, "the program ended")
 
 
-def scenario_save_to_fifo(args, s):
-    """Ctrl+S into a FIFO that nobody reads: a box says so at once, and the
-    window goes on; then the picture is saved as a file."""
-    copy_example(args, s)
-    fifo = os.path.join(s.folder, "rura.png")
-    os.mkfifo(fifo)
-    s.start()
-    s.click("kresli")
-    expected = rendered(args, s.folder, os.path.join(s.folder, "ZAda.txt"))
-    check(s.wait_picture(expected) == expected, "the picture was not drawn")
-    s.key("ctrl+s")
-    s.wait_window("^Uložiť obrázok$")
+def refused_into_fifo(s, fifo, first_line):
+    """Names the FIFO in the save dialog that is up, and answers the box that
+    says at once that nobody reads it."""
     time.sleep(0.5)
     s.key("ctrl+a")
     s.type(fifo)
@@ -705,10 +702,21 @@ def scenario_save_to_fifo(args, s):
     time.sleep(0.5)
     s.key("alt+y")  # the file dialog's "already exists; replace it?"
     text = s.box_text()
-    check("Obrázok sa nepodarilo uložiť." in text and "nobody reads the pipe" in text,
+    check(first_line in text and "nobody reads the pipe" in text,
           f"the box does not say why: {text!r}")
     s.key("Return")
     s.wait_window("^robot$", gone=True)
+
+
+def scenario_save_to_fifo(args, s):
+    """Ctrl+S into a FIFO that nobody reads: a box says so at once, and the
+    window goes on; then the picture is saved as a file."""
+    expected = start_and_draw(args, s)
+    fifo = os.path.join(s.folder, "rura.png")
+    os.mkfifo(fifo)
+    s.key("ctrl+s")
+    s.wait_window("^Uložiť obrázok$")
+    refused_into_fifo(s, fifo, "Obrázok sa nepodarilo uložiť.")
     s.click("kresli")  # the window answers, and takes the focus back
     check(s.wait_picture(expected) == expected, "the window does not draw after the box")
     s.key("ctrl+s")
@@ -732,17 +740,7 @@ def scenario_rules_to_fifo(args, s):
     time.sleep(1)  # the preview
     s.key("Return")
     s.wait_window("^Uložiť príkazy$")
-    time.sleep(0.5)
-    s.key("ctrl+a")
-    s.type(fifo)
-    s.key("Return")
-    time.sleep(0.5)
-    s.key("alt+y")  # the file dialog's "already exists; replace it?"
-    text = s.box_text()
-    check("Súbor s príkazmi sa nepodarilo uložiť." in text and "nobody reads the pipe" in text,
-          f"the box does not say why: {text!r}")
-    s.key("Return")
-    s.wait_window("^robot$", gone=True)
+    refused_into_fifo(s, fifo, "Súbor s príkazmi sa nepodarilo uložiť.")
     s.key("Return")
     s.wait_window("^Uložiť príkazy$")
     time.sleep(0.5)
