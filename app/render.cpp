@@ -185,7 +185,7 @@ long fileSize(const std::string& path) {
 }
 
 // On a terminal: how far the file being drawn has got, over all its replays.
-class FileProgress : public ReadMonitor {
+class FileProgress : public PassControl {
 public:
     FileProgress(std::size_t index, std::size_t count, int replays)
         : m_index(index), m_count(count), m_replays(replays) {}
@@ -198,6 +198,8 @@ public:
         show();
     }
     void waiting() override { show(); }
+    void stepped(const TRobot&, double) override {}
+    bool paced() const override { return false; }
 
 private:
     void show() {
@@ -264,7 +266,6 @@ int main(int argc, char** argv) {
         ArgumentFields fields(options);
         FileProgress fileProgress(i, options.files.size(),
                                   options.manual ? 1 : CalibrationPlan::replaysPerClick);
-        if (progress) setReadMonitor(&fileProgress);
         try {
             const std::string out = outputFor(options, file);
             if (const auto id = idOf(out, true); id && inputs.count(*id))
@@ -275,9 +276,12 @@ int main(int argc, char** argv) {
                                 std::to_string(options.height) + " does not fit in memory");
             const bool svg = svgOutput(options, out);
             SvgLines lines;
-            const PassResult result = drawingPass(fields, *image, file, [&] {
-                if (svg) lines.attach(image->Canvas());
-            });
+            const PassResult result = drawingPass(
+                fields, *image, file,
+                [&] {
+                    if (svg) lines.attach(image->Canvas());
+                },
+                progress ? &fileProgress : nullptr);
             lines.detach();
             if (toFolder(options)) makeFolder(*options.out);
             if (svg)
@@ -299,7 +303,6 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "robot-render: %s: %s\n", file.c_str(), error.what());
             ++failed;
         }
-        setReadMonitor(nullptr);
         letters += fileSize(file);
         if (progress) {
             const double s =

@@ -20,7 +20,7 @@ void leaveCanvasAsTrialsDo(const TRobot& trial, const CandidateEnd& last) {
 } // namespace
 
 void NASTAV(PassFields& fields, TImage& image, const std::string& fileName, double& L, double& R,
-            double* bestDistance) {
+            double* bestDistance, ReadMonitor* monitor) {
     const double targetX = image.Width() / 2; // whole-number halves
     const double targetY = image.Height() / 2;
 
@@ -28,7 +28,7 @@ void NASTAV(PassFields& fields, TImage& image, const std::string& fileName, doub
     // replay one reading of the file.
     const TRobot trial;
     const AngleChoice choice =
-        chooseAngle(fileName, trial.X(), trial.Y(), trial.H(), targetX, targetY);
+        chooseAngle(fileName, trial.X(), trial.Y(), trial.H(), targetX, targetY, monitor);
     if (choice.stepped) leaveCanvasAsTrialsDo(trial, choice.last);
     const double ANGLE = choice.angle;
 

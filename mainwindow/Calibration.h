@@ -5,12 +5,14 @@
 #include <string>
 
 class PassFields;
+class ReadMonitor;
 class TImage;
 
 // Replays the command file with the 31 turn angles 0.050 ... 0.080 from the
 // centre and picks the one whose path ends nearest the centre. Writes the
 // centre, that angle twice and the heading 0 into the fields, and hands the
 // angle back for both turns. bestDistance, when given, receives how far the
-// chosen candidate ended from the target.
+// chosen candidate ended from the target. The reading is watched by the
+// monitor, which may stop it, when given.
 void NASTAV(PassFields& fields, TImage& image, const std::string& fileName, double& L, double& R,
-            double* bestDistance = nullptr);
+            double* bestDistance = nullptr, ReadMonitor* monitor = nullptr);

@@ -38,11 +38,11 @@ public:
     }
     // The path the pass reads instead of fileName; empty for a file that can
     // be read again.
-    std::string keep(const std::string& fileName) {
+    std::string keep(const std::string& fileName, ReadMonitor* monitor) {
         struct stat st {};
         if (::stat(fileName.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
             return {}; // opening it reports what is wrong, as before
-        TTextFile source;
+        TTextFile source(monitor);
         source.Reset(fileName);
         errno = 0;
         m_file = std::tmpfile();
@@ -89,7 +89,7 @@ void setSpoolLimit(std::int64_t bytes) {
 }
 
 PassResult drawingPass(PassFields& fields, TImage& image, const std::string& fileName,
-                       const std::function<void()>& beforeDrawing, StepPace* pace) {
+                       const std::function<void()>& beforeDrawing, PassControl* control) {
     PassResult result;
 
     // 1. Clear the drawing area with whatever brush the canvas has now.
@@ -128,9 +128,9 @@ PassResult drawingPass(PassFields& fields, TImage& image, const std::string& fil
         if (C2 != 0) result.invalid.push_back(PassField::uholDolava);
         if (C3 != 0) result.invalid.push_back(PassField::uholDoprava);
     } else {
-        source = spool.keep(fileName);
+        source = spool.keep(fileName, control);
         if (source.empty()) source = fileName;
-        NASTAV(fields, image, source, UHOLLEFT, UHOLRIGHT, &result.distance);
+        NASTAV(fields, image, source, UHOLLEFT, UHOLRIGHT, &result.distance, control);
         image.Canvas().FillRect(image.ClientRect());
         KROK = CalibrationPlan::step;
         valid = true;
@@ -140,10 +140,12 @@ PassResult drawingPass(PassFields& fields, TImage& image, const std::string& fil
 
     // 6.-8. The file is opened even when nothing is drawn, so a missing file
     // is always reported; it is closed on every path.
-    TTextFile F;
+    TTextFile F(control);
     F.Reset(source);
     if (beforeDrawing) beforeDrawing();
-    if (valid) replayCommands(F, *R, KROK, UHOLLEFT, UHOLRIGHT, pace);
+    if (valid)
+        replayCommands(F, *R, KROK, UHOLLEFT, UHOLRIGHT,
+                       control && control->paced() ? control : nullptr);
     F.Close();
     result.endX = R->X();
     result.endY = R->Y();

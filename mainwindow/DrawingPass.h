@@ -28,10 +28,12 @@ struct PassResult {
 // window writes (the user's), which is the same position in the grammar.
 // beforeDrawing, when given, is called once the area holds nothing but what
 // the drawing replay will add (after the calibration's wipe).
-// pace, when given, is told of every step of the drawing replay (not of the
-// calibration's).
+// control, when given, watches every reading of the pass and may stop it;
+// when it is paced it is told of every step of the drawing replay (not of
+// the calibration's).
 PassResult drawingPass(PassFields& fields, TImage& image, const std::string& fileName,
-                       const std::function<void()>& beforeDrawing = {}, StepPace* pace = nullptr);
+                       const std::function<void()>& beforeDrawing = {},
+                       PassControl* control = nullptr);
 
 // In automatic mode a command file that can be read only once (a pipe, a
 // device) is kept in a temporary file of at most this many bytes (1 GiB);

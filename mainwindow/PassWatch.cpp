@@ -92,11 +92,9 @@ PassWatch::PassWatch(QWidget& window, TImage& image, bool manual)
       m_replays(manual ? 1 : CalibrationPlan::replaysPerClick) {
     m_clock.start();
     qApp->installEventFilter(this);
-    setReadMonitor(this);
 }
 
 PassWatch::~PassWatch() {
-    setReadMonitor(nullptr);
     qApp->removeEventFilter(this);
     delete m_progress.data();
     m_image.thaw();

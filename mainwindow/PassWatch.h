@@ -29,7 +29,7 @@ struct PassCancelled {};
 // the watch waits until the clock allows it, repainting and serving the
 // window at least 30 times a second. No progress window covers the area
 // then; Space pauses and resumes, Escape stops.
-class PassWatch : public QObject, public ReadMonitor, public StepPace {
+class PassWatch : public QObject, public PassControl {
 public:
     PassWatch(QWidget& window, TImage& image, bool manual);
     ~PassWatch() override;
@@ -38,6 +38,7 @@ public:
     // is shown over it when asked.
     void pace(double pixelsPerSecond, bool showRobot);
     void stepped(const TRobot& robot, double length) override;
+    bool paced() const override { return m_speed > 0; }
     bool paused() const { return m_paused; }
 
     // The clock of a paced drawing; tests give their own.

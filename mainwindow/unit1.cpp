@@ -559,8 +559,7 @@ void TForm1::kresliClick(QObject*) {
     } recording{*this};
     try {
         const PassResult result = drawingPass(
-            fields, *Image1, FILENAME, [this] { m_lines->attach(Image1->Canvas()); },
-            m_speed > 0 ? &watch : nullptr);
+            fields, *Image1, FILENAME, [this] { m_lines->attach(Image1->Canvas()); }, &watch);
         m_robotKnown = true;
         m_robotX = result.endX;
         m_robotY = result.endY;

@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 namespace {
-thread_local ReadMonitor* monitor = nullptr;
 
 bool folderExists(const std::string& path) {
     struct stat st {};
@@ -50,14 +49,6 @@ int openForReading(const std::string& path) {
 }
 } // namespace
 
-void setReadMonitor(ReadMonitor* m) {
-    monitor = m;
-}
-
-ReadMonitor* readMonitor() {
-    return monitor;
-}
-
 TTextFile::~TTextFile() {
     if (m_fd >= 0) ::close(m_fd);
 }
@@ -89,7 +80,7 @@ void TTextFile::Reset(const std::string& given) {
     m_fd = fd;
     m_pos = m_end = 0;
     m_regular = S_ISREG(st.st_mode);
-    if (monitor) monitor->fileOpened(m_regular ? std::int64_t(st.st_size) : -1);
+    if (m_monitor) m_monitor->fileOpened(m_regular ? std::int64_t(st.st_size) : -1);
 }
 
 // A pipe reads as ended while no writer has come yet: reading waits until
@@ -97,10 +88,10 @@ void TTextFile::Reset(const std::string& given) {
 void TTextFile::awaitInput() {
     pollfd p{m_fd, POLLIN, 0};
     for (;;) {
-        const int ready = ::poll(&p, 1, monitor ? 20 : -1);
+        const int ready = ::poll(&p, 1, m_monitor ? 20 : -1);
         if (ready > 0) return;
         if (ready < 0 && errno != EINTR) return; // the read reports it
-        if (monitor) monitor->waiting();
+        if (m_monitor) m_monitor->waiting();
     }
 }
 
@@ -116,8 +107,8 @@ bool TTextFile::refill() {
     }
     m_pos = 0;
     m_end = std::size_t(n);
-    if (n > 0 && monitor) {
-        monitor->bufferRead(std::size_t(n));
+    if (n > 0 && m_monitor) {
+        m_monitor->bufferRead(std::size_t(n));
         // The monitor may have painted a window: the loop reading on is ours.
         clearUpperVectorState();
     }

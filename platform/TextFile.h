@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-// Watches the text input of one thread, so that a long reading can serve a
-// window between buffers and be stopped: any of these may throw, and the
-// reading ends with that exception.
+// Watches a text file's input, so that a long reading can serve a window
+// between buffers and be stopped: any of these may throw, and the reading
+// ends with that exception. A file is handed its monitor when it is made.
 class ReadMonitor {
 public:
     virtual ~ReadMonitor() = default;
@@ -18,10 +18,6 @@ public:
     // Still waiting for input (a pipe with no writer yet, or a slow one).
     virtual void waiting() = 0;
 };
-
-// The monitor of the calling thread's text files; nullptr for none.
-void setReadMonitor(ReadMonitor* monitor);
-ReadMonitor* readMonitor();
 
 // The name Reset opens for a path: the path itself, or, for a path with
 // backslashes of which no file of that exact name exists, the path with
@@ -37,7 +33,7 @@ std::string pathToOpen(const std::string& path);
 // ReadMonitor watches: a pipe is polled, and the monitor told of each wait.
 class TTextFile {
 public:
-    TTextFile() = default;
+    explicit TTextFile(ReadMonitor* monitor = nullptr) : m_monitor(monitor) {}
     ~TTextFile(); // closes a file still open: no descriptor outlives an error
     TTextFile(const TTextFile&) = delete;
     TTextFile& operator=(const TTextFile&) = delete;
@@ -71,6 +67,8 @@ public:
     }
     void Close();
     bool isOpen() const { return m_fd >= 0; }
+    // What watches this file's reading; nullptr for nothing.
+    ReadMonitor* monitor() const { return m_monitor; }
 
 private:
     static constexpr char ctrlZ = 0x1A;
@@ -78,6 +76,7 @@ private:
     bool refill();
     void awaitInput();
 
+    ReadMonitor* m_monitor;
     int m_fd = -1;
     bool m_regular = true;
     std::size_t m_pos = 0, m_end = 0;

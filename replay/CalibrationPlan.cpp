@@ -47,8 +47,8 @@ AngleChoice chooseNearest(const CandidateReplays& replays, double targetX, doubl
 }
 
 AngleChoice chooseAngle(const std::string& fileName, double startX, double startY,
-                        double startHeading, double targetX, double targetY) {
-    TTextFile F;
+                        double startHeading, double targetX, double targetY, ReadMonitor* monitor) {
+    TTextFile F(monitor);
     F.Reset(fileName);
     const CandidateReplays replays = replayCandidates(
         F, startX, startY, startHeading, CalibrationPlan::step, CalibrationPlan::angles());

@@ -36,9 +36,11 @@ struct AngleChoice {
 };
 AngleChoice chooseNearest(const CandidateReplays& replays, double targetX, double targetY);
 
-// The file replayed once for every candidate from the start, and the choice.
+// The file replayed once for every candidate from the start, and the choice;
+// its reading watched by the monitor, which may stop it, when given.
 AngleChoice chooseAngle(const std::string& fileName, double startX, double startY,
-                        double startHeading, double targetX, double targetY);
+                        double startHeading, double targetX, double targetY,
+                        ReadMonitor* monitor = nullptr);
 // The same for bytes that are being made, not read.
 AngleChoice chooseAngle(const BlockSource& source, double startX, double startY,
                         double startHeading, double targetX, double targetY);

@@ -64,8 +64,9 @@ void walk(const char* p, const char* end, Walker& w, TrialSines& sines, double s
 // one after the other; a few chunks are in flight at a time.
 class Lockstep {
 public:
-    Lockstep(WorkerPool& pool, const std::vector<double>& angles, double step, Walker start)
-        : m_pool(pool), m_step(step), m_candidates(angles.size()) {
+    Lockstep(WorkerPool& pool, const std::vector<double>& angles, double step, Walker start,
+             ReadMonitor* monitor)
+        : m_pool(pool), m_monitor(monitor), m_step(step), m_candidates(angles.size()) {
         for (std::size_t c = 0; c < angles.size(); ++c) {
             m_candidates[c].walker = start;
             m_candidates[c].angle = angles[c];
@@ -133,8 +134,8 @@ private:
         TrialSines sines;
     };
 
-    static void serve() {
-        if (ReadMonitor* monitor = readMonitor()) monitor->waiting();
+    void serve() {
+        if (m_monitor) m_monitor->waiting();
     }
 
     // Hands the bytes gathered so far to the workers, once the chunk that last
@@ -217,6 +218,7 @@ private:
     }
 
     WorkerPool& m_pool;
+    ReadMonitor* m_monitor;
     const double m_step;
     std::vector<Candidate> m_candidates;
 
@@ -236,11 +238,12 @@ private:
 } // namespace
 
 CandidateReplays replayCandidates(const BlockSource& source, double x, double y, double heading,
-                                  double step, const std::vector<double>& angles) {
+                                  double step, const std::vector<double>& angles,
+                                  ReadMonitor* monitor) {
     // The shared pool runs one job at a time, whichever thread asks.
     static std::mutex oneAtATime;
     std::lock_guard lock(oneAtATime);
-    Lockstep lockstep(WorkerPool::shared(), angles, step, {x, y, heading});
+    Lockstep lockstep(WorkerPool::shared(), angles, step, {x, y, heading}, monitor);
     lockstep.read(source);
     return lockstep.result();
 }
@@ -248,5 +251,5 @@ CandidateReplays replayCandidates(const BlockSource& source, double x, double y,
 CandidateReplays replayCandidates(TTextFile& file, double x, double y, double heading, double step,
                                   const std::vector<double>& angles) {
     return replayCandidates([&file](const Blocks& blocks) { file.ReadBlocks(blocks); }, x, y,
-                            heading, step, angles);
+                            heading, step, angles, file.monitor());
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+class ReadMonitor;
 class TTextFile;
 
 // Where one candidate's robot ended.
@@ -23,16 +24,19 @@ struct CandidateReplays {
 // every end is the one that robot reaches, bit for bit, however many
 // workers share the angles. Nothing is drawn.
 //
-// The reading thread keeps reading and its ReadMonitor keeps being told:
-// while it waits for the workers it calls the monitor's waiting(), and
-// whatever that throws ends the replays (every worker stops within a
+// The reading thread keeps reading and the file's ReadMonitor keeps being
+// told: while it waits for the workers it calls the monitor's waiting(),
+// and whatever that throws ends the replays (every worker stops within a
 // millisecond or so) and comes out of here.
 CandidateReplays replayCandidates(TTextFile& file, double x, double y, double heading, double step,
                                   const std::vector<double>& angles);
 
 // The same over bytes that are not in a file: the source hands them to its
-// argument a block at a time, and whatever it throws ends the replays.
+// argument a block at a time, and whatever it throws ends the replays. The
+// monitor, when given, is told of the waits for the workers, and may stop
+// the replays as the file's does.
 using Blocks = std::function<void(const char* bytes, std::size_t count)>;
 using BlockSource = std::function<void(const Blocks& blocks)>;
 CandidateReplays replayCandidates(const BlockSource& source, double x, double y, double heading,
-                                  double step, const std::vector<double>& angles);
+                                  double step, const std::vector<double>& angles,
+                                  ReadMonitor* monitor = nullptr);

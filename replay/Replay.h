@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/TextFile.h"
+
 class TRobot;
-class TTextFile;
 
 // Told after each step of a paced replay, with the robot where the step
 // left it and the length of path the step walked.
@@ -9,6 +10,16 @@ class StepPace {
 public:
     virtual ~StepPace() = default;
     virtual void stepped(const TRobot& robot, double length) = 0;
+};
+
+// What a pass needs of whoever watches it, handed to everything in the pass
+// that reads, waits or steps: told of the reading and asked to serve the
+// window while it waits (ReadMonitor), told of each step of a paced drawing
+// (StepPace). A stop is asked by throwing from any of them.
+class PassControl : public ReadMonitor, public StepPace {
+public:
+    // Whether the drawing's steps are paced, and so told one by one.
+    virtual bool paced() const = 0;
 };
 
 // Reads the open command file to its end: F steps, L and R turn, every

@@ -272,11 +272,9 @@ TEST_F(Lockstep, AReadErrorPartWayComesOutAndNoFieldIsWritten) {
     const std::string file = dir.write("cmd.txt", repeat("FFL", 100000));
     form->Image1->Canvas();
     FailingDisk disk;
-    setReadMonitor(&disk);
     MapFields fields;
     double left = 0, right = 0;
-    EXPECT_THROW(NASTAV(fields, *form->Image1, file, left, right), EInOutError);
-    setReadMonitor(nullptr);
+    EXPECT_THROW(NASTAV(fields, *form->Image1, file, left, right, nullptr, &disk), EInOutError);
     EXPECT_EQ(disk.buffers, 2);
     EXPECT_EQ(fields.all(), (std::vector<std::string>(5)));
     EXPECT_FALSE(WorkerPool::shared().busy());
