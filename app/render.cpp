@@ -1,16 +1,15 @@
 // robot-render: draws command files to PNG or SVG without a window, exactly
 // as a click on "kresli" draws them on a fresh white area.
 #include "app/RenderOptions.h"
-#include "mainwindow/DrawingPass.h"
+#include "pass/DrawingPass.h"
 #include "platform/Arguments.h"
 #include "platform/Conversions.h"
 #include "platform/DesktopStart.h"
 #include "platform/Errors.h"
-#include "platform/Forms.h"
-#include "platform/Image.h"
 #include "platform/Paths.h"
 #include "platform/PictureFile.h"
 #include "platform/StandardStreams.h"
+#include "platform/Surface.h"
 #include "platform/SvgLines.h"
 #include "platform/TextFile.h"
 #include "replay/CalibrationPlan.h"
@@ -240,15 +239,10 @@ int main(int argc, char** argv) {
     // The files the reader opens, however their names are written.
     for (const std::string& file : options.files)
         if (const auto id = idOf(pathToOpen(file), true)) inputs.insert(*id);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
     keepOnlyQtErrors("robot-render");
-    // Every argument is the program's own: Qt sees only the program's name,
-    // so that a file named -platform is a file, not an option of Qt's.
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
-    TApplication application(qtArgc, qtArgv);
-    Application->Initialize();
-    // Numbers are written with a point whatever the locale, so output can be parsed.
+    // No application object: drawing on a surface and writing a picture need
+    // none, and no argument can reach Qt as one of its own options. Numbers
+    // are written with a point, so that output can be parsed.
     DefaultFormatSettings.DecimalSeparator = ".";
 
     const bool progress = isatty(STDERR_FILENO) &&
@@ -260,9 +254,8 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < options.files.size(); ++i) {
         const std::string& file = options.files[i];
         // A fresh white area for every file.
-        auto image = std::make_unique<TImage>();
-        image->resize(options.width, options.height);
-        SETIMAGE(image.get());
+        auto image = std::make_unique<TSurface>(options.width, options.height);
+        bindSurface(image.get());
         ArgumentFields fields(options);
         FileProgress fileProgress(i, options.files.size(),
                                   options.manual ? 1 : CalibrationPlan::replaysPerClick);

@@ -1,11 +1,11 @@
 #include "mainwindow/unit1.h"
 
-#include "mainwindow/DrawingPass.h"
 #include "mainwindow/FileWatch.h"
 #include "mainwindow/PassWatch.h"
 #include "mainwindow/PicturePrint.h"
 #include "mainwindow/RulesDialog.h"
 #include "mainwindow/RulesPreview.h"
+#include "pass/DrawingPass.h"
 #include "platform/Conversions.h"
 #include "platform/DesignScroller.h"
 #include "platform/Image.h"
@@ -559,7 +559,8 @@ void TForm1::kresliClick(QObject*) {
     } recording{*this};
     try {
         const PassResult result = drawingPass(
-            fields, *Image1, FILENAME, [this] { m_lines->attach(Image1->Canvas()); }, &watch);
+            fields, Image1->surface(), FILENAME, [this] { m_lines->attach(Image1->Canvas()); },
+            &watch);
         m_robotKnown = true;
         m_robotX = result.endX;
         m_robotY = result.endY;

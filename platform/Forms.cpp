@@ -1,7 +1,9 @@
 #include "platform/Forms.h"
 
 #include "platform/Conversions.h"
+#include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
+#include "platform/Image.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -19,9 +21,37 @@ TForm::TForm(QWidget* parent) : QWidget(parent) {
 
 TApplication::TApplication(int& argc, char** argv) : m_qt(new QApplication(argc, argv)) {
     Application = this;
+    setSurfaceFinder([this] { return offeredSurface(); });
+}
+
+// A robot bound to no surface draws on the first image control of the main
+// window, or of the first form while none is main yet; without one the
+// program cannot draw, says so and ends.
+TSurface* TApplication::offeredSurface() {
+    TForm* form = MainForm();
+    for (QObject* component : Components()) {
+        if (form) break;
+        form = qobject_cast<TForm*>(component);
+    }
+    if (!form) {
+        ShowMessage("vadná aplikácia - Robot nenašiel formulár");
+        Halt(1);
+    }
+    TImage* image = nullptr;
+    for (QObject* child : form->children()) {
+        image = qobject_cast<TImage*>(child);
+        if (image) break;
+    }
+    if (!image) {
+        ShowMessage("vadná aplikácia - Robot nenašiel grafickú plochu");
+        Halt(1);
+    }
+    form->DoubleBuffered = true;
+    return &image->surface();
 }
 
 TApplication::~TApplication() {
+    setSurfaceFinder({});
     for (auto& component : m_components)
         delete component.data(); // the forms still open
     delete m_qt;

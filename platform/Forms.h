@@ -8,6 +8,7 @@
 #include <vector>
 
 class QApplication;
+class TSurface;
 
 // A top-level window of the program. Every form belongs to the application
 // from the moment it is made, so code run while it is being created finds it.
@@ -51,6 +52,8 @@ public:
     void guard(const std::function<void()>& handler);
 
 private:
+    TSurface* offeredSurface();
+
     QApplication* m_qt;
     QPointer<TForm> m_mainForm;
     std::vector<QPointer<QObject>> m_components;

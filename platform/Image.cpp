@@ -8,16 +8,17 @@
 
 #include <cmath>
 
-TImage::TImage(QWidget* parent) : QWidget(parent) {}
+TImage::TImage(QWidget* parent) : QWidget(parent) {
+    m_surface.setSize(width(), height());
+    m_surface.setChangeNotifier(&TImage::canvasChanged, this);
+    m_surface.whenCreated([this] { update(); });
+}
 
 TImage::~TImage() = default;
 
-void TImage::createCanvas() {
-    m_image = QImage(std::max(width(), 1), std::max(height(), 1), QImage::Format_RGB32);
-    m_image.fill(Qt::white);
-    m_canvas = std::make_unique<TCanvas>(m_image);
-    m_canvas->setChangeNotifier(&TImage::canvasChanged, this);
-    update();
+void TImage::resizeEvent(QResizeEvent* event) {
+    m_surface.setSize(width(), height());
+    QWidget::resizeEvent(event);
 }
 
 // Drawing runs to its end inside one handler; a repaint of the changed area
@@ -28,8 +29,8 @@ void TImage::canvasChanged(void* self) {
 }
 
 void TImage::repaintChanged() {
-    if (!m_canvas) return;
-    const QRect changed = m_canvas->takeDirty();
+    if (!m_surface.hasCanvas()) return;
+    const QRect changed = m_surface.Canvas().takeDirty();
     if (m_frozen.isNull()) update(widgetRect(changed));
 }
 
@@ -110,7 +111,7 @@ void TImage::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TImage::freeze() {
-    m_frozen = m_image;
+    m_frozen = m_surface.picture();
 }
 
 void TImage::thaw() {
@@ -120,7 +121,7 @@ void TImage::thaw() {
 }
 
 void TImage::paintEvent(QPaintEvent* event) {
-    const QImage& shown = m_frozen.isNull() ? m_image : m_frozen;
+    const QImage& shown = m_frozen.isNull() ? m_surface.picture() : m_frozen;
     if (shown.isNull()) return;
     QPainter painter(this);
     if (m_zoom == 1 && m_origin.isNull()) {

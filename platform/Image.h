@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Graphics.h"
+#include "platform/Surface.h"
 
 #include <QImage>
 #include <QWidget>
@@ -8,26 +9,30 @@
 #include <memory>
 #include <optional>
 
-// The image control: a widget that owns one raster and shows it. The raster
-// and its canvas are made on the first request for the canvas, at the
-// control's size then, painted white; until then the control shows nothing.
+// The image control: a widget that owns one drawing surface and shows it.
+// The raster and its canvas are made on the first request for the canvas,
+// at the control's size then, painted white; until then the control shows
+// nothing.
 class TImage : public QWidget {
     Q_OBJECT
 public:
     explicit TImage(QWidget* parent = nullptr);
     ~TImage() override;
 
-    TCanvas& Canvas() {
-        if (!m_canvas) createCanvas();
-        return *m_canvas;
+    // What is drawn on: the surface, always the control's size until its
+    // raster is made.
+    TSurface& surface() {
+        if (!m_surface.hasCanvas()) m_surface.setSize(width(), height());
+        return m_surface;
     }
-    bool hasCanvas() const { return m_canvas != nullptr; }
+    TCanvas& Canvas() { return surface().Canvas(); }
+    bool hasCanvas() const { return m_surface.hasCanvas(); }
     int Width() const { return width(); }
     int Height() const { return height(); }
     TRect ClientRect() const { return {0, 0, width(), height()}; }
 
     // The picture as drawn so far (a null image before the first request).
-    const QImage& picture() const { return m_image; }
+    const QImage& picture() const { return m_surface.picture(); }
 
     // While frozen, the control goes on showing the picture as it was when
     // frozen, whatever is drawn meanwhile; thawing shows the picture again.
@@ -63,6 +68,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // The wheel zooms around the pointer; the left button drags the view.
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -70,15 +76,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void createCanvas();
     static void canvasChanged(void* self);
     QRect widgetRect(const QRect& raster) const;
     QRect markerRect() const;
     void setOrigin(QPointF origin);
 
-    QImage m_image;
-    QImage m_frozen; // shares its pixels with m_image until drawing detaches them
-    std::unique_ptr<TCanvas> m_canvas;
+    TSurface m_surface;
+    QImage m_frozen; // shares its pixels with the picture until drawing detaches them
     std::optional<Marker> m_marker;
     int m_zoom = 1;
     QPointF m_origin;

@@ -1,62 +1,45 @@
 #include "robot/RobotUnit.h"
 
-#include "platform/Dialogs.h"
-#include "platform/Forms.h"
 #include "platform/Rounding.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
-TImage* MYIMAGE = nullptr;
+TSurface* MYIMAGE = nullptr;
 
 namespace {
-TForm* findForm() {
-    if (Application->MainForm()) return Application->MainForm();
-    for (QObject* component : Application->Components())
-        if (auto* form = qobject_cast<TForm*>(component)) return form;
-    return nullptr;
-}
-
-TImage* findImage(TForm* form) {
-    for (QObject* child : form->children())
-        if (auto* image = qobject_cast<TImage*>(child)) return image;
-    return nullptr;
-}
-
 TCanvas& canvas() {
     return MYIMAGE->Canvas();
 }
 } // namespace
 
-void SETIMAGE(TImage* IMAGE) {
+void bindSurface(TSurface* surface) {
     if (MYIMAGE) return;
-    if (!IMAGE) {
-        TForm* form = Application ? findForm() : nullptr;
-        if (!form) {
-            ShowMessage("vadná aplikácia - Robot nenašiel formulár");
-            Halt(1);
-        }
-        IMAGE = findImage(form);
-        if (!IMAGE) {
-            ShowMessage("vadná aplikácia - Robot nenašiel grafickú plochu");
-            Halt(1);
-        }
+    if (!surface) surface = findSurface();
+    if (!surface) {
+        // No application to ask: nothing to show a box on either.
+        std::fputs("vadná aplikácia - Robot nenašiel formulár\n", stderr);
+        std::fflush(nullptr);
+        std::_Exit(1);
     }
-    TCanvas& c = IMAGE->Canvas();
+    TCanvas& c = surface->Canvas();
     c.Brush.Color = clWhite;
     c.Brush.Style = TBrushStyle::bsSolid;
-    c.FillRect(IMAGE->ClientRect());
-    if (auto* owner = qobject_cast<TForm*>(IMAGE->parent())) owner->DoubleBuffered = true;
-    MYIMAGE = IMAGE;
-    QObject::connect(IMAGE, &QObject::destroyed, [] { MYIMAGE = nullptr; });
+    c.FillRect(surface->ClientRect());
+    MYIMAGE = surface;
+    surface->whenDestroyed([surface] {
+        if (MYIMAGE == surface) MYIMAGE = nullptr;
+    });
 }
 
 TRobot::TRobot() {
-    SETIMAGE(nullptr);
+    bindSurface(nullptr);
     *this = TRobot(MYIMAGE->Width() / 2.0, MYIMAGE->Height() / 2.0, 0);
 }
 
 TRobot::TRobot(double NEWX, double NEWY, double ANGLE) {
-    SETIMAGE(nullptr);
+    bindSurface(nullptr);
     FX = NEWX;
     FY = NEWY;
     FH = ANGLE;

@@ -2,21 +2,27 @@
 
 #include "platform/Errors.h"
 #include "platform/Graphics.h"
-#include "platform/Image.h"
+#include "platform/Surface.h"
 #include "robot/Geometry.h"
 
 #include <cmath>
 #include <cstdint>
 #include <string>
 
-// The drawing surface every robot draws on. It refers to the image without
-// owning it, and lapses only if that image is destroyed.
-extern TImage* MYIMAGE;
+class TImage;
+
+// The drawing surface every robot draws on. It refers to the surface without
+// owning it, and lapses only if that surface is destroyed.
+extern TSurface* MYIMAGE;
 
 // Binds the drawing surface once per run: the given image, or else the first
 // image control of the application's main window (or of its first form).
-// Without one the program cannot draw: it says so and ends.
+// Without one the program cannot draw: it says so and ends. (A program with
+// windows links it with the robot; see bindSurface for one without.)
 void SETIMAGE(TImage* IMAGE);
+// The same for a surface of a program without windows: the given one, or
+// else the one the application offers (findSurface), whitened when bound.
+void bindSurface(TSurface* surface);
 
 // A turtle carrying a pen over the drawing surface. Coordinates are real
 // pixels from the top-left corner, y downward; the heading is in degrees,

@@ -43,7 +43,7 @@ inline std::string pointed(const std::string& text) {
 // For what a locale that writes a point does, in whatever locale the tests run.
 class PointLocale {
 public:
-    PointLocale() { DefaultFormatSettings.DecimalSeparator = "."; }
+    PointLocale() { DefaultFormatSettings.DecimalSeparator = std::string(1, '.'); }
     ~PointLocale() { DefaultFormatSettings = m_saved; }
 
 private:

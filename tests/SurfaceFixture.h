@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Image.h"
 #include "robot/RobotUnit.h"
 
 #include <gtest/gtest.h>

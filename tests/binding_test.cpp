@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/Image.h"
 #include "robot/RobotUnit.h"
 
 #include "RasterHelpers.h"
@@ -61,7 +62,7 @@ TEST(Binding, FindsTheFirstImageOfTheFormAndWhitensIt) {
     Application->CreateForm(form);
     EXPECT_FALSE(form->foundMainForm);
     EXPECT_EQ(Application->MainForm(), form);
-    EXPECT_EQ(MYIMAGE, form->image);
+    EXPECT_EQ(MYIMAGE, &form->image->surface());
     EXPECT_EQ(form->startX, 15);
     EXPECT_TRUE(form->DoubleBuffered);
     EXPECT_EQ(form->image->picture().size(), QSize(30, 20));
@@ -69,7 +70,7 @@ TEST(Binding, FindsTheFirstImageOfTheFormAndWhitensIt) {
 
     // Later robots keep that binding, whatever other forms come.
     FormThatDrawsAtCreation second;
-    EXPECT_EQ(MYIMAGE, form->image);
+    EXPECT_EQ(MYIMAGE, &form->image->surface());
     EXPECT_FALSE(second.image->hasCanvas());
 }
 

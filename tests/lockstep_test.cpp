@@ -4,8 +4,8 @@
 // every step with the C library's sine and cosine, as the program once did.
 #include "FormFixture.h"
 
-#include "mainwindow/Calibration.h"
-#include "mainwindow/PassFields.h"
+#include "pass/Calibration.h"
+#include "pass/PassFields.h"
 #include "platform/Conversions.h"
 #include "platform/TextFile.h"
 #include "replay/CandidateReplay.h"
@@ -77,7 +77,7 @@ Calibrated lockstep(TImage& image, const std::string& file) {
     MapFields fields;
     Calibrated c;
     double right = 0;
-    NASTAV(fields, image, file, c.angle, right, &c.distance);
+    NASTAV(fields, image.surface(), file, c.angle, right, &c.distance);
     c.fields = fields.all();
     c.penX = MYIMAGE->Canvas().penX();
     c.penY = MYIMAGE->Canvas().penY();
@@ -274,7 +274,8 @@ TEST_F(Lockstep, AReadErrorPartWayComesOutAndNoFieldIsWritten) {
     FailingDisk disk;
     MapFields fields;
     double left = 0, right = 0;
-    EXPECT_THROW(NASTAV(fields, *form->Image1, file, left, right, nullptr, &disk), EInOutError);
+    EXPECT_THROW(NASTAV(fields, form->Image1->surface(), file, left, right, nullptr, &disk),
+                 EInOutError);
     EXPECT_EQ(disk.buffers, 2);
     EXPECT_EQ(fields.all(), (std::vector<std::string>(5)));
     EXPECT_FALSE(WorkerPool::shared().busy());

@@ -2,8 +2,8 @@
 // moment, leaving the window as a user expects.
 #include "FormFixture.h"
 
-#include "mainwindow/DrawingPass.h"
 #include "mainwindow/PassWatch.h"
+#include "pass/DrawingPass.h"
 #include "replay/WorkerPool.h"
 
 #include <QApplication>

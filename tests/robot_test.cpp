@@ -25,7 +25,7 @@ TEST_F(RobotTest, BindingPaintsTheSurfaceWhiteOnceOnly) {
     first->Canvas().Brush.Color = clRed;
     first->Canvas().FillRect(first->ClientRect());
     SETIMAGE(first.get());
-    EXPECT_EQ(MYIMAGE, first.get());
+    EXPECT_EQ(MYIMAGE, &first->surface());
     EXPECT_TRUE(inkedPixels(first->picture()).empty());
 
     TRobot a(2, 5, 90);
@@ -38,7 +38,7 @@ TEST_F(RobotTest, BindingPaintsTheSurfaceWhiteOnceOnly) {
     TImage other;
     other.resize(30, 30);
     SETIMAGE(&other);
-    EXPECT_EQ(MYIMAGE, first.get());
+    EXPECT_EQ(MYIMAGE, &first->surface());
     EXPECT_FALSE(other.hasCanvas());
 }
 

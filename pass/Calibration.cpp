@@ -1,17 +1,16 @@
-#include "mainwindow/Calibration.h"
+#include "pass/Calibration.h"
 
-#include "mainwindow/PassFields.h"
+#include "pass/PassFields.h"
 #include "platform/Conversions.h"
-#include "platform/Image.h"
 #include "platform/Rounding.h"
+#include "platform/Surface.h"
 #include "robot/RobotUnit.h"
 
 namespace {
 // The trial robots' lines are wiped before anything is shown, so they are
 // not drawn at all; what else their steps leave on the canvas is set here:
 // the brush solid, their pen, and the pen where the last of them ended.
-void leaveCanvasAsTrialsDo(const TRobot& trial, const CandidateEnd& last) {
-    TCanvas& c = MYIMAGE->Canvas();
+void leaveCanvasAsTrialsDo(TCanvas& c, const TRobot& trial, const CandidateEnd& last) {
     c.Brush.Style = TBrushStyle::bsSolid;
     c.Pen.Color = trial.penColor();
     c.Pen.Width = trial.penWidth();
@@ -19,7 +18,7 @@ void leaveCanvasAsTrialsDo(const TRobot& trial, const CandidateEnd& last) {
 }
 } // namespace
 
-void NASTAV(PassFields& fields, TImage& image, const std::string& fileName, double& L, double& R,
+void NASTAV(PassFields& fields, TSurface& image, const std::string& fileName, double& L, double& R,
             double* bestDistance, ReadMonitor* monitor) {
     const double targetX = image.Width() / 2; // whole-number halves
     const double targetY = image.Height() / 2;
@@ -29,7 +28,7 @@ void NASTAV(PassFields& fields, TImage& image, const std::string& fileName, doub
     const TRobot trial;
     const AngleChoice choice =
         chooseAngle(fileName, trial.X(), trial.Y(), trial.H(), targetX, targetY, monitor);
-    if (choice.stepped) leaveCanvasAsTrialsDo(trial, choice.last);
+    if (choice.stepped) leaveCanvasAsTrialsDo(image.Canvas(), trial, choice.last);
     const double ANGLE = choice.angle;
 
     fields.setText(PassField::suradnicaX, IntToStr(image.Width() / 2));

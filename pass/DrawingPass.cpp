@@ -1,9 +1,9 @@
-#include "mainwindow/DrawingPass.h"
+#include "pass/DrawingPass.h"
 
-#include "mainwindow/Calibration.h"
+#include "pass/Calibration.h"
 #include "platform/Conversions.h"
 #include "platform/Errors.h"
-#include "platform/Image.h"
+#include "platform/Surface.h"
 #include "platform/TextFile.h"
 #include "replay/CalibrationPlan.h"
 #include "replay/Replay.h"
@@ -88,7 +88,7 @@ void setSpoolLimit(std::int64_t bytes) {
     spoolLimit = bytes;
 }
 
-PassResult drawingPass(PassFields& fields, TImage& image, const std::string& fileName,
+PassResult drawingPass(PassFields& fields, TSurface& image, const std::string& fileName,
                        const std::function<void()>& beforeDrawing, PassControl* control) {
     PassResult result;
 

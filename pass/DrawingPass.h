@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/PassFields.h"
+#include "pass/PassFields.h"
 #include "replay/Replay.h"
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class TImage;
+class TSurface;
 
 // What a pass found, for callers that report it.
 struct PassResult {
@@ -31,7 +31,7 @@ struct PassResult {
 // control, when given, watches every reading of the pass and may stop it;
 // when it is paced it is told of every step of the drawing replay (not of
 // the calibration's).
-PassResult drawingPass(PassFields& fields, TImage& image, const std::string& fileName,
+PassResult drawingPass(PassFields& fields, TSurface& image, const std::string& fileName,
                        const std::function<void()>& beforeDrawing = {},
                        PassControl* control = nullptr);
 

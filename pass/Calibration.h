@@ -6,7 +6,7 @@
 
 class PassFields;
 class ReadMonitor;
-class TImage;
+class TSurface;
 
 // Replays the command file with the 31 turn angles 0.050 ... 0.080 from the
 // centre and picks the one whose path ends nearest the centre. Writes the
@@ -14,5 +14,5 @@ class TImage;
 // angle back for both turns. bestDistance, when given, receives how far the
 // chosen candidate ended from the target. The reading is watched by the
 // monitor, which may stop it, when given.
-void NASTAV(PassFields& fields, TImage& image, const std::string& fileName, double& L, double& R,
+void NASTAV(PassFields& fields, TSurface& image, const std::string& fileName, double& L, double& R,
             double* bestDistance = nullptr, ReadMonitor* monitor = nullptr);

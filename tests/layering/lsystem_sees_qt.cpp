@@ -1,0 +1,2 @@
+// Must not build: the L-system engine is plain C++.
+#include <QString>

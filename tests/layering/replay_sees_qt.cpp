@@ -1,0 +1,2 @@
+// Must not build: the candidates' replays are plain C++.
+#include <QString>
