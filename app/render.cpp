@@ -35,17 +35,6 @@ namespace {
 
 using Options = RenderOptions;
 
-bool isFolder(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Paths stay the bytes the system gave: a name need not be UTF-8.
-std::string joined(const std::string& folder, const std::string& name) {
-    if (folder.empty() || folder.back() == '/') return folder + name;
-    return folder + "/" + name;
-}
-
 bool endsWithSvg(const std::string& path) {
     if (path.size() < 4) return false;
     std::string end = path.substr(path.size() - 4);
@@ -78,53 +67,6 @@ std::string outputFor(const Options& o, const std::string& file) {
     return *o.out;
 }
 
-// mkdir -p over the path's bytes.
-void makeFolder(const std::string& path) {
-    for (std::size_t at = 1; at <= path.size(); ++at)
-        if (at == path.size() || path[at] == '/') ::mkdir(path.substr(0, at).c_str(), 0777);
-}
-
-// The same path however it is spelt: absolute, without "." or empty parts,
-// ".." taken off by name.
-std::string spelledOnce(const std::string& path) {
-    std::string absolute = path;
-    if (path.empty() || path[0] != '/') {
-        char* cwd = ::getcwd(nullptr, 0);
-        absolute = std::string(cwd ? cwd : "") + "/" + path;
-        std::free(cwd);
-    }
-    std::vector<std::string> parts;
-    std::size_t at = 0;
-    while (at <= absolute.size()) {
-        std::size_t end = absolute.find('/', at);
-        if (end == std::string::npos) end = absolute.size();
-        const std::string part = absolute.substr(at, end - at);
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        at = end + 1;
-    }
-    std::string result;
-    for (const std::string& part : parts)
-        result += "/" + part;
-    return result.empty() ? "/" : result;
-}
-
-struct FileId {
-    dev_t device;
-    ino_t inode;
-    auto operator<=>(const FileId&) const = default;
-};
-
-std::optional<FileId> idOf(const std::string& path, bool regularOnly) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-    if (regularOnly && !S_ISREG(st.st_mode)) return std::nullopt;
-    return FileId{st.st_dev, st.st_ino};
-}
-
 // The output is standard output itself: named so, or the very file or
 // pipe that standard output is.
 bool writesStandardOutput(const std::string& out) {
@@ -136,9 +78,9 @@ bool writesStandardOutput(const std::string& out) {
 }
 
 // Two files drawn to one PNG would lose the first picture: refused before
-// anything is drawn.
-void refuseCollisions(const Options& o) {
-    if (o.out && !toFolder(o)) return; // one file, one output
+// anything is drawn. What is wrong, or nothing.
+std::string collision(const Options& o) {
+    if (o.out && !toFolder(o)) return {}; // one file, one output
     std::map<std::string, std::string> byPath;
     std::map<FileId, std::string> byId;
     for (const std::string& file : o.files) {
@@ -146,18 +88,14 @@ void refuseCollisions(const Options& o) {
         auto [spelt, newPath] = byPath.emplace(spelledOnce(out), file);
         std::string other = newPath ? std::string() : spelt->second;
         if (other.empty()) {
-            if (const auto id = idOf(out, false)) {
+            if (const auto id = fileIdOf(out, false)) {
                 auto [known, newId] = byId.emplace(*id, file);
                 if (!newId) other = known->second;
             }
         }
-        if (!other.empty()) {
-            std::fprintf(stderr, "robot-render: %s and %s would both be drawn to %s\n",
-                         other.c_str(), file.c_str(), out.c_str());
-            std::fprintf(stderr, "Try 'robot-render --help'.\n");
-            std::exit(2);
-        }
+        if (!other.empty()) return other + " and " + file + " would both be drawn to " + out;
     }
+    return {};
 }
 
 class ArgumentFields : public PassFields {
@@ -234,11 +172,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Options& options = std::get<RenderOptions>(parsed);
-    refuseCollisions(options);
+    if (const std::string clash = collision(options); !clash.empty()) {
+        std::fprintf(stderr, "robot-render: %s\nTry 'robot-render --help'.\n", clash.c_str());
+        return 2;
+    }
     std::set<FileId> inputs;
     // The files the reader opens, however their names are written.
     for (const std::string& file : options.files)
-        if (const auto id = idOf(pathToOpen(file), true)) inputs.insert(*id);
+        if (const auto id = fileIdOf(pathToOpen(file), true)) inputs.insert(*id);
     keepOnlyQtErrors("robot-render");
     // No application object: drawing on a surface and writing a picture need
     // none, and no argument can reach Qt as one of its own options. Numbers
@@ -261,7 +202,7 @@ int main(int argc, char** argv) {
                                   options.manual ? 1 : CalibrationPlan::replaysPerClick);
         try {
             const std::string out = outputFor(options, file);
-            if (const auto id = idOf(out, true); id && inputs.count(*id))
+            if (const auto id = fileIdOf(out, true); id && inputs.count(*id))
                 throw Exception("Cannot write " + out + ": it is one of the command files");
             image->Canvas();
             if (image->picture().isNull())

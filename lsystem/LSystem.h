@@ -57,6 +57,7 @@ private:
 struct Preset {
     const char* name;
     const char* title;
+    const char* slovak; // the name the window shows (UTF-8)
     const char* axiom;
     std::vector<const char*> rules;
     double turn;

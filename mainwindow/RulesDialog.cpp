@@ -27,26 +27,6 @@
 
 namespace {
 
-// The presets in the order robot-lsystem lists them, by their Slovak names.
-const char* slovakName(const std::string& preset) {
-    static const std::pair<const char*, const char*> names[] = {
-        {"koch", "Kochova krivka"},
-        {"snowflake", "Kochova vločka"},
-        {"island", "Kochov ostrov"},
-        {"sierpinski", "Sierpińského trojuholník"},
-        {"arrowhead", "Sierpińského šípka"},
-        {"dragon", "Dračia krivka"},
-        {"levy", "Lévyho krivka"},
-        {"hilbert", "Hilbertova krivka"},
-        {"gosper", "Gosperova krivka"},
-        {"plant", "rastlina"},
-        {"bush", "ker"},
-    };
-    for (const auto& [name, slovak] : names)
-        if (preset == name) return slovak;
-    return nullptr;
-}
-
 // A decimal number as the dialog writes it, with the user's separator, or
 // with a point or a comma, nothing else around it.
 std::optional<double> number(const QString& text) {
@@ -154,7 +134,7 @@ void RulesDialog::build() {
     m_presets = new QComboBox(this);
     m_presets->setObjectName("presets");
     for (const lsystem::Preset& p : lsystem::presets())
-        m_presets->addItem(QString::fromUtf8(slovakName(p.name)), QString(p.name));
+        m_presets->addItem(QString::fromUtf8(p.slovak), QString(p.name));
     form->addRow(buddy("P&redloha:", m_presets), m_presets);
 
     m_axiom = new QLineEdit(this);

@@ -10,6 +10,7 @@
 #include "platform/DesignScroller.h"
 #include "platform/Image.h"
 #include "platform/OutputFile.h"
+#include "platform/Paths.h"
 #include "platform/PictureFile.h"
 #include "platform/SvgLines.h"
 #include "platform/TextFile.h"
@@ -36,8 +37,6 @@
 #include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QUrl>
-
-#include <sys/stat.h>
 
 TForm1* Form1 = nullptr;
 std::string FILENAME;
@@ -305,19 +304,6 @@ void TForm1::showPictureMenu(const QPoint& globalPos) {
     m_menu->popup(globalPos);
 }
 
-namespace {
-// Both paths lead to one file, whatever names they are opened by: a link,
-// another name of it, the file itself.
-bool sameFile(const std::string& a, const std::string& b) {
-    struct stat sa {
-    }, sb{};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && S_ISREG(sa.st_mode) &&
-           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-struct IsTheCommandFile {};
-} // namespace
-
 BackgroundWrite::Result TForm1::writeInBackground(const QString& label, const std::string& path,
                                                   const std::function<void(OutputFile&)>& produce) {
     if (m_write) return {BackgroundWrite::Result::Status::stopped, {}};
@@ -352,7 +338,8 @@ void TForm1::savePicture() {
     bool overCommandFile = false;
     const auto result = writeInBackground("Ukladám obrázok…", path, [&](OutputFile& file) {
         // Decided by the file the name leads to, not by the name.
-        if (sameFile(path, commandFile)) {
+        // A link, another name of it, the file itself.
+        if (const auto id = fileIdOf(path, true); id && id == fileIdOf(commandFile, false)) {
             overCommandFile = true;
             throw std::runtime_error("the command file");
         }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <compare>
+#include <optional>
 #include <string>
+#include <sys/types.h>
 
 // Paths as the bytes the system gave: a name need not be UTF-8.
 
@@ -16,3 +19,25 @@ inline std::string nameOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+// The name in the folder ("name" itself for an empty folder).
+std::string joined(const std::string& folder, const std::string& name);
+
+bool isFolder(const std::string& path);
+
+// mkdir -p over the path's bytes.
+void makeFolder(const std::string& path);
+
+// The same path however it is spelt: absolute, without "." or empty parts,
+// ".." taken off by name.
+std::string spelledOnce(const std::string& path);
+
+// Which file a path leads to, links followed: two names of one file (a
+// link, a hard link) have one id.
+struct FileId {
+    dev_t device;
+    ino_t inode;
+    auto operator<=>(const FileId&) const = default;
+};
+// nullopt where nothing is, or, with regularOnly, no regular file.
+std::optional<FileId> fileIdOf(const std::string& path, bool regularOnly);
