@@ -249,32 +249,65 @@ void RulesDialog::choosePreset(int index) {
     fieldsChanged();
 }
 
-std::optional<lsystem::Description> RulesDialog::description() const {
+// The fields read once: the system they describe, or what is wrong with
+// each of them that can be said at once.
+RulesDialog::Reading RulesDialog::read() const {
+    Reading r;
     lsystem::Description d;
     d.width = m_areaWidth;
     d.height = m_areaHeight;
     d.axiom = m_axiom->text().toStdString();
-    if (d.axiom.empty() || !bracketError(m_axiom->text()).isEmpty()) return std::nullopt;
-    try {
-        for (const QString& line : m_rules->toPlainText().split('\n')) {
-            const QString rule = line.trimmed();
-            if (!rule.isEmpty()) lsystem::addRule(d, rule.toStdString());
+    r.axiom = m_axiom->text().isEmpty() ? "Začiatok je prázdny." : bracketError(m_axiom->text());
+    const QStringList lines = m_rules->toPlainText().split('\n');
+    for (int i = 0; i < lines.size() && r.rules.isEmpty(); ++i) {
+        const QString rule = lines[i].trimmed();
+        if (rule.isEmpty()) continue;
+        const QString where = QString("Riadok %1: ").arg(i + 1);
+        switch (lsystem::ruleFormOf(rule.toStdString())) {
+        case lsystem::RuleForm::notARule:
+            r.rules = where + "pravidlo je písmeno, „=“ a to, čím sa písmeno nahradí, "
+                              "napríklad F=F+F--F+F.";
+            break;
+        case lsystem::RuleForm::notALetter:
+            r.rules =
+                where +
+                QString("„%1“ nie je písmeno, ktoré sa dá nahradiť.").arg(firstCharacter(rule));
+            break;
+        case lsystem::RuleForm::rule:
+            if (const QString brackets = bracketError(rule.mid(2)); !brackets.isEmpty()) {
+                r.rules = where + brackets;
+            } else {
+                try {
+                    lsystem::addRule(d, rule.toStdString());
+                } catch (const lsystem::BadInput& bad) {
+                    r.rules = where + QString::fromStdString(bad.what());
+                }
+            }
+            break;
         }
-    } catch (const lsystem::BadInput&) {
-        return std::nullopt;
     }
     const auto turn = number(m_turn->text());
+    if (!turn) r.turn = "Uhol nie je číslo.";
     const auto unit = number(m_unit->currentText());
+    if (!(unit && *unit > 0)) r.unit = "Jednotka musí byť kladné číslo.";
     const auto segment = number(m_segment->text());
-    if (!turn || !unit || !(*unit > 0)) return std::nullopt;
-    if (!m_fit->isChecked() && !(segment && *segment > 0)) return std::nullopt;
+    const bool segmentGiven = segment && *segment > 0;
+    if (!m_fit->isChecked() && !segmentGiven) r.segment = "Dĺžka úsečky musí byť kladné číslo.";
+    if (!r.axiom.isEmpty() || !r.rules.isEmpty() || !r.turn.isEmpty() || !r.unit.isEmpty() ||
+        !r.segment.isEmpty())
+        return r;
     d.turn = *turn;
     d.unit = *unit;
-    if (segment && *segment > 0) d.segment = *segment;
+    if (segmentGiven) d.segment = *segment;
     d.depth = m_depth->value();
     d.fit = m_fit->isChecked();
     d.returnWalk = m_return->isChecked();
-    return d;
+    r.description = d;
+    return r;
+}
+
+std::optional<lsystem::Description> RulesDialog::description() const {
+    return read().description;
 }
 
 void RulesDialog::fieldsChanged() {
@@ -286,38 +319,12 @@ void RulesDialog::fieldsChanged() {
     };
     // What can be said at once; the rest (the letters a depth makes, a
     // figure that does not fit) comes from the worker.
-    mark(m_axiomError,
-         m_axiom->text().isEmpty() ? "Začiatok je prázdny." : bracketError(m_axiom->text()));
-    QString rulesError;
-    const QStringList lines = m_rules->toPlainText().split('\n');
-    for (int i = 0; i < lines.size() && rulesError.isEmpty(); ++i) {
-        const QString rule = lines[i].trimmed();
-        if (rule.isEmpty()) continue;
-        const QString where = QString("Riadok %1: ").arg(i + 1);
-        switch (lsystem::ruleFormOf(rule.toStdString())) {
-        case lsystem::RuleForm::notARule:
-            rulesError = where + "pravidlo je písmeno, „=“ a to, čím sa písmeno nahradí, "
-                                 "napríklad F=F+F--F+F.";
-            break;
-        case lsystem::RuleForm::notALetter:
-            rulesError =
-                where +
-                QString("„%1“ nie je písmeno, ktoré sa dá nahradiť.").arg(firstCharacter(rule));
-            break;
-        case lsystem::RuleForm::rule:
-            if (const QString brackets = bracketError(rule.mid(2)); !brackets.isEmpty())
-                rulesError = where + brackets;
-            break;
-        }
-    }
-    mark(m_rulesError, rulesError);
-    mark(m_turnError, number(m_turn->text()) ? QString() : "Uhol nie je číslo.");
-    const auto unit = number(m_unit->currentText());
-    mark(m_unitError, unit && *unit > 0 ? QString() : "Jednotka musí byť kladné číslo.");
-    const auto segment = number(m_segment->text());
-    mark(m_segmentError, m_fit->isChecked() || (segment && *segment > 0)
-                             ? QString()
-                             : "Dĺžka úsečky musí byť kladné číslo.");
+    const Reading r = read();
+    mark(m_axiomError, r.axiom);
+    mark(m_rulesError, r.rules);
+    mark(m_turnError, r.turn);
+    mark(m_unitError, r.unit);
+    mark(m_segmentError, r.segment);
     mark(m_depthError, QString());
 
     ++m_generation;
@@ -325,14 +332,13 @@ void RulesDialog::fieldsChanged() {
     m_angle.reset();
     m_preview->setOutline(nullptr);
     m_writeButton->setEnabled(false);
-    const auto d = description();
-    if (!d) {
+    if (!r.description) {
         m_worker->abandon();
         m_report->setText("Opravte vyznačené polia.");
         return;
     }
     m_report->setText("Počítam…");
-    m_worker->submit({m_generation, *d});
+    m_worker->submit({m_generation, *r.description});
 }
 
 void RulesDialog::showPreview(int generation, std::shared_ptr<const lsystem::Outline> outline) {

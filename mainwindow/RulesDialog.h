@@ -58,6 +58,11 @@ signals:
     void angleShown();
 
 private:
+    struct Reading {
+        std::optional<lsystem::Description> description;
+        QString axiom, rules, turn, unit, segment; // what is wrong with each, or nothing
+    };
+    Reading read() const;
     void build();
     void choosePreset(int index);
     void fieldsChanged();
