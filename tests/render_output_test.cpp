@@ -226,3 +226,20 @@ TEST(RenderOutput, ASignalDuringThePassEndsItCleanly) {
 }
 
 } // namespace
+
+namespace {
+
+// The tools draw without widgets: robot-render loads Qt Gui and Core, not
+// Qt Widgets, and robot-lsystem no Qt at all.
+TEST(RenderOutput, TheToolsLinkNoWidgets) {
+    TempDir dir;
+    const Outcome render = shell(dir, "ldd \"$R\"");
+    ASSERT_EQ(render.status, 0) << render.err;
+    EXPECT_TRUE(has(render.out, "libQt6Gui")) << render.out;
+    EXPECT_FALSE(has(render.out, "libQt6Widgets")) << render.out;
+    const Outcome lsystem = shell(dir, "ldd \"$L\"");
+    ASSERT_EQ(lsystem.status, 0) << lsystem.err;
+    EXPECT_FALSE(has(lsystem.out, "libQt6")) << lsystem.out;
+}
+
+} // namespace
