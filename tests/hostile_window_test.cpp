@@ -126,6 +126,23 @@ protected:
         ASSERT_TRUE(shown.wait(60000));
     }
     static QPushButton* writeButton(RulesDialog& d) { return d.findChild<QPushButton*>("write"); }
+    // On the dialog's first block written: act, on the interface thread as
+    // a person would, while the writing waits; then released is set.
+    void duringTheWrite(std::atomic<bool>& released, std::function<void()> act) {
+        auto held = std::make_shared<std::atomic<bool>>(false);
+        RulesDialog::setWriteGate([this, held, &released, act](std::uint64_t) {
+            if (held->exchange(true)) return;
+            QMetaObject::invokeMethod(
+                form.get(),
+                [&released, act] {
+                    act();
+                    released = true;
+                },
+                Qt::QueuedConnection);
+            while (!released)
+                std::this_thread::yield();
+        });
+    }
     // Once the window's rules dialog is open and previewed, "Uložiť a
     // nakresliť" is pressed in it.
     void pressWriteOnceOpen() {
@@ -278,27 +295,15 @@ TEST_F(HostileWindow, DuringAWriteEscapeStopsItAndNoSecondWriteStarts) {
         const std::string folder = dir.path(escape ? "escape" : "again");
         ::mkdir(folder.c_str(), 0755);
         commandFileAsked = 0;
-        std::atomic<bool> held{false}, released{false};
-        RulesDialog::setWriteGate([&](std::uint64_t) {
-            if (held.exchange(true)) return;
-            // On the interface thread, as a person would, while the
-            // writing waits here.
-            QMetaObject::invokeMethod(
-                dialog.get(),
-                [&] {
-                    if (escape) {
-                        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget()
-                                                              : dialog.get(),
-                                        Qt::Key_Escape);
-                    } else {
-                        writeButton(*dialog)->click();
-                        QTest::keyClick(writeButton(*dialog), Qt::Key_Return);
-                    }
-                    released = true;
-                },
-                Qt::QueuedConnection);
-            while (!released)
-                std::this_thread::yield();
+        std::atomic<bool> released{false};
+        duringTheWrite(released, [&] {
+            if (escape) {
+                QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog.get(),
+                                Qt::Key_Escape);
+            } else {
+                writeButton(*dialog)->click();
+                QTest::keyClick(writeButton(*dialog), Qt::Key_Return);
+            }
         });
         answerCommandFile(folder + "/koch.txt");
         writeButton(*dialog)->click();
@@ -360,19 +365,8 @@ TEST_F(HostileWindow, ClosingTheWindowDuringTheDialogsWriteStopsIt) {
     const std::string folder = dir.path("closing");
     ::mkdir(folder.c_str(), 0755);
     answerCommandFile(folder + "/koch.txt");
-    std::atomic<bool> held{false}, released{false};
-    RulesDialog::setWriteGate([&](std::uint64_t) {
-        if (held.exchange(true)) return;
-        QMetaObject::invokeMethod(
-            form.get(),
-            [&] {
-                form->close();
-                released = true;
-            },
-            Qt::QueuedConnection);
-        while (!released)
-            std::this_thread::yield();
-    });
+    std::atomic<bool> released{false};
+    duringTheWrite(released, [&] { form->close(); });
     pressWriteOnceOpen();
     const std::string before = FILENAME;
     form->rulesAction()->trigger();
