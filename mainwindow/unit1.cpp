@@ -2,6 +2,7 @@
 
 #include "mainwindow/FileWatch.h"
 #include "mainwindow/PassWatch.h"
+#include "mainwindow/PictureMenu.h"
 #include "mainwindow/PicturePrint.h"
 #include "mainwindow/RulesDialog.h"
 #include "mainwindow/RulesPreview.h"
@@ -193,21 +194,35 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_ui(std::make_unique<Ui::TForm
     // the drawing area's menu keeps the picture.
     m_scroller = new DesignScroller(*this, QSize(1261, 715));
     m_lines = std::make_unique<SvgLines>();
-    m_menu = new QMenu(this);
-    addPictureItems();
-    addWatchingItems();
+    m_fileWatch = new FileWatch(this);
+    connect(m_fileWatch, &FileWatch::changed, this, &TForm1::fileChanged);
+    auto guarded = [this](void (TForm1::*slot)()) {
+        return [this, slot] { Application->guard([&] { (this->*slot)(); }); };
+    };
+    m_pictureMenu = new PictureMenu(
+        *this, {guarded(&TForm1::savePicture), guarded(&TForm1::copyPicture),
+                guarded(&TForm1::printPicture), guarded(&TForm1::figureFromRules),
+                [this](double pixelsPerSecond) { m_speed = pixelsPerSecond; },
+                [this](bool) { showRobot(); },
+                [this](bool on) {
+                    m_fileWatch->setPath(QString::fromStdString(FILENAME));
+                    m_fileWatch->setEnabled(on);
+                },
+                [this] { Image1->resetZoom(); }, [this](int steps) { Image1->zoomSteps(steps); },
+                // From the keyboard the menu opens over the visible part of the area.
+                [this] {
+                    const QRect shown = Image1->visibleRegion().boundingRect();
+                    return Image1->mapToGlobal(shown.isEmpty() ? QPoint(0, 0) : shown.center());
+                },
+                [this] {
+                    if (m_watch) return false;
+                    updatePictureActions();
+                    return true;
+                }});
+    updatePictureActions();
     Image1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Image1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { showPictureMenu(Image1->mapToGlobal(pos)); });
-    // From the keyboard the menu opens over the visible part of the area.
-    auto* menuKey = new QAction(this);
-    menuKey->setShortcuts({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
-    menuKey->setShortcutContext(Qt::WindowShortcut);
-    addAction(menuKey);
-    connect(menuKey, &QAction::triggered, this, [this] {
-        const QRect shown = Image1->visibleRegion().boundingRect();
-        showPictureMenu(Image1->mapToGlobal(shown.isEmpty() ? QPoint(0, 0) : shown.center()));
-    });
+            [this](const QPoint& pos) { m_pictureMenu->popup(Image1->mapToGlobal(pos)); });
     for (QLineEdit* e : {dlzkaKroku, uholDolava, uholDoprava})
         connect(e, &QLineEdit::textChanged, this, [this, e] { clearMark(e); });
     Image1->setToolTip("Pravé tlačidlo myši: uložiť, kopírovať alebo vytlačiť obrázok, "
@@ -219,74 +234,32 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_ui(std::make_unique<Ui::TForm
 
 TForm1::~TForm1() = default;
 
-// The menu's first part keeps the picture; its shortcuts work in the whole window.
-void TForm1::addPictureItems() {
-    auto action = [this](const QString& text, const QKeySequence& key, void (TForm1::*slot)()) {
-        QAction* a = m_menu->addAction(text);
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        connect(a, &QAction::triggered, this,
-                [this, slot] { Application->guard([&] { (this->*slot)(); }); });
-        return a;
-    };
-    m_save = action("&Uložiť obrázok…", QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::savePicture);
-    m_copy = action("&Kopírovať obrázok", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
-                    &TForm1::copyPicture);
-    m_print = action("&Tlačiť…", QKeySequence(Qt::CTRL | Qt::Key_P), &TForm1::printPicture);
-    updatePictureActions();
+QMenu* TForm1::pictureMenu() const {
+    return m_pictureMenu->menu();
 }
-
-// The second part is for watching it draw.
-void TForm1::addWatchingItems() {
-    m_menu->addSeparator();
-    m_speedMenu = m_menu->addMenu("&Rýchlosť kreslenia");
-    auto* speeds = new QActionGroup(this);
-    for (auto [text, pixelsPerSecond] :
-         {std::pair{"&Okamžite", 0.0}, std::pair{"&Rýchlo", 5000.0}, std::pair{"&Stredne", 500.0},
-          std::pair{"&Pomaly", 50.0}}) {
-        QAction* a = m_speedMenu->addAction(text);
-        a->setCheckable(true);
-        a->setChecked(pixelsPerSecond == 0);
-        speeds->addAction(a);
-        connect(a, &QAction::triggered, this, [this, pps = pixelsPerSecond] { m_speed = pps; });
-    }
-    m_showRobot = m_menu->addAction("Ukázať r&obota");
-    m_showRobot->setCheckable(true);
-    connect(m_showRobot, &QAction::toggled, this, &TForm1::showRobot);
-    m_originalSize = m_menu->addAction("&Pôvodná veľkosť");
-    m_originalSize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
-    m_originalSize->setShortcutContext(Qt::WindowShortcut);
-    addAction(m_originalSize);
-    connect(m_originalSize, &QAction::triggered, Image1, &TImage::resetZoom);
-    m_followFile = m_menu->addAction("Prekresliť pri &zmene súboru");
-    m_followFile->setCheckable(true);
-    m_fileWatch = new FileWatch(this);
-    connect(m_followFile, &QAction::toggled, this, [this](bool on) {
-        m_fileWatch->setPath(QString::fromStdString(FILENAME));
-        m_fileWatch->setEnabled(on);
-    });
-    connect(m_fileWatch, &FileWatch::changed, this, &TForm1::fileChanged);
-    // The last item makes a figure from rules.
-    m_menu->addSeparator();
-    m_rules = m_menu->addAction("&Obrázok z pravidiel…");
-    m_rules->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    m_rules->setShortcutContext(Qt::WindowShortcut);
-    addAction(m_rules);
-    connect(m_rules, &QAction::triggered, this,
-            [this] { Application->guard([this] { figureFromRules(); }); });
-    // Zooming around the area's centre, by the keyboard.
-    for (auto [keys, steps] :
-         {std::pair{QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Plus),
-                                        QKeySequence(Qt::CTRL | Qt::Key_Equal)},
-                    1},
-          std::pair{QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Minus)}, -1}}) {
-        auto* zoom = new QAction(this);
-        zoom->setShortcuts(keys);
-        zoom->setShortcutContext(Qt::WindowShortcut);
-        addAction(zoom);
-        connect(zoom, &QAction::triggered, this, [this, n = steps] { Image1->zoomSteps(n); });
-    }
+QAction* TForm1::saveAction() const {
+    return m_pictureMenu->save();
+}
+QAction* TForm1::copyAction() const {
+    return m_pictureMenu->copy();
+}
+QAction* TForm1::printAction() const {
+    return m_pictureMenu->print();
+}
+QMenu* TForm1::speedMenu() const {
+    return m_pictureMenu->speedMenu();
+}
+QAction* TForm1::showRobotAction() const {
+    return m_pictureMenu->showRobot();
+}
+QAction* TForm1::originalSizeAction() const {
+    return m_pictureMenu->originalSize();
+}
+QAction* TForm1::followFileAction() const {
+    return m_pictureMenu->followFile();
+}
+QAction* TForm1::rulesAction() const {
+    return m_pictureMenu->rules();
 }
 
 bool TForm1::pictureReady() const {
@@ -294,14 +267,7 @@ bool TForm1::pictureReady() const {
 }
 
 void TForm1::updatePictureActions() {
-    for (QAction* a : {m_save, m_copy, m_print})
-        a->setEnabled(Image1->hasCanvas());
-}
-
-void TForm1::showPictureMenu(const QPoint& globalPos) {
-    if (m_watch) return;
-    updatePictureActions();
-    m_menu->popup(globalPos);
+    m_pictureMenu->enablePictureItems(Image1->hasCanvas());
 }
 
 BackgroundWrite::Result TForm1::writeInBackground(const QString& label, const std::string& path,
@@ -398,7 +364,7 @@ void TForm1::printPicture() {
 }
 
 void TForm1::showRobot() {
-    if (m_showRobot->isChecked() && m_robotKnown)
+    if (m_pictureMenu->showRobot()->isChecked() && m_robotKnown)
         Image1->setMarker(TImage::Marker{m_robotX, m_robotY, m_robotHeading});
     else
         Image1->setMarker(std::nullopt);
@@ -534,7 +500,7 @@ void TForm1::kresliClick(QObject*) {
     // The area is cleared: the robot is shown again where this pass leaves it.
     m_robotKnown = false;
     Image1->setMarker(std::nullopt);
-    if (m_speed > 0) watch.pace(m_speed, m_showRobot->isChecked());
+    if (m_speed > 0) watch.pace(m_speed, m_pictureMenu->showRobot()->isChecked());
     // What the SVG holds: the lines drawn from this clearing of the area on.
     m_lines = std::make_unique<SvgLines>();
     struct Recording {

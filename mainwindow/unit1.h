@@ -23,6 +23,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class PassWatch;
+class PictureMenu;
 class SvgLines;
 class TImage;
 namespace Ui {
@@ -64,10 +65,10 @@ public:
     void openFile(const std::string& path);
 
     // The drawing area's menu; its actions' shortcuts work in the whole window.
-    QMenu* pictureMenu() const { return m_menu; }
-    QAction* saveAction() const { return m_save; }
-    QAction* copyAction() const { return m_copy; }
-    QAction* printAction() const { return m_print; }
+    QMenu* pictureMenu() const;
+    QAction* saveAction() const;
+    QAction* copyAction() const;
+    QAction* printAction() const;
     void savePicture();
     void copyPicture();
     void printPicture();
@@ -76,16 +77,16 @@ public:
 
     // Watching the drawing: its pace in pixels of path a second (0 at
     // once), the robot over the picture, the view's zoom, the file followed.
-    QMenu* speedMenu() const { return m_speedMenu; }
+    QMenu* speedMenu() const;
     double drawingSpeed() const { return m_speed; }
-    QAction* showRobotAction() const { return m_showRobot; }
-    QAction* originalSizeAction() const { return m_originalSize; }
-    QAction* followFileAction() const { return m_followFile; }
+    QAction* showRobotAction() const;
+    QAction* originalSizeAction() const;
+    QAction* followFileAction() const;
     FileWatch* fileWatch() const { return m_fileWatch; }
 
     // A figure from L-system rules: the dialog writes its command file,
     // which then becomes FILENAME and is drawn.
-    QAction* rulesAction() const { return m_rules; }
+    QAction* rulesAction() const;
     void figureFromRules();
 
 protected:
@@ -99,11 +100,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void addPictureItems();
-    void addWatchingItems();
     bool pictureReady() const;
     void updatePictureActions();
-    void showPictureMenu(const QPoint& globalPos);
     void markInvalid(QLineEdit* edit);
     void clearMark(QLineEdit* edit);
     void showRobot();
@@ -120,18 +118,10 @@ private:
     std::unique_ptr<Ui::TForm1> m_ui;
     PassWatch* m_watch = nullptr; // while a pass runs
     DesignScroller* m_scroller = nullptr;
-    QMenu* m_menu = nullptr;
-    QAction* m_save = nullptr;
-    QAction* m_copy = nullptr;
-    QAction* m_print = nullptr;
+    PictureMenu* m_pictureMenu = nullptr;
     // Every line drawn since the area was last cleared, for SVG.
     std::unique_ptr<SvgLines> m_lines;
-    QMenu* m_speedMenu = nullptr;
     double m_speed = 0;
-    QAction* m_showRobot = nullptr;
-    QAction* m_originalSize = nullptr;
-    QAction* m_followFile = nullptr;
-    QAction* m_rules = nullptr;
     RulesDialog* m_rulesDialog = nullptr; // while it is open
     std::unique_ptr<PreviewWorker> m_previewWorker;
     BackgroundWrite* m_write = nullptr; // while a picture is written

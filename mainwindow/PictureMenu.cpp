@@ -1,0 +1,92 @@
+#include "mainwindow/PictureMenu.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QKeySequence>
+#include <QMenu>
+#include <QWidget>
+
+PictureMenu::PictureMenu(QWidget& window, Handlers handlers)
+    : QObject(&window), m_window(window), m_handlers(std::move(handlers)),
+      m_menu(new QMenu(&window)) {
+    addPictureItems();
+    addWatchingItems();
+    // From the keyboard the menu opens where the form says.
+    QAction* menuKey = windowAction(
+        QString(), {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
+    connect(menuKey, &QAction::triggered, this, [this] { popup(m_handlers.keyboardPlace()); });
+}
+
+// An action whose shortcuts work in the whole window.
+QAction* PictureMenu::windowAction(const QString& text, const QList<QKeySequence>& keys) {
+    auto* a = new QAction(text, &m_window);
+    a->setShortcuts(keys);
+    a->setShortcutContext(Qt::WindowShortcut);
+    m_window.addAction(a);
+    return a;
+}
+
+// The first part keeps the picture.
+void PictureMenu::addPictureItems() {
+    auto item = [this](const QString& text, const QKeySequence& key,
+                       const std::function<void()>& handler) {
+        QAction* a = windowAction(text, {key});
+        m_menu->addAction(a);
+        connect(a, &QAction::triggered, this, [handler] { handler(); });
+        return a;
+    };
+    m_save = item("&Uložiť obrázok…", QKeySequence(Qt::CTRL | Qt::Key_S), m_handlers.save);
+    m_copy =
+        item("&Kopírovať obrázok", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), m_handlers.copy);
+    m_print = item("&Tlačiť…", QKeySequence(Qt::CTRL | Qt::Key_P), m_handlers.print);
+}
+
+// The second part is for watching it draw; the last item makes a figure
+// from rules.
+void PictureMenu::addWatchingItems() {
+    m_menu->addSeparator();
+    m_speedMenu = m_menu->addMenu("&Rýchlosť kreslenia");
+    auto* speeds = new QActionGroup(this);
+    for (auto [text, pixelsPerSecond] :
+         {std::pair{"&Okamžite", 0.0}, std::pair{"&Rýchlo", 5000.0}, std::pair{"&Stredne", 500.0},
+          std::pair{"&Pomaly", 50.0}}) {
+        QAction* a = m_speedMenu->addAction(text);
+        a->setCheckable(true);
+        a->setChecked(pixelsPerSecond == 0);
+        speeds->addAction(a);
+        connect(a, &QAction::triggered, this,
+                [this, pps = pixelsPerSecond] { m_handlers.speed(pps); });
+    }
+    m_showRobot = m_menu->addAction("Ukázať r&obota");
+    m_showRobot->setCheckable(true);
+    connect(m_showRobot, &QAction::toggled, this, [this](bool on) { m_handlers.showRobot(on); });
+    m_originalSize = windowAction("&Pôvodná veľkosť", {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    m_menu->addAction(m_originalSize);
+    connect(m_originalSize, &QAction::triggered, this, [this] { m_handlers.originalSize(); });
+    m_followFile = m_menu->addAction("Prekresliť pri &zmene súboru");
+    m_followFile->setCheckable(true);
+    connect(m_followFile, &QAction::toggled, this, [this](bool on) { m_handlers.follow(on); });
+    m_menu->addSeparator();
+    m_rules = windowAction("&Obrázok z pravidiel…", {QKeySequence(Qt::CTRL | Qt::Key_L)});
+    m_menu->addAction(m_rules);
+    connect(m_rules, &QAction::triggered, this, [this] { m_handlers.rules(); });
+    // Zooming around the area's centre, by the keyboard.
+    for (auto [keys, steps] :
+         {std::pair{QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                                        QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+                    1},
+          std::pair{QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Minus)}, -1}}) {
+        QAction* zoom = windowAction(QString(), keys);
+        connect(zoom, &QAction::triggered, this, [this, n = steps] { m_handlers.zoom(n); });
+    }
+}
+
+void PictureMenu::enablePictureItems(bool enabled) {
+    for (QAction* a : {m_save, m_copy, m_print})
+        a->setEnabled(enabled);
+}
+
+void PictureMenu::popup(const QPoint& globalPos) {
+    if (m_handlers.mayOpen && !m_handlers.mayOpen()) return;
+    m_menu->popup(globalPos);
+}

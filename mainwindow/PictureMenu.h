@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPoint>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+// The drawing area's menu, built apart from the form that paints and
+// draws: its items in order, and their shortcuts, which work in the whole
+// window. What each item does is the form's, handed in.
+class PictureMenu : public QObject {
+public:
+    struct Handlers {
+        std::function<void()> save, copy, print, rules;
+        std::function<void(double pixelsPerSecond)> speed;
+        std::function<void(bool shown)> showRobot;
+        std::function<void(bool followed)> follow;
+        std::function<void()> originalSize;
+        std::function<void(int steps)> zoom; // twice as large per step, around the centre
+        // Where the menu key opens the menu, on the screen.
+        std::function<QPoint()> keyboardPlace;
+        // Called before the menu opens; false keeps it shut.
+        std::function<bool()> mayOpen;
+    };
+    PictureMenu(QWidget& window, Handlers handlers);
+
+    QMenu* menu() const { return m_menu; }
+    QAction* save() const { return m_save; }
+    QAction* copy() const { return m_copy; }
+    QAction* print() const { return m_print; }
+    QMenu* speedMenu() const { return m_speedMenu; }
+    QAction* showRobot() const { return m_showRobot; }
+    QAction* originalSize() const { return m_originalSize; }
+    QAction* followFile() const { return m_followFile; }
+    QAction* rules() const { return m_rules; }
+
+    // Save, copy and print are for a picture that is there.
+    void enablePictureItems(bool enabled);
+    void popup(const QPoint& globalPos);
+
+private:
+    QAction* windowAction(const QString& text, const QList<QKeySequence>& keys);
+    void addPictureItems();
+    void addWatchingItems();
+
+    QWidget& m_window;
+    Handlers m_handlers;
+    QMenu* m_menu;
+    QAction *m_save = nullptr, *m_copy = nullptr, *m_print = nullptr;
+    QMenu* m_speedMenu = nullptr;
+    QAction *m_showRobot = nullptr, *m_originalSize = nullptr, *m_followFile = nullptr;
+    QAction* m_rules = nullptr;
+};
