@@ -41,7 +41,9 @@ void FigurePreview::paintEvent(QPaintEvent*) {
     p.drawPath(path);
 }
 
-PreviewWorker::PreviewWorker() : m_thread([this] { loop(); }) {}
+PreviewWorker::PreviewWorker()
+    : m_pool(std::min(WorkerPool::coreCount(), CalibrationPlan::candidates)),
+      m_thread([this] { loop(); }) {}
 
 PreviewWorker::~PreviewWorker() {
     {
@@ -115,7 +117,7 @@ void PreviewWorker::run(const Job& job, const std::atomic<bool>& cancel) {
                 writer.finish();
             },
             job.description.width / 2.0, job.description.height / 2.0, 0, job.description.width / 2,
-            job.description.height / 2);
+            job.description.height / 2, &m_pool);
         deliver([&](Receiver& r) {
             if (r.angled) r.angled(job.generation, choice.angle);
         });

@@ -2,6 +2,7 @@
 
 #include "lsystem/LSystem.h"
 #include "lsystem/Outline.h"
+#include "replay/WorkerPool.h"
 
 #include <QWidget>
 
@@ -36,7 +37,8 @@ private:
 // first, then the angle the automatic mode chooses for the figure's bytes,
 // or the reason the figure cannot be made. The thread lives as long as the
 // worker, so that a dialog that closes only abandons its work and never
-// waits for it.
+// waits for it; its candidates run on a pool of its own, so that a pass
+// never waits for a preview, nor a preview for a pass.
 class PreviewWorker {
 public:
     struct Job {
@@ -72,5 +74,6 @@ private:
     std::optional<Job> m_next;
     std::shared_ptr<std::atomic<bool>> m_cancel = std::make_shared<std::atomic<bool>>(false);
     bool m_quit = false;
+    WorkerPool m_pool;
     std::thread m_thread;
 };

@@ -386,7 +386,8 @@ void TForm1::fileChanged() {
 }
 
 bool TForm1::busyElsewhere() const {
-    // The dialog's preview replays candidates too: a pass waits for it.
+    // A redraw never runs under a box or a dialog of the program, nor
+    // during a pass or a write.
     return m_watch || m_write || m_rulesDialog || QApplication::activeModalWidget() ||
            QApplication::activePopupWidget();
 }

@@ -57,8 +57,9 @@ AngleChoice chooseAngle(const std::string& fileName, double startX, double start
 }
 
 AngleChoice chooseAngle(const BlockSource& source, double startX, double startY,
-                        double startHeading, double targetX, double targetY) {
+                        double startHeading, double targetX, double targetY, WorkerPool* pool) {
     return chooseNearest(replayCandidates(source, startX, startY, startHeading,
-                                          CalibrationPlan::step, CalibrationPlan::angles()),
+                                          CalibrationPlan::step, CalibrationPlan::angles(), nullptr,
+                                          pool),
                          targetX, targetY);
 }

@@ -41,6 +41,8 @@ AngleChoice chooseNearest(const CandidateReplays& replays, double targetX, doubl
 AngleChoice chooseAngle(const std::string& fileName, double startX, double startY,
                         double startHeading, double targetX, double targetY,
                         ReadMonitor* monitor = nullptr);
-// The same for bytes that are being made, not read.
+// The same for bytes that are being made, not read, on the pool given or
+// the shared one.
 AngleChoice chooseAngle(const BlockSource& source, double startX, double startY,
-                        double startHeading, double targetX, double targetY);
+                        double startHeading, double targetX, double targetY,
+                        WorkerPool* pool = nullptr);

@@ -239,11 +239,11 @@ private:
 
 CandidateReplays replayCandidates(const BlockSource& source, double x, double y, double heading,
                                   double step, const std::vector<double>& angles,
-                                  ReadMonitor* monitor) {
-    // The shared pool runs one job at a time, whichever thread asks.
-    static std::mutex oneAtATime;
-    std::lock_guard lock(oneAtATime);
-    Lockstep lockstep(WorkerPool::shared(), angles, step, {x, y, heading}, monitor);
+                                  ReadMonitor* monitor, WorkerPool* pool) {
+    WorkerPool& workers = pool ? *pool : WorkerPool::shared();
+    // A pool runs one job at a time, whichever thread asks.
+    const auto reserved = workers.reserve();
+    Lockstep lockstep(workers, angles, step, {x, y, heading}, monitor);
     lockstep.read(source);
     return lockstep.result();
 }

@@ -6,6 +6,7 @@
 
 class ReadMonitor;
 class TTextFile;
+class WorkerPool;
 
 // Where one candidate's robot ended.
 struct CandidateEnd {
@@ -34,9 +35,10 @@ CandidateReplays replayCandidates(TTextFile& file, double x, double y, double he
 // The same over bytes that are not in a file: the source hands them to its
 // argument a block at a time, and whatever it throws ends the replays. The
 // monitor, when given, is told of the waits for the workers, and may stop
-// the replays as the file's does.
+// the replays as the file's does. The candidates run on the pool given, or
+// on the shared one; a pool runs one caller's replays at a time.
 using Blocks = std::function<void(const char* bytes, std::size_t count)>;
 using BlockSource = std::function<void(const Blocks& blocks)>;
 CandidateReplays replayCandidates(const BlockSource& source, double x, double y, double heading,
                                   double step, const std::vector<double>& angles,
-                                  ReadMonitor* monitor = nullptr);
+                                  ReadMonitor* monitor = nullptr, WorkerPool* pool = nullptr);

@@ -30,6 +30,8 @@ public:
     // threw.
     void wait();
     bool busy() const;
+    // One caller's jobs at a time: held for as long as a caller's jobs run.
+    std::unique_lock<std::mutex> reserve() { return std::unique_lock(m_reserved); }
 
     // The pool the calibration uses: as many workers as the cores this
     // process may run on, never more than 31. Started at its first use.
@@ -42,6 +44,7 @@ public:
 private:
     void run(int worker, std::stop_token stop);
 
+    std::mutex m_reserved;
     mutable std::mutex m_mutex;
     std::condition_variable_any m_wake;
     std::condition_variable m_done;
