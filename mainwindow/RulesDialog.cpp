@@ -332,6 +332,7 @@ void RulesDialog::fieldsChanged() {
     m_angle.reset();
     m_preview->setOutline(nullptr);
     m_writeButton->setEnabled(false);
+    m_submitted = r.description;
     if (!r.description) {
         m_worker->abandon();
         m_report->setText("Opravte vyznačené polia.");
@@ -435,7 +436,7 @@ void RulesDialog::updateReport() {
         lines << "Automatický režim: hľadám uhol…";
     } else {
         const QString angle = QString::fromStdString(FloatToStr(*m_angle));
-        const auto unit = description() ? description()->unit : 0.0;
+        const double unit = m_submitted ? m_submitted->unit : 0.0;
         lines << (std::abs(*m_angle - unit) < 1e-12
                       ? QString("Automatický režim zvolí uhol %1, jednotku.").arg(angle)
                       : QString("Automatický režim zvolí uhol %1, nie jednotku: nakreslí "

@@ -94,6 +94,7 @@ private:
     int m_generation = 0;
     std::shared_ptr<const lsystem::Outline> m_outline;
     std::optional<double> m_angle;
+    std::optional<lsystem::Description> m_submitted; // what the preview shows
     QString m_written;
     std::unique_ptr<PreviewWorker> m_ownWorker;
     PreviewWorker* m_worker = nullptr;

@@ -234,34 +234,6 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_ui(std::make_unique<Ui::TForm
 
 TForm1::~TForm1() = default;
 
-QMenu* TForm1::pictureMenu() const {
-    return m_pictureMenu->menu();
-}
-QAction* TForm1::saveAction() const {
-    return m_pictureMenu->save();
-}
-QAction* TForm1::copyAction() const {
-    return m_pictureMenu->copy();
-}
-QAction* TForm1::printAction() const {
-    return m_pictureMenu->print();
-}
-QMenu* TForm1::speedMenu() const {
-    return m_pictureMenu->speedMenu();
-}
-QAction* TForm1::showRobotAction() const {
-    return m_pictureMenu->showRobot();
-}
-QAction* TForm1::originalSizeAction() const {
-    return m_pictureMenu->originalSize();
-}
-QAction* TForm1::followFileAction() const {
-    return m_pictureMenu->followFile();
-}
-QAction* TForm1::rulesAction() const {
-    return m_pictureMenu->rules();
-}
-
 bool TForm1::pictureReady() const {
     return !m_watch && Image1->hasCanvas();
 }

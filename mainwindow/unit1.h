@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwindow/BackgroundWrite.h"
+#include "mainwindow/PictureMenu.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 
@@ -23,7 +24,6 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class PassWatch;
-class PictureMenu;
 class SvgLines;
 class TImage;
 namespace Ui {
@@ -65,10 +65,10 @@ public:
     void openFile(const std::string& path);
 
     // The drawing area's menu; its actions' shortcuts work in the whole window.
-    QMenu* pictureMenu() const;
-    QAction* saveAction() const;
-    QAction* copyAction() const;
-    QAction* printAction() const;
+    QMenu* pictureMenu() const { return m_pictureMenu->menu(); }
+    QAction* saveAction() const { return m_pictureMenu->save(); }
+    QAction* copyAction() const { return m_pictureMenu->copy(); }
+    QAction* printAction() const { return m_pictureMenu->print(); }
     void savePicture();
     void copyPicture();
     void printPicture();
@@ -77,16 +77,16 @@ public:
 
     // Watching the drawing: its pace in pixels of path a second (0 at
     // once), the robot over the picture, the view's zoom, the file followed.
-    QMenu* speedMenu() const;
+    QMenu* speedMenu() const { return m_pictureMenu->speedMenu(); }
     double drawingSpeed() const { return m_speed; }
-    QAction* showRobotAction() const;
-    QAction* originalSizeAction() const;
-    QAction* followFileAction() const;
+    QAction* showRobotAction() const { return m_pictureMenu->showRobot(); }
+    QAction* originalSizeAction() const { return m_pictureMenu->originalSize(); }
+    QAction* followFileAction() const { return m_pictureMenu->followFile(); }
     FileWatch* fileWatch() const { return m_fileWatch; }
 
     // A figure from L-system rules: the dialog writes its command file,
     // which then becomes FILENAME and is drawn.
-    QAction* rulesAction() const;
+    QAction* rulesAction() const { return m_pictureMenu->rules(); }
     void figureFromRules();
 
 protected:

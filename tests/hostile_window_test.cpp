@@ -227,9 +227,13 @@ TEST_F(HostileWindow, APrintToAFileThatCannotBeWrittenSaysSo) {
         {"/dev/full", std::strerror(ENOSPC)},
         {"/", std::strerror(EISDIR)},
         {"/proc/version", std::strerror(EACCES)},
+        {"pipe", "nobody reads the pipe"},
     };
-    for (const Case& c : cases) {
+    const std::string pipe = fifo();
+    for (Case& c : cases) {
         SCOPED_TRACE(c.target);
+        if (c.target == std::string("pipe")) c.target = pipe.c_str();
+        PipeWatchdog watchdog(pipe);
         messages.clear();
         setPrinterChooser([&](QPrinter& printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
@@ -237,6 +241,7 @@ TEST_F(HostileWindow, APrintToAFileThatCannotBeWrittenSaysSo) {
             return true;
         });
         form->printAction()->trigger();
+        EXPECT_FALSE(watchdog.fired()) << "the print waited for a reader";
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_TRUE(has(messages[0], "Obrázok sa nepodarilo vytlačiť.")) << messages[0];
         EXPECT_TRUE(has(messages[0], c.reason)) << messages[0];
