@@ -1,9 +1,15 @@
 #include "mainwindow/PicturePrint.h"
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+
+#include <sys/stat.h>
 
 namespace {
 PrinterChooser& printerChooser() {
@@ -25,9 +31,43 @@ bool printPicture(QPrinter& printer, const QImage& picture) {
     return painter.end();
 }
 
+// Qt's dialog tries the file it prints to by opening it, when its print
+// button is pressed, which for a pipe waits for a reader. Such a file (no
+// regular file, no folder) is tried as a new file of the program's own
+// instead; the print is written to the file asked for afterwards, as a
+// picture is saved, where waiting can end.
+PrintDialog::PrintDialog(QPrinter* printer, QWidget* parent) : QPrintDialog(printer, parent) {
+    // The press is heard before the dialog's own check.
+    if (auto* buttons = findChild<QDialogButtonBox*>())
+        connect(buttons, &QDialogButtonBox::clicked, this, [this, buttons](QAbstractButton* b) {
+            if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) divertPipe();
+        });
+}
+
+void PrintDialog::divertPipe() {
+    auto* name = findChild<QLineEdit*>("filename");
+    if (!name || !name->isEnabled() || !m_scratch.isValid()) return;
+    const QString asked = name->text();
+    struct stat st {};
+    if (::stat(QFile::encodeName(asked).constData(), &st) != 0 || S_ISREG(st.st_mode) ||
+        S_ISDIR(st.st_mode))
+        return;
+    m_asked = asked;
+    name->setText(m_scratch.filePath("print.pdf"));
+    // Shown as asked again once the check is over, whatever it found.
+    QMetaObject::invokeMethod(
+        this, [this, name, asked] { name->setText(asked); }, Qt::QueuedConnection);
+}
+
+void PrintDialog::accept() {
+    QPrintDialog::accept();
+    if (!m_asked.isEmpty()) printer()->setOutputFileName(m_asked);
+    m_asked.clear();
+}
+
 bool choosePrinter(QPrinter& printer, QWidget* parent) {
     if (printerChooser()) return printerChooser()(printer);
-    QPrintDialog dialog(&printer, parent);
+    PrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QPrintDialog>
+#include <QTemporaryDir>
+
 #include <functional>
 
 class QImage;
@@ -11,7 +14,19 @@ class QWidget;
 // False when the printer could not be started or finished.
 bool printPicture(QPrinter& printer, const QImage& picture);
 
-// Qt's print dialog on the printer: true when the user chose to print.
+// Qt's print dialog, which never waits for a pipe it is to print into.
+class PrintDialog : public QPrintDialog {
+public:
+    PrintDialog(QPrinter* printer, QWidget* parent);
+    void accept() override;
+
+private:
+    void divertPipe();
+    QTemporaryDir m_scratch;
+    QString m_asked; // the pipe to print into, while the dialog tries another file
+};
+
+// The print dialog on the printer: true when the user chose to print.
 bool choosePrinter(QPrinter& printer, QWidget* parent);
 
 // Tests set up the printer (a PDF file, say) instead of a person answering

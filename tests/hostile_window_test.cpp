@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -256,6 +257,35 @@ TEST_F(HostileWindow, APrintToAFileThatCannotBeWrittenSaysSo) {
     form->printAction()->trigger();
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(readFile(dir.path("print.pdf")).substr(0, 5), "%PDF-");
+}
+
+// Qt's print dialog itself tries the file it is to print into: a pipe
+// nobody reads is chosen without waiting for a reader.
+TEST_F(HostileWindow, ThePrintDialogNeverWaitsForAPipe) {
+    const std::string pipe = fifo();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(q(pipe));
+    PrintDialog dialog(&printer, form.get());
+    dialog.show(); // as exec() shows it: the printer's settings reach the form then
+    auto* name = dialog.findChild<QLineEdit*>("filename");
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(name->isEnabled());
+    EXPECT_EQ(name->text(), q(pipe));
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    QAbstractButton* print = nullptr;
+    for (QAbstractButton* b : buttons->buttons())
+        if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) print = b;
+    ASSERT_NE(print, nullptr);
+    {
+        PipeWatchdog watchdog(pipe);
+        QTest::mouseClick(print, Qt::LeftButton);
+        EXPECT_FALSE(watchdog.fired()) << "the dialog waited for a reader";
+    }
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(printer.outputFileName(), q(pipe));
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
 }
 
 // A file no one may write (/proc/version) says so, in both saves.
