@@ -2,8 +2,10 @@
 // and R letters, streaming, so that no expanded string is ever held whole.
 #include "app/LsystemOptions.h"
 #include "lsystem/Figure.h"
+#include "lsystem/FigureFile.h"
 #include "platform/Conversions.h"
 #include "platform/OutputFile.h"
+#include "platform/Spool.h"
 #include "platform/StandardStreams.h"
 #include "replay/CalibrationPlan.h"
 
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -63,7 +66,7 @@ void report(const lsystem::Description& d, const lsystem::Figures& f) {
 // The angle the automatic mode's own calibration chooses for the file, from
 // the centre of an area of this size.
 void reportCalibration(const lsystem::Description& d, const std::string& source) {
-    DefaultFormatSettings.DecimalSeparator = ".";
+    DefaultFormatSettings.DecimalSeparator = std::string(1, '.');
     try {
         const AngleChoice choice =
             chooseAngle(source, d.width / 2.0, d.height / 2.0, 0, d.width / 2, d.height / 2);
@@ -80,21 +83,6 @@ void reportCalibration(const lsystem::Description& d, const std::string& source)
     } catch (const std::exception& error) {
         std::fprintf(stderr, "robot-lsystem: the calibration failed: %s\n", error.what());
     }
-}
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
 }
 
 } // namespace
@@ -128,61 +116,37 @@ int main(int argc, char** argv) {
         }
     }
     const bool calibrating = o.calibrate && !o.quiet;
-    std::FILE* spool = nullptr;
-    if (calibrating && (!file || file->inPlace())) {
-        errno = 0;
-        spool = std::tmpfile();
-        if (!spool) {
-            std::fprintf(stderr, "robot-lsystem: cannot keep a copy for the calibration: %s\n",
-                         std::strerror(errno ? errno : EIO));
-            return 1;
-        }
-    }
-    // The first failed write ends the walk.
-    struct WriteStopped {};
-    int stdoutError = 0, spoolError = 0;
-    lsystem::Figures figures;
-    try {
-        figures = figure->write([&](const char* data, std::size_t size) {
-            if (file) {
-                file->write(data, size);
-                if (file->failed()) throw WriteStopped{};
-            } else if (!writeAll(STDOUT_FILENO, data, size)) {
-                stdoutError = errno ? errno : EIO;
-                throw WriteStopped{};
-            }
-            if (spool && !writeAll(fileno(spool), data, size)) {
-                spoolError = errno ? errno : EIO;
-                throw WriteStopped{};
-            }
-        });
-    } catch (const WriteStopped&) {
-    }
-    if (spool && spoolError) {
+    Spool copy;
+    const bool copied = calibrating && (!file || file->inPlace());
+    if (copied && !copy.create()) {
         std::fprintf(stderr, "robot-lsystem: cannot keep a copy for the calibration: %s\n",
-                     std::strerror(spoolError));
-        std::fclose(spool);
+                     std::strerror(copy.error()));
+        return 1;
+    }
+    lsystem::FigureOutput out;
+    out.file = file.get();
+    out.fd = STDOUT_FILENO;
+    out.copy = copied ? &copy : nullptr;
+    const std::optional<lsystem::Figures> figures = lsystem::writeFigure(*figure, out);
+    if (copy.error()) {
+        std::fprintf(stderr, "robot-lsystem: cannot keep a copy for the calibration: %s\n",
+                     std::strerror(copy.error()));
         return 1;
     }
     if (file && !file->commit()) {
         std::fprintf(stderr, "robot-lsystem: Cannot write %s: %s\n", o.out->c_str(),
                      file->errorText().c_str());
-        if (spool) std::fclose(spool);
         return 1;
     }
-    if (stdoutError) {
-        std::fprintf(stderr, "robot-lsystem: write error: %s\n", std::strerror(stdoutError));
-        if (spool) std::fclose(spool);
+    if (out.fdError) {
+        std::fprintf(stderr, "robot-lsystem: write error: %s\n", std::strerror(out.fdError));
         return 1;
     }
 
-    if (!o.quiet) {
-        report(o.system, figures);
-        if (calibrating)
-            reportCalibration(o.system,
-                              spool ? "/proc/self/fd/" + std::to_string(fileno(spool)) : *o.out);
+    if (!o.quiet && figures) {
+        report(o.system, *figures);
+        if (calibrating) reportCalibration(o.system, copied ? copy.path() : *o.out);
     }
-    if (spool) std::fclose(spool);
     if (const std::string reason = closeStandardOutput(); !reason.empty()) {
         std::fprintf(stderr, "robot-lsystem: write error: %s\n", reason.c_str());
         return 1;

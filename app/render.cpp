@@ -210,12 +210,12 @@ int main(int argc, char** argv) {
                                 std::to_string(options.height) + " does not fit in memory");
             const bool svg = svgOutput(options, out);
             SvgLines lines;
-            const PassResult result = drawingPass(
-                fields, *image, file,
-                [&] {
-                    if (svg) lines.attach(image->Canvas());
-                },
-                progress ? &fileProgress : nullptr);
+            PassContext context;
+            context.control = progress ? &fileProgress : nullptr;
+            context.beforeDrawing = [&] {
+                if (svg) lines.attach(image->Canvas());
+            };
+            const PassResult result = drawingPass(fields, *image, file, context);
             lines.detach();
             if (toFolder(options)) makeFolder(*options.out);
             if (svg)

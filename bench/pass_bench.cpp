@@ -154,12 +154,15 @@ int runOne(int argc, char** argv, long letters) {
     dropSessionNotes();
     TApplication application(argc, argv);
     Application->Initialize();
-    setErrorBox([](const QString&, const QString& text) {
+    Services services;
+    services.errorBox = [](const QString&, const QString& text) {
         std::fprintf(stderr, "error: %s\n", qPrintable(text));
         return ErrorAnswer::Ok;
-    });
-    TForm1* form;
-    Application->CreateForm(form);
+    };
+    WorkerPool workers(WorkerPool::calibrationThreads(0));
+    services.workers = &workers;
+    auto owned = std::make_unique<TForm1>(nullptr, services);
+    TForm1* form = owned.get();
 
     QTemporaryDir dir;
     const std::string path = dir.filePath("ZAda.txt").toStdString();
@@ -204,15 +207,15 @@ int runOne(int argc, char** argv, long letters) {
     for (int i = 0; i < 3; ++i) {
         form->CheckBox1->setChecked(false);
         std::chrono::steady_clock::time_point asked{};
-        PassWatch::setCancelHook([&](int replay, std::uint64_t read, qint64) {
+        form->services().stopPass = [&](int replay, std::uint64_t read, qint64) {
             if (replay != 1 || read < std::uint64_t(letters) / 2) return false;
             asked = std::chrono::steady_clock::now();
             return true;
-        });
+        };
         form->kresli->click();
         const auto ended = std::chrono::steady_clock::now();
-        PassWatch::setCancelHook({});
-        if (WorkerPool::shared().busy()) return 1;
+        form->services().stopPass = {};
+        if (workers.busy()) return 1;
         if (asked != std::chrono::steady_clock::time_point{})
             cancelMs = std::max(cancelMs,
                                 std::chrono::duration<double, std::milli>(ended - asked).count());
@@ -221,8 +224,8 @@ int runOne(int argc, char** argv, long letters) {
     std::printf("letters=%ld threads=%d floor_ms=%.1f auto_ms=%.1f manual_ms=%.1f fresh_ms=%.1f "
                 "auto_over_floor=%.3f fresh_over_floor=%.3f read_per_click=%.2f cancel_ms=%.1f "
                 "peak_rss_mib=%.1f\n",
-                letters, WorkerPool::shared().threads(), median(floors), median(autos),
-                median(manuals), median(freshes), median(ratios), median(freshRatios),
+                letters, workers.threads(), median(floors), median(autos), median(manuals),
+                median(freshes), median(ratios), median(freshRatios),
                 double(readPerClick) / double(letters), cancelMs, passRss);
     std::fflush(stdout);
     return 0;

@@ -4,6 +4,7 @@
 //   preset=NAME letters=N preview_ms=... angle_ms=...
 #include "lsystem/LSystem.h"
 #include "mainwindow/RulesDialog.h"
+#include "mainwindow/Services.h"
 #include "platform/DesktopStart.h"
 #include "platform/Forms.h"
 
@@ -21,7 +22,8 @@ int main(int argc, char** argv) {
     dropSessionNotes();
     TApplication application(argc, argv);
     Application->Initialize();
-    RulesDialog dialog(nullptr, 1048, 660, ".");
+    const Services services;
+    RulesDialog dialog(nullptr, 1048, 660, ".", services);
     auto* presets = dialog.findChild<QComboBox*>("presets");
     const auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());

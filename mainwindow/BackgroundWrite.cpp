@@ -1,6 +1,6 @@
 #include "mainwindow/BackgroundWrite.h"
 
-#include "mainwindow/UserInput.h"
+#include "mainwindow/InputGate.h"
 #include "platform/OutputFile.h"
 
 #include <QApplication>
@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 BackgroundWrite::BackgroundWrite(QWidget& window, QString label, std::string path,
@@ -31,7 +32,8 @@ BackgroundWrite::Result BackgroundWrite::run() {
     m_progress->setAutoReset(false);
     m_progress->setAutoClose(false);
     connect(m_progress.data(), &QProgressDialog::canceled, this, [this] { m_stop = true; });
-    qApp->installEventFilter(this);
+    std::optional<InputGate> gate(std::in_place, [this] { m_stop = true; });
+    gate->open(m_progress.data());
 
     QEventLoop loop;
     std::thread writer([&] {
@@ -77,18 +79,8 @@ BackgroundWrite::Result BackgroundWrite::run() {
     // The thread has nothing left to do but end.
     writer.join();
     poll.stop();
-    qApp->removeEventFilter(this);
+    gate.reset();
     // Gone before whatever reports the result shows.
     delete m_progress.data();
     return result;
-}
-
-bool BackgroundWrite::eventFilter(QObject* watched, QEvent* event) {
-    if (!isUserInput(event->type())) return false;
-    if (isEscapePress(event)) {
-        m_stop = true;
-        return true;
-    }
-    // The progress window's own button still works.
-    return !isFor(watched, m_progress.data());
 }

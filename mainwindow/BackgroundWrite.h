@@ -41,9 +41,6 @@ public:
     Result run();
     void stop() { m_stop = true; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QWidget& m_window;
     QString m_label;

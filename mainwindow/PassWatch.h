@@ -1,37 +1,39 @@
 #pragma once
 
-#include "platform/TextFile.h"
+#include "mainwindow/InputGate.h"
+#include "mainwindow/PassProgress.h"
 #include "replay/Replay.h"
 
 #include <QElapsedTimer>
-#include <QObject>
-#include <QPointer>
+#include <QList>
 
 #include <cstdint>
-#include <functional>
 
-class QProgressDialog;
+class QAction;
 class TImage;
 class QWidget;
+struct Services;
 
 // Thrown out of a pass that the user stopped.
 struct PassCancelled {};
 
 // Watches one click's pass from inside it. Between buffers of input it
-// serves the event loop often enough for the window to repaint, while every
-// input to the window is swallowed, not queued; after half a second it shows
-// a progress window with "Zrušiť". Escape, "Zrušiť" or the window's close box
-// stop the pass: the next buffer or wait throws PassCancelled. The
-// calibration's trial paths are never shown: the area is frozen while the
-// candidates are replayed.
+// serves the event loop often enough for the window to repaint, while the
+// input gate keeps every input from the window; after half a second it shows
+// the progress window. Escape, "Zrušiť" or the window's close box stop the
+// pass: the next buffer or wait throws PassCancelled. The calibration's
+// trial paths are never shown: the area is frozen while the candidates are
+// replayed.
 //
 // A paced pass draws at a fixed length of path per second: after each step
-// the watch waits until the clock allows it, repainting and serving the
-// window at least 30 times a second. No progress window covers the area
-// then; Space pauses and resumes, Escape stops.
-class PassWatch : public QObject, public PassControl {
+// the watch waits until the services' clock allows it, repainting and
+// serving the window at least 30 times a second. No progress window covers
+// the area then; Space pauses and resumes, Escape stops, and the view's own
+// actions (zoom) work.
+class PassWatch : public PassControl {
 public:
-    PassWatch(QWidget& window, TImage& image, bool manual);
+    PassWatch(QWidget& window, TImage& image, bool manual, const Services& services,
+              QList<QAction*> viewActions);
     ~PassWatch() override;
 
     // The drawing advances at this many pixels of path a second; the robot
@@ -41,15 +43,6 @@ public:
     bool paced() const override { return m_speed > 0; }
     bool paused() const { return m_paused; }
 
-    // The clock of a paced drawing; tests give their own.
-    class PaceClock {
-    public:
-        virtual ~PaceClock() = default;
-        virtual double seconds() = 0;
-        virtual void sleep(double seconds) = 0;
-    };
-    static void setPaceClock(PaceClock* clock);
-
     // After a PassCancelled: the area is left as the stop found it, but
     // trial paths are wiped.
     void cancelled();
@@ -57,29 +50,24 @@ public:
     bool closeRequested() const { return m_closeRequested; }
     void requestClose();
 
-    // A test's hook, asked at every buffer and wait: true stops the pass.
-    // replay counts the readings of the file from 1: in automatic mode the
-    // calibration's (all candidates at once), then the drawing's.
-    using CancelHook = std::function<bool(int replay, std::uint64_t bytes, qint64 ms)>;
-    static void setCancelHook(CancelHook hook);
-
     void fileOpened(std::int64_t size) override;
     void bufferRead(std::size_t bytes) override;
     void waiting() override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void serve();
+    void askStop();
     bool calibrating() const { return !m_manual && m_replay <= 1; }
     bool pacedDrawing() const { return m_speed > 0 && !calibrating(); }
-    void showProgress();
-    void updateProgress();
+    void updateProgress(bool show);
 
     QWidget& m_window;
     TImage& m_image;
     bool m_manual;
+    const Services& m_services;
+    QList<QAction*> m_viewActions;
+    InputGate m_gate;
+    PassProgress m_progress;
     int m_replays;               // in the whole click: 32 automatic, 1 manual
     int m_replay = 0;            // the reading now on
     std::int64_t m_size = -1;    // of the command file, -1 when unknown
@@ -89,7 +77,6 @@ private:
     qint64 m_served = 0; // when the event loop last ran
     bool m_stop = false, m_closeRequested = false, m_serving = false;
     bool m_keeping = false; // a pipe is read into a temporary file first
-    QPointer<QProgressDialog> m_progress;
     // The paced drawing.
     void frame(const TRobot& robot, double now);
     double m_speed = 0; // pixels a second; 0 for none

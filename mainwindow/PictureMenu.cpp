@@ -71,14 +71,11 @@ void PictureMenu::addWatchingItems() {
     m_menu->addAction(m_rules);
     connect(m_rules, &QAction::triggered, this, [this] { m_handlers.rules(); });
     // Zooming around the area's centre, by the keyboard.
-    for (auto [keys, steps] :
-         {std::pair{QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Plus),
-                                        QKeySequence(Qt::CTRL | Qt::Key_Equal)},
-                    1},
-          std::pair{QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Minus)}, -1}}) {
-        QAction* zoom = windowAction(QString(), keys);
-        connect(zoom, &QAction::triggered, this, [this, n = steps] { m_handlers.zoom(n); });
-    }
+    m_zoomIn = windowAction(
+        QString(), {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    connect(m_zoomIn, &QAction::triggered, this, [this] { m_handlers.zoom(1); });
+    m_zoomOut = windowAction(QString(), {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+    connect(m_zoomOut, &QAction::triggered, this, [this] { m_handlers.zoom(-1); });
 }
 
 void PictureMenu::enablePictureItems(bool enabled) {

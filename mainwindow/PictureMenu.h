@@ -38,6 +38,9 @@ public:
     QAction* originalSize() const { return m_originalSize; }
     QAction* followFile() const { return m_followFile; }
     QAction* rules() const { return m_rules; }
+    // What changes only the view (the zoom), which works while a drawing
+    // is watched.
+    QList<QAction*> viewActions() const { return {m_originalSize, m_zoomIn, m_zoomOut}; }
 
     // Save, copy and print are for a picture that is there.
     void enablePictureItems(bool enabled);
@@ -55,4 +58,5 @@ private:
     QMenu* m_speedMenu = nullptr;
     QAction *m_showRobot = nullptr, *m_originalSize = nullptr, *m_followFile = nullptr;
     QAction* m_rules = nullptr;
+    QAction *m_zoomIn = nullptr, *m_zoomOut = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "mainwindow/PicturePrint.h"
 
+#include "mainwindow/Services.h"
+
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -10,13 +12,6 @@
 #include <QPrinter>
 
 #include <sys/stat.h>
-
-namespace {
-PrinterChooser& printerChooser() {
-    static PrinterChooser chooser;
-    return chooser;
-}
-} // namespace
 
 bool printPicture(QPrinter& printer, const QImage& picture) {
     QPainter painter;
@@ -65,12 +60,8 @@ void PrintDialog::accept() {
     m_asked.clear();
 }
 
-bool choosePrinter(QPrinter& printer, QWidget* parent) {
-    if (printerChooser()) return printerChooser()(printer);
+// The print dialog on the printer: true when the user chose to print.
+bool Services::defaultPrinterChoice(QPrinter& printer, QWidget* parent) {
     PrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
-}
-
-void setPrinterChooser(PrinterChooser chooser) {
-    printerChooser() = std::move(chooser);
 }

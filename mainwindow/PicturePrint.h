@@ -3,8 +3,6 @@
 #include <QPrintDialog>
 #include <QTemporaryDir>
 
-#include <functional>
-
 class QImage;
 class QPrinter;
 class QWidget;
@@ -25,11 +23,3 @@ private:
     QTemporaryDir m_scratch;
     QString m_asked; // the pipe to print into, while the dialog tries another file
 };
-
-// The print dialog on the printer: true when the user chose to print.
-bool choosePrinter(QPrinter& printer, QWidget* parent);
-
-// Tests set up the printer (a PDF file, say) instead of a person answering
-// the dialog; an empty function restores the dialog.
-using PrinterChooser = std::function<bool(QPrinter& printer)>;
-void setPrinterChooser(PrinterChooser chooser);

@@ -4,6 +4,8 @@
 #include "mainwindow/RulesPreview.h"
 
 #include "lsystem/Figure.h"
+#include "lsystem/FigureFile.h"
+#include "mainwindow/Services.h"
 #include "platform/Conversions.h"
 #include "platform/Dialogs.h"
 #include "platform/OutputFile.h"
@@ -62,16 +64,12 @@ QString bracketError(const QString& text) {
     return QString();
 }
 
-std::function<void(std::uint64_t)>& writeGate() {
-    static std::function<void(std::uint64_t)> gate;
-    return gate;
-}
-
 } // namespace
 
 RulesDialog::RulesDialog(QWidget* parent, int areaWidth, int areaHeight, const QString& folder,
-                         PreviewWorker* worker)
-    : QDialog(parent), m_areaWidth(areaWidth), m_areaHeight(areaHeight), m_folder(folder) {
+                         const Services& services, PreviewWorker* worker)
+    : QDialog(parent), m_areaWidth(areaWidth), m_areaHeight(areaHeight), m_services(services),
+      m_folder(folder) {
     setWindowTitle("Obrázok z pravidiel");
     build();
     if (!worker) {
@@ -457,7 +455,8 @@ void RulesDialog::writeAndDraw() {
     const auto d = description();
     if (!d || !m_outline || !m_writeButton->isEnabled()) return;
     const QString name = m_presets->currentData().toString();
-    const auto path = chooseCommandFile(this, QDir(m_folder).absoluteFilePath(name + ".txt"));
+    const auto path =
+        m_services.chooseCommandFile(this, QDir(m_folder).absoluteFilePath(name + ".txt"));
     // Closed meanwhile (the window closing): nothing is written.
     if (!path || path->isEmpty() || m_closing) return;
     if (write(*path, *d)) {
@@ -486,29 +485,27 @@ void RulesDialog::reject() {
 bool RulesDialog::write(const QString& path, const lsystem::Description& d) {
     const std::uint64_t letters = m_outline->figures.path.letters;
     const std::uint64_t bytes = letters + (letters + 79) / 80;
-    BackgroundWrite write(
-        *this, "Zapisujem príkazy…", path.toStdString(), bytes,
-        [&d](OutputFile& file, const std::atomic<bool>& stop, std::atomic<std::uint64_t>& written) {
-            lsystem::Figure figure(d, &stop);
-            figure.write([&](const char* data, std::size_t size) {
-                if (stop.load()) throw lsystem::Cancelled{};
-                file.write(data, size);
-                if (file.failed()) throw lsystem::Cancelled{}; // the file knows why
-                written += size;
-                if (writeGate()) writeGate()(written);
-            });
-        });
+    BackgroundWrite write(*this, "Zapisujem príkazy…", path.toStdString(), bytes,
+                          [&d, &gate = m_services.writeGate](OutputFile& file,
+                                                             const std::atomic<bool>& stop,
+                                                             std::atomic<std::uint64_t>& written) {
+                              lsystem::Figure figure(d, &stop);
+                              lsystem::FigureOutput out;
+                              out.file = &file;
+                              out.stop = &stop;
+                              out.written = [&](std::uint64_t bytes) {
+                                  written = bytes;
+                                  if (gate) gate(bytes);
+                              };
+                              lsystem::writeFigure(figure, out);
+                          });
     m_write = &write;
     m_writeButton->setEnabled(false);
     const BackgroundWrite::Result result = write.run();
     m_write = nullptr;
     m_writeButton->setEnabled(true);
     if (result.status == BackgroundWrite::Result::Status::failed)
-        ShowWarning("Súbor s príkazmi sa nepodarilo uložiť.\n\n" +
-                    QString::fromStdString(result.error));
+        m_services.showWarning("Súbor s príkazmi sa nepodarilo uložiť.\n\n" +
+                               QString::fromStdString(result.error));
     return result.status == BackgroundWrite::Result::Status::written;
-}
-
-void RulesDialog::setWriteGate(std::function<void(std::uint64_t bytes)> gate) {
-    writeGate() = std::move(gate);
 }

@@ -21,6 +21,7 @@ class QSpinBox;
 class BackgroundWrite;
 class FigurePreview;
 class PreviewWorker;
+struct Services;
 
 // "Obrázok z pravidiel": a figure from L-system rules, a preset's or the
 // user's own, previewed as it is typed, then written as a command file.
@@ -28,8 +29,10 @@ class RulesDialog : public QDialog {
     Q_OBJECT
 public:
     // The preview is computed by worker, or by a worker of the dialog's own.
+    // The save dialog, the warning and the write gate are the services',
+    // which outlive the dialog.
     RulesDialog(QWidget* parent, int areaWidth, int areaHeight, const QString& folder,
-                PreviewWorker* worker = nullptr);
+                const Services& services, PreviewWorker* worker = nullptr);
     ~RulesDialog() override;
 
     // During a write this (the close box, the window closing) stops the
@@ -46,10 +49,6 @@ public:
     // the text under it.
     std::shared_ptr<const lsystem::Outline> outline() const { return m_outline; }
     QString reportText() const;
-
-    // Tests: called on the writing thread after each block it wrote, with
-    // the bytes written so far.
-    static void setWriteGate(std::function<void(std::uint64_t bytes)> gate);
 
 signals:
     // The preview's picture and figures are up to date with the fields.
@@ -74,6 +73,7 @@ private:
     bool write(const QString& path, const lsystem::Description& d);
 
     int m_areaWidth, m_areaHeight;
+    const Services& m_services;
     QString m_folder;
     QComboBox* m_presets = nullptr;
     QLineEdit* m_axiom = nullptr;

@@ -16,6 +16,7 @@
 #include "platform/SvgLines.h"
 #include "platform/TextFile.h"
 #include "replay/CalibrationPlan.h"
+#include "replay/WorkerPool.h"
 #include "ui_Form1.h"
 
 #include <QAction>
@@ -139,7 +140,8 @@ public:
 };
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : TForm(parent), m_ui(std::make_unique<Ui::TForm1>()) {
+TForm1::TForm1(QWidget* parent, Services services)
+    : TForm(parent), m_services(std::move(services)), m_ui(std::make_unique<Ui::TForm1>()) {
     m_ui->setupUi(this);
     CheckBox1 = m_ui->CheckBox1;
     dlzkaKroku = m_ui->dlzkaKroku;
@@ -156,7 +158,10 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_ui(std::make_unique<Ui::TForm
     kresli = m_ui->kresli;
     nacitajSubor = m_ui->nacitajSubor;
     Image1 = m_ui->Image1;
-    OpenDialog1 = std::make_unique<TOpenDialog>(this);
+    OpenDialog1 =
+        std::make_unique<TOpenDialog>(this, [this](QWidget* parent, const QString& folder) {
+            return m_services.chooseFile(parent, folder);
+        });
 
     // The designed size is the client area's; the designed place is the
     // outer frame's, as a window manager places a window.
@@ -184,7 +189,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_ui(std::make_unique<Ui::TForm
 
     auto handle = [this](QPushButton* button, void (TForm1::*handler)(QObject*)) {
         connect(button, &QPushButton::clicked, this,
-                [this, button, handler] { Application->guard([&] { (this->*handler)(button); }); });
+                [this, button, handler] { guard([&] { (this->*handler)(button); }); });
     };
     handle(kresli, &TForm1::kresliClick);
     handle(zavriet, &TForm1::zavrietClick);
@@ -197,7 +202,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_ui(std::make_unique<Ui::TForm
     m_fileWatch = new FileWatch(this);
     connect(m_fileWatch, &FileWatch::changed, this, &TForm1::fileChanged);
     auto guarded = [this](void (TForm1::*slot)()) {
-        return [this, slot] { Application->guard([&] { (this->*slot)(); }); };
+        return [this, slot] { guard([&] { (this->*slot)(); }); };
     };
     m_pictureMenu = new PictureMenu(
         *this, {guarded(&TForm1::savePicture), guarded(&TForm1::copyPicture),
@@ -229,10 +234,20 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), m_ui(std::make_unique<Ui::TForm
                        "rýchlosť kreslenia, robot, pôvodná veľkosť, prekreslenie pri zmene");
     setAcceptDrops(true);
 
-    Application->guard([this] { FormCreate(this); });
+    guard([this] { FormCreate(this); });
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::guard(const std::function<void()>& handler) {
+    Application->guard(handler, m_services.errorBox);
+}
+
+WorkerPool& TForm1::calibrationWorkers() {
+    if (m_services.workers) return *m_services.workers;
+    if (!m_workers) m_workers = std::make_unique<WorkerPool>(WorkerPool::calibrationThreads(0));
+    return *m_workers;
+}
 
 bool TForm1::pictureReady() const {
     return !m_watch && Image1->hasCanvas();
@@ -263,7 +278,7 @@ void TForm1::savePicture() {
     const QFileInfo command(QString::fromStdString(FILENAME));
     const QString proposed =
         QFileInfo(command.absoluteDir(), command.completeBaseName() + ".png").absoluteFilePath();
-    const auto choice = choosePictureFile(this, proposed);
+    const auto choice = m_services.choosePicture(this, proposed);
     if (!choice || choice->path.isEmpty()) return;
     const QString lower = choice->path.toLower();
     // The name's own extension decides; without one, the filter does.
@@ -288,12 +303,14 @@ void TForm1::savePicture() {
     });
     if (result.status != BackgroundWrite::Result::Status::failed) return;
     if (overCommandFile)
-        ShowWarning(QString("Obrázok sa nepodarilo uložiť.\n\nSúbor „%1“ je súbor s príkazmi, "
-                            "ktorý robot kreslí: obrázok by ho prepísal.")
-                        .arg(choice->path));
+        m_services.showWarning(
+            QString("Obrázok sa nepodarilo uložiť.\n\nSúbor „%1“ je súbor s príkazmi, "
+                    "ktorý robot kreslí: obrázok by ho prepísal.")
+                .arg(choice->path));
     else
-        ShowWarning(QString("Obrázok sa nepodarilo uložiť.\n\n") +
-                    QString::fromStdString("Cannot write " + path + ": " + result.error));
+        m_services.showWarning(
+            QString("Obrázok sa nepodarilo uložiť.\n\n") +
+            QString::fromStdString("Cannot write " + path + ": " + result.error));
 }
 
 void TForm1::copyPicture() {
@@ -305,11 +322,11 @@ void TForm1::printPicture() {
     if (!pictureReady() || m_write) return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QFileInfo(QString::fromStdString(FILENAME)).completeBaseName());
-    if (!choosePrinter(printer, this)) return;
+    if (!m_services.choosePrinter(printer, this)) return;
     const QString target = printer.outputFileName();
     if (printer.outputFormat() != QPrinter::PdfFormat || target.isEmpty()) {
         if (!::printPicture(printer, Image1->picture()))
-            ShowWarning("Obrázok sa nepodarilo vytlačiť.");
+            m_services.showWarning("Obrázok sa nepodarilo vytlačiť.");
         return;
     }
     // A PDF is made in a folder of the program's own, then written where
@@ -321,7 +338,7 @@ void TForm1::printPicture() {
     QByteArray bytes;
     if (!scratch.isValid() || !::printPicture(printer, Image1->picture()) ||
         !pdf.open(QIODevice::ReadOnly)) {
-        ShowWarning("Obrázok sa nepodarilo vytlačiť.");
+        m_services.showWarning("Obrázok sa nepodarilo vytlačiť.");
         return;
     }
     bytes = pdf.readAll();
@@ -331,8 +348,9 @@ void TForm1::printPicture() {
         file.write(bytes.constData(), std::size_t(bytes.size()));
     });
     if (result.status == BackgroundWrite::Result::Status::failed)
-        ShowWarning(QString("Obrázok sa nepodarilo vytlačiť.\n\n") +
-                    QString::fromStdString("Cannot write " + path + ": " + result.error));
+        m_services.showWarning(
+            QString("Obrázok sa nepodarilo vytlačiť.\n\n") +
+            QString::fromStdString("Cannot write " + path + ": " + result.error));
 }
 
 void TForm1::showRobot() {
@@ -354,7 +372,7 @@ void TForm1::fileChanged() {
         }
         return;
     }
-    Application->guard([this] { kresliClick(kresli); });
+    guard([this] { kresliClick(kresli); });
 }
 
 bool TForm1::busyElsewhere() const {
@@ -391,7 +409,8 @@ void TForm1::figureFromRules() {
     if (!m_previewWorker) m_previewWorker = std::make_unique<PreviewWorker>();
     bool accepted;
     {
-        RulesDialog dialog(this, Image1->Width(), Image1->Height(), folder, m_previewWorker.get());
+        RulesDialog dialog(this, Image1->Width(), Image1->Height(), folder, m_services,
+                           m_previewWorker.get());
         m_rulesDialog = &dialog;
         accepted = dialog.exec() == QDialog::Accepted;
         m_rulesDialog = nullptr;
@@ -415,8 +434,7 @@ void TForm1::openFile(const std::string& path) {
     FILENAME = path;
     m_fileWatch->setPath(QString::fromStdString(FILENAME));
     QMetaObject::invokeMethod(
-        this, [this] { Application->guard([this] { kresliClick(kresli); }); },
-        Qt::QueuedConnection);
+        this, [this] { guard([this] { kresliClick(kresli); }); }, Qt::QueuedConnection);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -454,7 +472,7 @@ void TForm1::FormCreate(QObject*) {
 void TForm1::kresliClick(QObject*) {
     BusyCursor busy;
     FormFields fields(*this);
-    PassWatch watch(*this, *Image1, fields.manual());
+    PassWatch watch(*this, *Image1, fields.manual(), m_services, m_pictureMenu->viewActions());
     // However the pass ends, the window forgets it; a close asked for
     // meanwhile follows once the click is over.
     struct Watching {
@@ -484,9 +502,12 @@ void TForm1::kresliClick(QObject*) {
         }
     } recording{*this};
     try {
-        const PassResult result = drawingPass(
-            fields, Image1->surface(), FILENAME, [this] { m_lines->attach(Image1->Canvas()); },
-            &watch);
+        PassContext context;
+        context.control = &watch;
+        context.workers = &calibrationWorkers();
+        context.spoolLimit = m_services.spoolLimit;
+        context.beforeDrawing = [this] { m_lines->attach(Image1->Canvas()); };
+        const PassResult result = drawingPass(fields, Image1->surface(), FILENAME, context);
         m_robotKnown = true;
         m_robotX = result.endX;
         m_robotY = result.endY;
@@ -533,7 +554,7 @@ void TForm1::nacitajSuborClick(QObject*) {
     FILENAME.clear();
     if (OpenDialog1->Execute()) {
         FILENAME = OpenDialog1->FileName.toStdString();
-        ShowMessage(OpenDialog1->FileName);
+        m_services.showMessage(OpenDialog1->FileName);
     }
     if (FILENAME.empty()) FILENAME = "ZAda.txt";
     m_fileWatch->setPath(QString::fromStdString(FILENAME));

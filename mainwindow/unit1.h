@@ -2,6 +2,7 @@
 
 #include "mainwindow/BackgroundWrite.h"
 #include "mainwindow/PictureMenu.h"
+#include "mainwindow/Services.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 
@@ -26,6 +27,7 @@ class QPushButton;
 class PassWatch;
 class SvgLines;
 class TImage;
+class WorkerPool;
 namespace Ui {
 class TForm1;
 }
@@ -35,8 +37,11 @@ class TForm1;
 class TForm1 : public TForm {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // The window asks services for what a person answers, the time and
+    // the cores; a test hands in its own, and may change them as it goes.
+    explicit TForm1(QWidget* parent = nullptr, Services services = {});
     ~TForm1() override;
+    Services& services() { return m_services; }
 
     QCheckBox* CheckBox1;
     QLineEdit* dlzkaKroku;
@@ -115,6 +120,12 @@ private:
     BackgroundWrite::Result writeInBackground(const QString& label, const std::string& path,
                                               const std::function<void(OutputFile&)>& produce);
 
+    // Runs a handler; what it throws goes to the error report.
+    void guard(const std::function<void()>& handler);
+    WorkerPool& calibrationWorkers();
+
+    Services m_services;
+    std::unique_ptr<WorkerPool> m_workers; // started at the first calibration
     std::unique_ptr<Ui::TForm1> m_ui;
     PassWatch* m_watch = nullptr; // while a pass runs
     DesignScroller* m_scroller = nullptr;

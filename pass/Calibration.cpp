@@ -19,7 +19,7 @@ void leaveCanvasAsTrialsDo(TCanvas& c, const TRobot& trial, const CandidateEnd& 
 } // namespace
 
 void NASTAV(PassFields& fields, TSurface& image, const std::string& fileName, double& L, double& R,
-            double* bestDistance, ReadMonitor* monitor) {
+            double* bestDistance, ReadMonitor* monitor, WorkerPool* pool) {
     const double targetX = image.Width() / 2; // whole-number halves
     const double targetY = image.Height() / 2;
 
@@ -27,7 +27,7 @@ void NASTAV(PassFields& fields, TSurface& image, const std::string& fileName, do
     // replay one reading of the file.
     const TRobot trial;
     const AngleChoice choice =
-        chooseAngle(fileName, trial.X(), trial.Y(), trial.H(), targetX, targetY, monitor);
+        chooseAngle(fileName, trial.X(), trial.Y(), trial.H(), targetX, targetY, monitor, pool);
     if (choice.stepped) leaveCanvasAsTrialsDo(image.Canvas(), trial, choice.last);
     const double ANGLE = choice.angle;
 

@@ -3,6 +3,7 @@
 #include "pass/Calibration.h"
 #include "platform/Conversions.h"
 #include "platform/Errors.h"
+#include "platform/Spool.h"
 #include "platform/Surface.h"
 #include "platform/TextFile.h"
 #include "replay/CalibrationPlan.h"
@@ -11,86 +12,62 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-std::int64_t spoolLimit = std::int64_t(1) << 30;
-
 std::string sizeText(std::int64_t bytes) {
     if (bytes % (1 << 30) == 0) return std::to_string(bytes >> 30) + " GiB";
     if (bytes % (1 << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
     return std::to_string(bytes >> 10) + " KiB";
 }
 
-// A command file that can be read only once (a pipe, a device) is kept in
-// an unnamed temporary file as it is read, so that every candidate and the
-// drawing read the same letters. Only the letters that act are kept, and
-// nothing after a Ctrl-Z: the replays skip everything else anyway, and an
-// endless device of other bytes fills no disk.
-class Spool {
-public:
-    ~Spool() {
-        if (m_file) std::fclose(m_file);
-    }
-    // The path the pass reads instead of fileName; empty for a file that can
-    // be read again.
-    std::string keep(const std::string& fileName, ReadMonitor* monitor) {
-        struct stat st {};
-        if (::stat(fileName.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
-            return {}; // opening it reports what is wrong, as before
-        TTextFile source(monitor);
-        source.Reset(fileName);
-        errno = 0;
-        m_file = std::tmpfile();
-        if (!m_file) cannotKeep(errno);
-        char buffer[64 * 1024];
-        std::size_t used = 0;
-        std::int64_t kept = 0;
-        // Every write is checked to its last byte: a full disk or a file
-        // size limit shows as a short write first, its reason after.
-        auto flush = [&] {
-            for (std::size_t done = 0; done < used;) {
-                const ssize_t n = ::write(fileno(m_file), buffer + done, used - done);
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) cannotKeep(n < 0 ? errno : EIO);
-                done += std::size_t(n);
-            }
-            used = 0;
-        };
-        source.ReadAll([&](char c) {
-            if (c != 'F' && c != 'L' && c != 'R') return;
-            if (++kept > spoolLimit)
-                throw EInOutError("The command file is longer than " + sizeText(spoolLimit) +
-                                  ", the most that is kept of a pipe or a device");
-            buffer[used++] = c;
-            if (used == sizeof buffer) flush();
-        });
-        flush();
-        source.Close();
-        return "/proc/self/fd/" + std::to_string(fileno(m_file));
-    }
+[[noreturn]] void cannotKeep(int error) {
+    throw EInOutError(std::string("The command file cannot be kept in a temporary file: ") +
+                      std::strerror(error ? error : EIO));
+}
 
-private:
-    [[noreturn]] static void cannotKeep(int error) {
-        throw EInOutError(std::string("The command file cannot be kept in a temporary file: ") +
-                          std::strerror(error ? error : EIO));
-    }
-    std::FILE* m_file = nullptr;
-};
+// A command file that can be read only once (a pipe, a device) is kept in
+// a spool as it is read, so that every candidate and the drawing read the
+// same letters. Only the letters that act are kept, and nothing after a
+// Ctrl-Z: the replays skip everything else anyway, and an endless device of
+// other bytes fills no disk. The path the pass reads instead of fileName;
+// empty for a file that can be read again.
+std::string keep(Spool& spool, const std::string& fileName, std::int64_t limit,
+                 ReadMonitor* monitor) {
+    struct stat st {};
+    if (::stat(fileName.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
+        return {}; // opening it reports what is wrong, as before
+    TTextFile source(monitor);
+    source.Reset(fileName);
+    if (!spool.create()) cannotKeep(spool.error());
+    char buffer[64 * 1024];
+    std::size_t used = 0;
+    std::int64_t kept = 0;
+    auto flush = [&] {
+        if (!spool.append(buffer, used)) cannotKeep(spool.error());
+        used = 0;
+    };
+    source.ReadAll([&](char c) {
+        if (c != 'F' && c != 'L' && c != 'R') return;
+        if (++kept > limit)
+            throw EInOutError("The command file is longer than " + sizeText(limit) +
+                              ", the most that is kept of a pipe or a device");
+        buffer[used++] = c;
+        if (used == sizeof buffer) flush();
+    });
+    flush();
+    source.Close();
+    return spool.path();
+}
 
 } // namespace
 
-void setSpoolLimit(std::int64_t bytes) {
-    spoolLimit = bytes;
-}
-
 PassResult drawingPass(PassFields& fields, TSurface& image, const std::string& fileName,
-                       const std::function<void()>& beforeDrawing, PassControl* control) {
+                       const PassContext& context) {
     PassResult result;
+    PassControl* control = context.control;
 
     // 1. Clear the drawing area with whatever brush the canvas has now.
     image.Canvas().FillRect(image.ClientRect());
@@ -128,9 +105,10 @@ PassResult drawingPass(PassFields& fields, TSurface& image, const std::string& f
         if (C2 != 0) result.invalid.push_back(PassField::uholDolava);
         if (C3 != 0) result.invalid.push_back(PassField::uholDoprava);
     } else {
-        source = spool.keep(fileName, control);
+        source = keep(spool, fileName, context.spoolLimit, control);
         if (source.empty()) source = fileName;
-        NASTAV(fields, image, source, UHOLLEFT, UHOLRIGHT, &result.distance, control);
+        NASTAV(fields, image, source, UHOLLEFT, UHOLRIGHT, &result.distance, control,
+               context.workers);
         image.Canvas().FillRect(image.ClientRect());
         KROK = CalibrationPlan::step;
         valid = true;
@@ -142,7 +120,7 @@ PassResult drawingPass(PassFields& fields, TSurface& image, const std::string& f
     // is always reported; it is closed on every path.
     TTextFile F(control);
     F.Reset(source);
-    if (beforeDrawing) beforeDrawing();
+    if (context.beforeDrawing) context.beforeDrawing();
     if (valid)
         replayCommands(F, *R, KROK, UHOLLEFT, UHOLRIGHT,
                        control && control->paced() ? control : nullptr);

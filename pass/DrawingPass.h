@@ -9,6 +9,7 @@
 #include <vector>
 
 class TSurface;
+class WorkerPool;
 
 // What a pass found, for callers that report it.
 struct PassResult {
@@ -21,21 +22,28 @@ struct PassResult {
     double endX = 0, endY = 0, endHeading = 0;
 };
 
+// What a pass is handed besides its fields, its surface and its file.
+struct PassContext {
+    // Watches every reading of the pass and may stop it; when it is paced
+    // it is told of every step of the drawing replay (not of the
+    // calibration's).
+    PassControl* control = nullptr;
+    // The calibration's workers; the shared pool when none.
+    WorkerPool* workers = nullptr;
+    // In automatic mode a command file that can be read only once (a pipe,
+    // a device) is kept in a temporary file of at most this many bytes.
+    static constexpr std::int64_t defaultSpoolLimit = std::int64_t(1) << 30;
+    std::int64_t spoolLimit = defaultSpoolLimit;
+    // Called once the area holds nothing but what the drawing replay will
+    // add (after the calibration's wipe).
+    std::function<void()> beforeDrawing;
+};
+
 // One click on "kresli": clears the image, replays the command file with a
 // robot from the start fields, with the manual values or the calibrated
 // angle, and closes the file and releases the robot on every path.
 // A manual value is read with a point, or with the decimal separator the
 // window writes (the user's), which is the same position in the grammar.
-// beforeDrawing, when given, is called once the area holds nothing but what
-// the drawing replay will add (after the calibration's wipe).
-// control, when given, watches every reading of the pass and may stop it;
-// when it is paced it is told of every step of the drawing replay (not of
-// the calibration's).
+// A stop asked by the context's control comes out of here as what it threw.
 PassResult drawingPass(PassFields& fields, TSurface& image, const std::string& fileName,
-                       const std::function<void()>& beforeDrawing = {},
-                       PassControl* control = nullptr);
-
-// In automatic mode a command file that can be read only once (a pipe, a
-// device) is kept in a temporary file of at most this many bytes (1 GiB);
-// tests make it smaller.
-void setSpoolLimit(std::int64_t bytes);
+                       const PassContext& context = {});

@@ -8,66 +8,57 @@
 #include <QFileInfo>
 
 namespace {
-MessageSink& messageSink() {
-    static MessageSink sink;
-    return sink;
-}
-TOpenDialog::Chooser& chooser() {
-    static TOpenDialog::Chooser c;
-    return c;
-}
-PictureChooser& pictureChooser() {
-    static PictureChooser c;
-    return c;
-}
 const QString pngFilter = "PNG (*.png)";
 const QString svgFilter = "SVG (*.svg)";
 
-void showBox(QMessageBox::Icon icon, const QString& text) {
-    const QString title = Application ? Application->Title() : QString();
-    if (messageSink()) return messageSink()(title, text);
+void showBox(QMessageBox::Icon icon, const QString& title, const QString& text) {
     TMessageBox box(icon, title, text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 } // namespace
 
+QString boxTitle() {
+    return Application ? Application->Title() : QString();
+}
+
+void showInformationBox(const QString& title, const QString& text) {
+    showBox(QMessageBox::Information, title, text);
+}
+
+void showWarningBox(const QString& title, const QString& text) {
+    showBox(QMessageBox::Warning, title, text);
+}
+
 void ShowMessage(const QString& text) {
-    showBox(QMessageBox::Information, text);
+    showInformationBox(boxTitle(), text);
 }
 
 void ShowWarning(const QString& text) {
-    showBox(QMessageBox::Warning, text);
+    showWarningBox(boxTitle(), text);
 }
 
-void setMessageSink(MessageSink sink) {
-    messageSink() = std::move(sink);
-}
-
-TOpenDialog::TOpenDialog(QWidget* parent) : m_parent(parent) {}
+TOpenDialog::TOpenDialog(QWidget* parent, Chooser chooser)
+    : m_parent(parent), m_chooser(std::move(chooser)) {}
 
 TOpenDialog::~TOpenDialog() = default;
 
+std::optional<QString> TOpenDialog::askForExistingFile(QWidget* parent, const QString& folder) {
+    // Qt's own dialog looks and answers the same on every desktop.
+    QFileDialog dialog(parent, "Open existing file", folder);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        return dialog.selectedFiles().first();
+    return std::nullopt;
+}
+
 bool TOpenDialog::Execute() {
-    std::optional<QString> chosen;
-    if (chooser()) {
-        chosen = chooser()();
-    } else {
-        // Qt's own dialog looks and answers the same on every desktop.
-        QFileDialog dialog(m_parent, "Open existing file", m_folder);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            chosen = dialog.selectedFiles().first();
-    }
+    const std::optional<QString> chosen = m_chooser(m_parent, m_folder);
     if (!chosen || chosen->isEmpty()) return false;
     FileName = QFileInfo(*chosen).absoluteFilePath();
     m_folder = QFileInfo(FileName).absolutePath();
     return true;
-}
-
-void TOpenDialog::setChooser(Chooser c) {
-    chooser() = std::move(c);
 }
 
 namespace {
@@ -90,7 +81,6 @@ bool accepted(QFileDialog& dialog) {
 } // namespace
 
 std::optional<PictureChoice> choosePictureFile(QWidget* parent, const QString& proposed) {
-    if (pictureChooser()) return pictureChooser()(proposed);
     QFileDialog dialog(parent, "Uložiť obrázok");
     prepareSave(dialog, {pngFilter, svgFilter}, "png", proposed);
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
@@ -100,25 +90,9 @@ std::optional<PictureChoice> choosePictureFile(QWidget* parent, const QString& p
     return PictureChoice{dialog.selectedFiles().first(), dialog.selectedNameFilter() == svgFilter};
 }
 
-void setPictureChooser(PictureChooser c) {
-    pictureChooser() = std::move(c);
-}
-
-namespace {
-CommandFileChooser& commandFileChooser() {
-    static CommandFileChooser c;
-    return c;
-}
-} // namespace
-
 std::optional<QString> chooseCommandFile(QWidget* parent, const QString& proposed) {
-    if (commandFileChooser()) return commandFileChooser()(proposed);
     QFileDialog dialog(parent, "Uložiť príkazy");
     prepareSave(dialog, {"Príkazy robota (*.txt)"}, "txt", proposed);
     if (!accepted(dialog)) return std::nullopt;
     return dialog.selectedFiles().first();
-}
-
-void setCommandFileChooser(CommandFileChooser c) {
-    commandFileChooser() = std::move(c);
 }

@@ -15,26 +15,31 @@ void ShowMessage(const QString& text);
 // The same with the warning icon, for an action that failed.
 void ShowWarning(const QString& text);
 
-// Tests see the messages instead of a person; an empty function restores the box.
+// Where a message goes: a box with this title, or what a test hands in.
 using MessageSink = std::function<void(const QString& title, const QString& text)>;
-void setMessageSink(MessageSink sink);
+void showInformationBox(const QString& title, const QString& text);
+void showWarningBox(const QString& title, const QString& text);
+// The application's title, which every box of the program has.
+QString boxTitle();
 
 // The file-open dialog. Execute() is true when the user confirmed an
 // existing file, whose full path FileName then holds; the dialog opens in
 // the folder of the file chosen last.
 class TOpenDialog {
 public:
-    explicit TOpenDialog(QWidget* parent);
+    // Who chooses: given the parent and the folder, the file chosen, or
+    // nullopt when cancelled. Qt's dialog by default; a test's own answer.
+    using Chooser = std::function<std::optional<QString>(QWidget* parent, const QString& folder)>;
+    explicit TOpenDialog(QWidget* parent, Chooser chooser = askForExistingFile);
     ~TOpenDialog();
     bool Execute();
     QString FileName;
 
-    // Tests choose the file (or cancel, with nullopt) instead of a person.
-    using Chooser = std::function<std::optional<QString>()>;
-    static void setChooser(Chooser chooser);
+    static std::optional<QString> askForExistingFile(QWidget* parent, const QString& folder);
 
 private:
     QWidget* m_parent;
+    Chooser m_chooser;
     QString m_folder;
 };
 
@@ -47,17 +52,12 @@ struct PictureChoice {
     bool svgFilter = false;
 };
 std::optional<PictureChoice> choosePictureFile(QWidget* parent, const QString& proposed);
-
-// Tests answer the save dialog instead of a person; an empty function
-// restores the dialog. The chooser is given the proposed path.
-using PictureChooser = std::function<std::optional<PictureChoice>(const QString& proposed)>;
-void setPictureChooser(PictureChooser chooser);
+using PictureChooser =
+    std::function<std::optional<PictureChoice>(QWidget* parent, const QString& proposed)>;
 
 // Qt's save dialog for a command file, opened on a proposed path, with a
 // filter for .txt files, which a name without an extension gets. nullopt
 // when cancelled.
 std::optional<QString> chooseCommandFile(QWidget* parent, const QString& proposed);
-
-// Tests answer it instead of a person; an empty function restores the dialog.
-using CommandFileChooser = std::function<std::optional<QString>(const QString& proposed)>;
-void setCommandFileChooser(CommandFileChooser chooser);
+using CommandFileChooser =
+    std::function<std::optional<QString>(QWidget* parent, const QString& proposed)>;

@@ -6,10 +6,10 @@
 #include <QApplication>
 
 namespace {
-ErrorBox& errorBox() {
-    static ErrorBox box;
-    return box;
-}
+// One report at a time in the whole program: an error in the report itself
+// cannot be reported.
+bool reporting = false;
+} // namespace
 
 ErrorAnswer showErrorBox(const QString& title, const QString& text) {
     TMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok | QMessageBox::Cancel,
@@ -19,9 +19,6 @@ ErrorAnswer showErrorBox(const QString& title, const QString& text) {
     return box.exec() == QMessageBox::Ok ? ErrorAnswer::Ok : ErrorAnswer::Cancel;
 }
 
-bool reporting = false;
-} // namespace
-
 QString errorReportText(const QString& message) {
     QString text = message;
     if (!text.isEmpty() && !text.endsWith('.')) text += '.';
@@ -29,21 +26,17 @@ QString errorReportText(const QString& message) {
            "\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.";
 }
 
-void reportError(const QString& message) {
+void reportError(const QString& message, const ErrorBox& box) {
     if (reporting) Halt(1);
     reporting = true;
     const QString title = Application ? Application->Title() : QString();
     const QString text = errorReportText(message);
     ErrorAnswer answer = ErrorAnswer::Cancel;
     try {
-        answer = errorBox() ? errorBox()(title, text) : showErrorBox(title, text);
+        answer = box(title, text);
     } catch (...) {
         Halt(1);
     }
     reporting = false;
     if (answer != ErrorAnswer::Ok) Halt(1);
-}
-
-void setErrorBox(ErrorBox box) {
-    errorBox() = std::move(box);
 }

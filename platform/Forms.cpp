@@ -19,7 +19,8 @@ TForm::TForm(QWidget* parent) : QWidget(parent) {
     if (Application) Application->insertComponent(this);
 }
 
-TApplication::TApplication(int& argc, char** argv) : m_qt(new QApplication(argc, argv)) {
+TApplication::TApplication(int& argc, char** argv, MessageSink messages)
+    : m_qt(new QApplication(argc, argv)), m_messages(std::move(messages)) {
     Application = this;
     setSurfaceFinder([this] { return offeredSurface(); });
 }
@@ -34,7 +35,7 @@ TSurface* TApplication::offeredSurface() {
         form = qobject_cast<TForm*>(component);
     }
     if (!form) {
-        ShowMessage("vadná aplikácia - Robot nenašiel formulár");
+        m_messages(Title(), "vadná aplikácia - Robot nenašiel formulár");
         Halt(1);
     }
     TImage* image = nullptr;
@@ -43,7 +44,7 @@ TSurface* TApplication::offeredSurface() {
         if (image) break;
     }
     if (!image) {
-        ShowMessage("vadná aplikácia - Robot nenašiel grafickú plochu");
+        m_messages(Title(), "vadná aplikácia - Robot nenašiel grafickú plochu");
         Halt(1);
     }
     form->DoubleBuffered = true;
@@ -81,13 +82,13 @@ QString TApplication::Title() const {
     return QFileInfo(QApplication::applicationFilePath()).completeBaseName();
 }
 
-void TApplication::guard(const std::function<void()>& handler) {
+void TApplication::guard(const std::function<void()>& handler, const ErrorBox& box) {
     try {
         handler();
     } catch (const std::exception& error) {
-        reportError(error.what());
+        reportError(error.what(), box);
     } catch (...) {
-        reportError("Unknown error");
+        reportError("Unknown error", box);
     }
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/Dialogs.h"
+#include "platform/ErrorReport.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -23,7 +26,9 @@ public:
 // event loop and takes every error a handler lets escape.
 class TApplication {
 public:
-    TApplication(int& argc, char** argv);
+    // The application's own messages (a program that cannot draw) go to
+    // messages: boxes by default.
+    TApplication(int& argc, char** argv, MessageSink messages = showInformationBox);
     ~TApplication();
 
     // Reads the regional settings and loads the window icon.
@@ -48,13 +53,15 @@ public:
     // The executable's file name without its extension.
     QString Title() const;
 
-    // Runs an event handler; whatever it throws goes to the default error report.
-    void guard(const std::function<void()>& handler);
+    // Runs an event handler; whatever it throws goes to the default error
+    // report, answered by box.
+    void guard(const std::function<void()>& handler, const ErrorBox& box = showErrorBox);
 
 private:
     TSurface* offeredSurface();
 
     QApplication* m_qt;
+    MessageSink m_messages;
     QPointer<TForm> m_mainForm;
     std::vector<QPointer<QObject>> m_components;
 };

@@ -47,11 +47,12 @@ AngleChoice chooseNearest(const CandidateReplays& replays, double targetX, doubl
 }
 
 AngleChoice chooseAngle(const std::string& fileName, double startX, double startY,
-                        double startHeading, double targetX, double targetY, ReadMonitor* monitor) {
+                        double startHeading, double targetX, double targetY, ReadMonitor* monitor,
+                        WorkerPool* pool) {
     TTextFile F(monitor);
     F.Reset(fileName);
     const CandidateReplays replays = replayCandidates(
-        F, startX, startY, startHeading, CalibrationPlan::step, CalibrationPlan::angles());
+        F, startX, startY, startHeading, CalibrationPlan::step, CalibrationPlan::angles(), pool);
     F.Close();
     return chooseNearest(replays, targetX, targetY);
 }

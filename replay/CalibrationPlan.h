@@ -37,10 +37,11 @@ struct AngleChoice {
 AngleChoice chooseNearest(const CandidateReplays& replays, double targetX, double targetY);
 
 // The file replayed once for every candidate from the start, and the choice;
-// its reading watched by the monitor, which may stop it, when given.
+// its reading watched by the monitor, which may stop it, when given. The
+// candidates run on the pool given, or on the shared one.
 AngleChoice chooseAngle(const std::string& fileName, double startX, double startY,
                         double startHeading, double targetX, double targetY,
-                        ReadMonitor* monitor = nullptr);
+                        ReadMonitor* monitor = nullptr, WorkerPool* pool = nullptr);
 // The same for bytes that are being made, not read, on the pool given or
 // the shared one.
 AngleChoice chooseAngle(const BlockSource& source, double startX, double startY,

@@ -249,7 +249,7 @@ CandidateReplays replayCandidates(const BlockSource& source, double x, double y,
 }
 
 CandidateReplays replayCandidates(TTextFile& file, double x, double y, double heading, double step,
-                                  const std::vector<double>& angles) {
+                                  const std::vector<double>& angles, WorkerPool* pool) {
     return replayCandidates([&file](const Blocks& blocks) { file.ReadBlocks(blocks); }, x, y,
-                            heading, step, angles, file.monitor());
+                            heading, step, angles, file.monitor(), pool);
 }

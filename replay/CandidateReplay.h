@@ -30,7 +30,7 @@ struct CandidateReplays {
 // and whatever that throws ends the replays (every worker stops within a
 // millisecond or so) and comes out of here.
 CandidateReplays replayCandidates(TTextFile& file, double x, double y, double heading, double step,
-                                  const std::vector<double>& angles);
+                                  const std::vector<double>& angles, WorkerPool* pool = nullptr);
 
 // The same over bytes that are not in a file: the source hands them to its
 // argument a block at a time, and whatever it throws ends the replays. The

@@ -8,11 +8,6 @@
 #include <sched.h>
 #include <utility>
 
-namespace {
-std::unique_ptr<WorkerPool> sharedPool;
-int sharedThreads = 0;
-} // namespace
-
 WorkerPool::WorkerPool(int threads) {
     // Workers are born with the signals that end a program blocked, so that
     // the thread that handles them is one that may have a file to remove.
@@ -89,14 +84,11 @@ int WorkerPool::coreCount() {
     return std::max(CPU_COUNT(&set), 1);
 }
 
-WorkerPool& WorkerPool::shared() {
-    if (!sharedPool)
-        sharedPool = std::make_unique<WorkerPool>(
-            std::min(sharedThreads > 0 ? sharedThreads : coreCount(), CalibrationPlan::candidates));
-    return *sharedPool;
+int WorkerPool::calibrationThreads(int wanted) {
+    return std::min(wanted > 0 ? wanted : coreCount(), CalibrationPlan::candidates);
 }
 
-void WorkerPool::setSharedThreads(int threads) {
-    sharedThreads = threads;
-    sharedPool.reset();
+WorkerPool& WorkerPool::shared() {
+    static WorkerPool pool(calibrationThreads(0));
+    return pool;
 }

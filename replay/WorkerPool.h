@@ -33,12 +33,12 @@ public:
     // One caller's jobs at a time: held for as long as a caller's jobs run.
     std::unique_lock<std::mutex> reserve() { return std::unique_lock(m_reserved); }
 
-    // The pool the calibration uses: as many workers as the cores this
-    // process may run on, never more than 31. Started at its first use.
+    // The pool a calibration given none uses: calibrationThreads(0)
+    // workers, started at its first use.
     static WorkerPool& shared();
-    // How many workers the shared pool has from now on (0: as many as the
-    // cores); for tests and benchmarks, between passes only.
-    static void setSharedThreads(int threads);
+    // How many workers a calibration's pool has when asked for wanted:
+    // the cores this process may run on when 0, never more than 31.
+    static int calibrationThreads(int wanted);
     static int coreCount();
 
 private:

@@ -61,23 +61,23 @@ inline std::string example(const std::string& name) {
 // messages answered by the test instead of a person.
 class FormTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        form = std::make_unique<TForm1>();
-        setErrorBox([this](const QString&, const QString& text) {
+    void SetUp() override { form = std::make_unique<TForm1>(nullptr, answeredServices()); }
+    void TearDown() override { form.reset(); }
+
+    // Boxes answered here; every other service is the real one.
+    Services answeredServices() {
+        Services s;
+        s.errorBox = [this](const QString&, const QString& text) {
             errors.push_back(text.section('\n', 0, 0).toStdString());
             return ErrorAnswer::Ok;
-        });
-        setMessageSink([this](const QString& title, const QString& text) {
+        };
+        s.message = s.warning = [this](const QString& title, const QString& text) {
             messageTitles.push_back(title.toStdString());
             messages.push_back(text.toStdString());
-        });
+        };
+        return s;
     }
-    void TearDown() override {
-        setErrorBox({});
-        setMessageSink({});
-        TOpenDialog::setChooser({});
-        form.reset();
-    }
+    Services& services() { return form->services(); }
 
     // Points the window at a command file holding these bytes.
     void useFile(const std::string& bytes, const std::string& name = "ZAda.txt") {

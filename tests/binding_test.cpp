@@ -11,27 +11,16 @@
 
 namespace {
 
-// The binding's failures end the program, so each runs in a child process.
-void messagesToStderr() {
-    setMessageSink([](const QString& title, const QString& text) {
-        std::fprintf(stderr, "[%s] %s\n", qPrintable(title), qPrintable(text));
-    });
-}
-
+// The binding's failures end the program, so each runs in a child process;
+// the tests' application writes its messages to standard error.
 TEST(BindingDeathTest, NoFormAtAllEndsTheProgram) {
-    EXPECT_EXIT(
-        {
-            messagesToStderr();
-            TRobot robot;
-        },
-        ::testing::ExitedWithCode(1),
-        "\\[binding_tests\\] vadná aplikácia - Robot nenašiel formulár");
+    EXPECT_EXIT({ TRobot robot; }, ::testing::ExitedWithCode(1),
+                "\\[binding_tests\\] vadná aplikácia - Robot nenašiel formulár");
 }
 
 TEST(BindingDeathTest, AFormWithoutAnImageEndsTheProgram) {
     EXPECT_EXIT(
         {
-            messagesToStderr();
             TForm* form;
             Application->CreateForm(form);
             new QWidget(form);

@@ -15,59 +15,49 @@ TEST(ErrorReport, TextEndsTheMessageWithAPeriodAndNamesTheChoices) {
     EXPECT_EQ(errorReportText(""), tail);
 }
 
-class ErrorReportAnswers : public ::testing::Test {
-protected:
-    void TearDown() override { setErrorBox({}); }
-};
-
-TEST_F(ErrorReportAnswers, OkGoesOnAndTheBoxIsTitledWithTheProgram) {
+TEST(ErrorReportAnswers, OkGoesOnAndTheBoxIsTitledWithTheProgram) {
     QString title, text;
-    setErrorBox([&](const QString& t, const QString& m) {
+    const ErrorBox box = [&](const QString& t, const QString& m) {
         title = t;
         text = m;
         return ErrorAnswer::Ok;
-    });
+    };
     bool after = false;
-    Application->guard([] { throw std::runtime_error("Access denied"); });
+    Application->guard([] { throw std::runtime_error("Access denied"); }, box);
     after = true;
     EXPECT_TRUE(after);
     EXPECT_EQ(title, "platformwidgets_tests");
     EXPECT_TRUE(text.startsWith("Access denied.\n\n"));
     // A second error is reported again, the program still running.
     text.clear();
-    Application->guard([] { throw std::runtime_error("Disk read error"); });
+    Application->guard([] { throw std::runtime_error("Disk read error"); }, box);
     EXPECT_TRUE(text.startsWith("Disk read error."));
 }
 
-TEST_F(ErrorReportAnswers, HandlerThatThrowsNothingShowsNothing) {
+TEST(ErrorReportAnswers, HandlerThatThrowsNothingShowsNothing) {
     int shown = 0;
-    setErrorBox([&](const QString&, const QString&) {
-        ++shown;
-        return ErrorAnswer::Ok;
-    });
-    Application->guard([] {});
+    Application->guard([] {},
+                       [&](const QString&, const QString&) {
+                           ++shown;
+                           return ErrorAnswer::Ok;
+                       });
     EXPECT_EQ(shown, 0);
 }
 
 TEST(ErrorReportDeathTest, CancelEndsTheProgramWithStatusOne) {
     EXPECT_EXIT(
-        {
-            setErrorBox([](const QString&, const QString&) { return ErrorAnswer::Cancel; });
-            Application->guard([] { throw std::runtime_error("File not found"); });
-        },
+        Application->guard([] { throw std::runtime_error("File not found"); },
+                           [](const QString&, const QString&) { return ErrorAnswer::Cancel; }),
         ::testing::ExitedWithCode(1), "");
 }
 
 TEST(ErrorReportDeathTest, AnErrorWhileReportingEndsTheProgramWithStatusOne) {
-    EXPECT_EXIT(
-        {
-            setErrorBox([](const QString&, const QString&) {
-                reportError("second");
-                return ErrorAnswer::Ok;
-            });
-            Application->guard([] { throw std::runtime_error("first"); });
-        },
-        ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(Application->guard([] { throw std::runtime_error("first"); },
+                                   [](const QString&, const QString&) {
+                                       reportError("second");
+                                       return ErrorAnswer::Ok;
+                                   }),
+                ::testing::ExitedWithCode(1), "");
 }
 
 } // namespace

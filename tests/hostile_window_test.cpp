@@ -88,28 +88,21 @@ private:
 
 class HostileWindow : public FormTest {
 protected:
-    void TearDown() override {
-        setPictureChooser({});
-        setPrinterChooser({});
-        setCommandFileChooser({});
-        RulesDialog::setWriteGate({});
-        FormTest::TearDown();
-    }
     void drawFigure() {
         useFile(example("vlocka-0.06.txt"), "vlocka.txt");
         click();
         ASSERT_TRUE(errors.empty());
     }
     void answerSave(const std::string& path) {
-        setPictureChooser([path](const QString&) {
+        services().choosePicture = [path](QWidget*, const QString&) {
             return std::optional<PictureChoice>(PictureChoice{q(path), false});
-        });
+        };
     }
     void answerCommandFile(const std::string& path) {
-        setCommandFileChooser([this, path](const QString&) {
+        services().chooseCommandFile = [this, path](QWidget*, const QString&) {
             ++commandFileAsked;
             return std::optional<QString>(q(path));
-        });
+        };
     }
     std::string fifo() {
         const std::string path = dir.path("pipe");
@@ -118,7 +111,7 @@ protected:
     }
     // The rules dialog, its preview shown.
     std::unique_ptr<RulesDialog> rulesDialog() {
-        auto d = std::make_unique<RulesDialog>(form.get(), 1048, 660, q(dir.path("")));
+        auto d = std::make_unique<RulesDialog>(form.get(), 1048, 660, q(dir.path("")), services());
         awaitPreview(*d);
         return d;
     }
@@ -131,7 +124,7 @@ protected:
     // a person would, while the writing waits; then released is set.
     void duringTheWrite(std::atomic<bool>& released, std::function<void()> act) {
         auto held = std::make_shared<std::atomic<bool>>(false);
-        RulesDialog::setWriteGate([this, held, &released, act](std::uint64_t) {
+        services().writeGate = [this, held, &released, act](std::uint64_t) {
             if (held->exchange(true)) return;
             QMetaObject::invokeMethod(
                 form.get(),
@@ -142,7 +135,7 @@ protected:
                 Qt::QueuedConnection);
             while (!released)
                 std::this_thread::yield();
-        });
+        };
     }
     // Once the window's rules dialog is open and previewed, "Uložiť a
     // nakresliť" is pressed in it.
@@ -236,11 +229,11 @@ TEST_F(HostileWindow, APrintToAFileThatCannotBeWrittenSaysSo) {
         if (c.target == std::string("pipe")) c.target = pipe.c_str();
         PipeWatchdog watchdog(pipe);
         messages.clear();
-        setPrinterChooser([&](QPrinter& printer) {
+        services().choosePrinter = [&](QPrinter& printer, QWidget*) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(c.target);
             return true;
-        });
+        };
         form->printAction()->trigger();
         EXPECT_FALSE(watchdog.fired()) << "the print waited for a reader";
         ASSERT_EQ(messages.size(), 1u);
@@ -249,11 +242,11 @@ TEST_F(HostileWindow, APrintToAFileThatCannotBeWrittenSaysSo) {
     }
     // A file that can be written is written whole.
     messages.clear();
-    setPrinterChooser([&](QPrinter& printer) {
+    services().choosePrinter = [&](QPrinter& printer, QWidget*) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(q(dir.path("print.pdf")));
         return true;
-    });
+    };
     form->printAction()->trigger();
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(readFile(dir.path("print.pdf")).substr(0, 5), "%PDF-");
@@ -307,10 +300,10 @@ TEST_F(HostileWindow, AFileNoOneMayWriteGivesTheRealReason) {
 TEST_F(HostileWindow, AFailedWriteShowsItsErrorWithNoProgressWindowLeft) {
     auto dialog = rulesDialog();
     std::vector<int> progressWindows;
-    setMessageSink([&](const QString&, const QString& text) {
+    services().warning = [&](const QString&, const QString& text) {
         messages.push_back(text.toStdString());
         progressWindows.push_back(int(dialog->findChildren<QProgressDialog*>().size()));
-    });
+    };
     answerCommandFile(dir.path("no/such/folder/koch.txt"));
     writeButton(*dialog)->click();
     ASSERT_EQ(messages.size(), 1u);
@@ -355,7 +348,7 @@ TEST_F(HostileWindow, DuringAWriteEscapeStopsItAndNoSecondWriteStarts) {
             dialog->setResult(0);
             dialog->show();
         }
-        RulesDialog::setWriteGate({});
+        services().writeGate = {};
     }
     EXPECT_TRUE(messages.empty());
 }
@@ -383,10 +376,10 @@ TEST_F(HostileWindow, ClosingTheWindowWhileTheDialogAsksForANameWritesNothing) {
     form->show();
     const std::string folder = dir.path("asked");
     ::mkdir(folder.c_str(), 0755);
-    setCommandFileChooser([&](const QString&) {
+    services().chooseCommandFile = [&](QWidget*, const QString&) {
         form->close();
         return std::optional<QString>(q(folder + "/koch.txt"));
-    });
+    };
     pressWriteOnceOpen();
     form->rulesAction()->trigger();
     QApplication::processEvents();
@@ -483,7 +476,8 @@ TEST_F(HostileWindow, TheDialogReadsWhatItWritesUnderACommaLocale) {
 // work to it and never wait for it.
 TEST_F(HostileWindow, AFigureThatDrawsNothingIsPreviewedAndTheWorkerOutlivesItsDialog) {
     PreviewWorker worker;
-    auto dialog = std::make_unique<RulesDialog>(form.get(), 1048, 660, q(dir.path("")), &worker);
+    auto dialog =
+        std::make_unique<RulesDialog>(form.get(), 1048, 660, q(dir.path("")), services(), &worker);
     dialog->findChild<QLineEdit*>("axiom")->setText("X");
     dialog->findChild<QPlainTextEdit*>("rules")->setPlainText("X=" + QString(34, 'X'));
     dialog->findChild<QSpinBox*>("depth")->setValue(6);
@@ -491,7 +485,8 @@ TEST_F(HostileWindow, AFigureThatDrawsNothingIsPreviewedAndTheWorkerOutlivesItsD
     EXPECT_TRUE(dialog->reportText().contains("Písmen: 0.")) << dialog->reportText().toStdString();
     dialog.reset();
     // The worker goes on serving the next dialog.
-    auto next = std::make_unique<RulesDialog>(form.get(), 1048, 660, q(dir.path("")), &worker);
+    auto next =
+        std::make_unique<RulesDialog>(form.get(), 1048, 660, q(dir.path("")), services(), &worker);
     awaitPreview(*next);
     EXPECT_TRUE(writeButton(*next)->isEnabled());
 }
@@ -585,7 +580,7 @@ TEST_F(FollowedAnywhere, AChangeWhileABoxIsOpenIsDrawnOnceAfterIt) {
     ::unlink(FILENAME.c_str());
     ::mkdir(FILENAME.c_str(), 0755); // every pass now ends in "Access denied."
     int passesDuringTheBox = -1;
-    setErrorBox([&](const QString&, const QString& text) {
+    services().errorBox = [&](const QString&, const QString& text) {
         errors.push_back(text.section('\n', 0, 0).toStdString());
         if (errors.size() > 1) return ErrorAnswer::Ok;
         // A real modal box, with the file changing twice while it is open.
@@ -599,7 +594,7 @@ TEST_F(FollowedAnywhere, AChangeWhileABoxIsOpenIsDrawnOnceAfterIt) {
         });
         box.exec();
         return ErrorAnswer::Ok;
-    });
+    };
     emit form->fileWatch()->changed();
     EXPECT_EQ(passesDuringTheBox, 0);
     ASSERT_EQ(errors.size(), 1u);

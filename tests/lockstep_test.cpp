@@ -73,11 +73,11 @@ Calibrated serialReference(TImage& image, const std::string& file) {
             MYIMAGE->Canvas().penY()};
 }
 
-Calibrated lockstep(TImage& image, const std::string& file) {
+Calibrated lockstep(TImage& image, const std::string& file, WorkerPool& pool) {
     MapFields fields;
     Calibrated c;
     double right = 0;
-    NASTAV(fields, image.surface(), file, c.angle, right, &c.distance);
+    NASTAV(fields, image.surface(), file, c.angle, right, &c.distance, nullptr, &pool);
     c.fields = fields.all();
     c.penX = MYIMAGE->Canvas().penX();
     c.penY = MYIMAGE->Canvas().penY();
@@ -100,9 +100,9 @@ std::string randomCommands(std::mt19937& random, int letters) {
 
 class Lockstep : public FormTest {
 protected:
-    void TearDown() override {
-        WorkerPool::setSharedThreads(0);
-        FormTest::TearDown();
+    void SetUp() override {
+        FormTest::SetUp();
+        services().workers = &workers;
     }
     // The reference once, then the calibration on each number of workers.
     void expectSameAsSerial(const std::string& name, const std::string& bytes) {
@@ -114,8 +114,8 @@ protected:
         const Calibrated expected = serialReference(image, file);
         for (int threads : {1, 2, 3, 31}) {
             SCOPED_TRACE(threads);
-            WorkerPool::setSharedThreads(threads);
-            const Calibrated got = lockstep(image, file);
+            WorkerPool pool(threads);
+            const Calibrated got = lockstep(image, file, pool);
             EXPECT_EQ(std::bit_cast<std::uint64_t>(got.angle),
                       std::bit_cast<std::uint64_t>(expected.angle));
             EXPECT_EQ(std::bit_cast<std::uint64_t>(got.distance),
@@ -126,6 +126,9 @@ protected:
             EXPECT_EQ(got.penY, expected.penY);
         }
     }
+
+    // The calibration of every click.
+    WorkerPool workers{WorkerPool::calibrationThreads(0)};
 };
 
 TEST_F(Lockstep, TheExamplesCalibrateAsTheSerialPassDid) {
@@ -203,7 +206,7 @@ TEST_F(Lockstep, TheBrushTurnsSolidOnlyForAFileWithAStep) {
         SCOPED_TRACE(bytes);
         const std::string file = dir.write("cmd.txt", bytes);
         image.Canvas().Brush.Style = TBrushStyle::bsClear;
-        lockstep(image, file);
+        lockstep(image, file, workers);
         EXPECT_EQ(image.Canvas().Brush.Style == TBrushStyle::bsSolid, solid);
         // Nothing was drawn on the area.
         EXPECT_TRUE(inkedPixels(picture()).empty());
@@ -246,14 +249,14 @@ TEST_F(Lockstep, ErrorsStopEveryWorker) {
     click();
     EXPECT_EQ(errors, (std::vector<std::string>{"File not found."}));
     EXPECT_EQ(fieldTexts(), (std::vector<std::string>{"x", "y", "1", "1", "uhol"}));
-    EXPECT_FALSE(WorkerPool::shared().busy());
+    EXPECT_FALSE(workers.busy());
     // A folder opens, and its reading fails.
     errors.clear();
     FILENAME = dir.path("");
     click();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(fieldTexts(), (std::vector<std::string>{"x", "y", "1", "1", "uhol"}));
-    EXPECT_FALSE(WorkerPool::shared().busy());
+    EXPECT_FALSE(workers.busy());
 }
 
 // A read that fails part-way (here the monitor's second buffer fails as a
@@ -274,11 +277,12 @@ TEST_F(Lockstep, AReadErrorPartWayComesOutAndNoFieldIsWritten) {
     FailingDisk disk;
     MapFields fields;
     double left = 0, right = 0;
-    EXPECT_THROW(NASTAV(fields, form->Image1->surface(), file, left, right, nullptr, &disk),
-                 EInOutError);
+    EXPECT_THROW(
+        NASTAV(fields, form->Image1->surface(), file, left, right, nullptr, &disk, &workers),
+        EInOutError);
     EXPECT_EQ(disk.buffers, 2);
     EXPECT_EQ(fields.all(), (std::vector<std::string>(5)));
-    EXPECT_FALSE(WorkerPool::shared().busy());
+    EXPECT_FALSE(workers.busy());
 }
 
 TEST(WorkerPool, RunsTheJobOnEveryWorkerAndPassesOnItsError) {
@@ -297,12 +301,11 @@ TEST(WorkerPool, RunsTheJobOnEveryWorkerAndPassesOnItsError) {
     EXPECT_EQ(ran.load(), 0x114);
 }
 
-TEST(WorkerPool, TheSharedPoolHasACoreEachAtMost31) {
-    WorkerPool::setSharedThreads(0);
-    EXPECT_EQ(WorkerPool::shared().threads(), std::min(WorkerPool::coreCount(), 31));
-    WorkerPool::setSharedThreads(64);
-    EXPECT_EQ(WorkerPool::shared().threads(), 31);
-    WorkerPool::setSharedThreads(0);
+TEST(WorkerPool, ACalibrationHasACoreEachAtMost31) {
+    EXPECT_EQ(WorkerPool::calibrationThreads(0), std::min(WorkerPool::coreCount(), 31));
+    EXPECT_EQ(WorkerPool::calibrationThreads(3), 3);
+    EXPECT_EQ(WorkerPool::calibrationThreads(64), 31);
+    EXPECT_EQ(WorkerPool::shared().threads(), WorkerPool::calibrationThreads(0));
 }
 
 } // namespace

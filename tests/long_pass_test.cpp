@@ -67,15 +67,16 @@ QProgressDialog* progressWindow() {
 
 class LongPass : public FormTest {
 protected:
-    void TearDown() override {
-        PassWatch::setCancelHook({});
-        FormTest::TearDown();
+    void SetUp() override {
+        FormTest::SetUp();
+        services().workers = &workers;
     }
     // Stops the pass at the first buffer of this replay that holds more
     // than `after` bytes of it.
     void stopAt(int replay, std::uint64_t after) {
-        PassWatch::setCancelHook(
-            [=](int r, std::uint64_t bytes, qint64) { return r == replay && bytes > after; });
+        services().stopPass = [=](int r, std::uint64_t bytes, qint64) {
+            return r == replay && bytes > after;
+        };
     }
     // The picture a whole pass draws, from robot-render (a second window
     // would draw on the first one's area).
@@ -89,6 +90,9 @@ protected:
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         return QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
     }
+
+    // The calibration of every click.
+    WorkerPool workers{WorkerPool::calibrationThreads(0)};
 };
 
 TEST_F(LongPass, StoppedDuringTheCalibrationLeavesFieldsAndAreaAsTheyWere) {
@@ -103,10 +107,10 @@ TEST_F(LongPass, StoppedDuringTheCalibrationLeavesFieldsAndAreaAsTheyWere) {
         EXPECT_TRUE(inkedPixels(picture()).empty());
         EXPECT_EQ(descriptorsOn(FILENAME), 0);
         // Every worker had stopped before the click ended.
-        EXPECT_FALSE(WorkerPool::shared().busy());
+        EXPECT_FALSE(workers.busy());
     }
     // The next pass is whole.
-    PassWatch::setCancelHook({});
+    services().stopPass = {};
     click();
     EXPECT_EQ(fieldTexts(),
               (std::vector<std::string>{"524", "330", local("0.06"), local("0.06"), "0"}));
@@ -142,7 +146,7 @@ TEST_F(LongPass, InputDuringAPassIsSwallowedNotQueued) {
     useFile(figure);
     form->show();
     bool posted = false;
-    PassWatch::setCancelHook([&](int replay, std::uint64_t, qint64) {
+    services().stopPass = [&](int replay, std::uint64_t, qint64) {
         if (replay == 1 && !posted) {
             posted = true;
             // A click on "zavriet" and a key in a field, as a user might.
@@ -159,7 +163,7 @@ TEST_F(LongPass, InputDuringAPassIsSwallowedNotQueued) {
             QApplication::processEvents();
         }
         return false;
-    });
+    };
     click();
     QApplication::processEvents();
     EXPECT_TRUE(posted);
@@ -174,14 +178,14 @@ TEST_F(LongPass, InputDuringAPassIsSwallowedNotQueued) {
 TEST_F(LongPass, EscapeStopsIt) {
     useFile(figure);
     bool sent = false;
-    PassWatch::setCancelHook([&](int replay, std::uint64_t, qint64) {
+    services().stopPass = [&](int replay, std::uint64_t, qint64) {
         if (replay == 1 && !sent) {
             sent = true;
             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, {});
             QApplication::sendEvent(form->kresli, &escape);
         }
         return false;
-    });
+    };
     click();
     EXPECT_TRUE(sent);
     EXPECT_EQ(fieldTexts(), startTexts);
@@ -193,7 +197,7 @@ TEST_F(LongPass, TheCloseBoxStopsThePassThenCloses) {
     useFile(figure);
     form->show();
     bool asked = false;
-    PassWatch::setCancelHook([&](int replay, std::uint64_t, qint64) {
+    services().stopPass = [&](int replay, std::uint64_t, qint64) {
         if (replay == 1 && !asked) {
             asked = true;
             // The close box, served here, during the pass.
@@ -201,7 +205,7 @@ TEST_F(LongPass, TheCloseBoxStopsThePassThenCloses) {
             QApplication::processEvents();
         }
         return false;
-    });
+    };
     click();
     EXPECT_TRUE(asked);
     EXPECT_TRUE(form->isVisible()); // not half-closed while the click ends
@@ -220,14 +224,14 @@ TEST_F(LongPass, WaitingForAWriterCanBeStopped) {
     manual("0.1", "0.06", "0.06");
     QString label, button;
     int maximum = -1;
-    PassWatch::setCancelHook([&](int, std::uint64_t, qint64 ms) {
+    services().stopPass = [&](int, std::uint64_t, qint64 ms) {
         if (QProgressDialog* p = progressWindow()) {
             label = p->labelText();
             maximum = p->maximum();
             if (auto* b = p->findChild<QPushButton*>()) button = b->text();
         }
         return ms > 900;
-    });
+    };
     const auto started = std::chrono::steady_clock::now();
     click();
     const double seconds =
@@ -250,10 +254,10 @@ TEST_F(LongPass, ASlowWriterIsReadToItsEnd) {
     manual("0.1", "0.06", "0.06");
     std::thread writer = feedSlowly(fifo, figure, 40000, 150);
     bool shown = false;
-    PassWatch::setCancelHook([&](int, std::uint64_t, qint64) {
+    services().stopPass = [&](int, std::uint64_t, qint64) {
         shown = shown || progressWindow();
         return false;
-    });
+    };
     click();
     writer.join();
     EXPECT_TRUE(shown);
@@ -269,10 +273,10 @@ TEST_F(LongPass, APipeIsKeptForTheCalibration) {
     FILENAME = fifo;
     std::thread writer = feedSlowly(fifo, figure, 30000, 120);
     QString label;
-    PassWatch::setCancelHook([&](int replay, std::uint64_t, qint64) {
+    services().stopPass = [&](int replay, std::uint64_t, qint64) {
         if (QProgressDialog* p = progressWindow(); p && replay == 0) label = p->labelText();
         return false;
-    });
+    };
     click();
     writer.join();
     EXPECT_TRUE(errors.empty());
@@ -296,9 +300,9 @@ TEST_F(LongPass, WhatIsKeptOfAPipeIsBounded) {
         }
         ::close(fd);
     });
-    setSpoolLimit(64 * 1024);
+    services().spoolLimit = 64 * 1024;
     click();
-    setSpoolLimit(std::int64_t(1) << 30);
+    services().spoolLimit = std::int64_t(1) << 30;
     writer.join();
     std::signal(SIGPIPE, oldPipeAction);
     EXPECT_EQ(errors, (std::vector<std::string>{
@@ -313,11 +317,11 @@ TEST_F(LongPass, AShortPassShowsNoProgressWindow) {
     useFile(repeat("FFL", 6000) + repeat("L", 2000));
     bool shown = false;
     qint64 longest = 0;
-    PassWatch::setCancelHook([&](int, std::uint64_t, qint64 ms) {
+    services().stopPass = [&](int, std::uint64_t, qint64 ms) {
         shown = shown || progressWindow();
         longest = ms;
         return false;
-    });
+    };
     click();
     if (longest >= 450) GTEST_SKIP() << "this build is too slow for a short pass";
     EXPECT_FALSE(shown);
@@ -329,13 +333,13 @@ TEST_F(LongPass, ProgressSaysWhatIsDoneAndCountsEveryReplay) {
     const std::string longer = repeat(figure, 8); // 22 buffers: the window appears
     useFile(longer);
     std::vector<std::pair<QString, int>> seen;
-    PassWatch::setCancelHook([&](int replay, std::uint64_t, qint64) {
+    services().stopPass = [&](int replay, std::uint64_t, qint64) {
         // Each buffer is held a little, so that the window appears and each
         // serving updates it.
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
         if (QProgressDialog* p = progressWindow()) seen.push_back({p->labelText(), p->value()});
         return replay == 2;
-    });
+    };
     click();
     ASSERT_GE(seen.size(), 2u);
     EXPECT_EQ(seen.front().first, "Hľadám uhol otočenia: 31 kandidátov naraz");

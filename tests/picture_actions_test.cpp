@@ -32,20 +32,14 @@ namespace {
 
 class PictureActions : public FormTest {
 protected:
-    void TearDown() override {
-        setPictureChooser({});
-        setPrinterChooser({});
-        PassWatch::setCancelHook({});
-        FormTest::TearDown();
-    }
     // The save dialog answers with this path and filter; what it was
     // offered is kept.
     void answerSave(const std::string& path, bool svgFilter = false) {
-        setPictureChooser([this, path, svgFilter](const QString& proposed) {
+        services().choosePicture = [this, path, svgFilter](QWidget*, const QString& proposed) {
             proposals.push_back(proposed.toStdString());
             return std::optional<PictureChoice>(
                 PictureChoice{QString::fromStdString(path), svgFilter});
-        });
+        };
     }
     // A small figure that the calibration closes at 0.06.
     void drawFigure() {
@@ -189,12 +183,12 @@ TEST_F(PictureActions, PrintsThePictureCentredToAPdfFile) {
     drawFigure();
     const std::string pdf = dir.path("tlac.pdf");
     QRectF paint; // the printable area, in points
-    setPrinterChooser([&](QPrinter& printer) {
+    services().choosePrinter = [&](QPrinter& printer, QWidget*) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(pdf));
         paint = printer.pageLayout().paintRect(QPageLayout::Point);
         return true;
-    });
+    };
     form->printAction()->trigger();
     ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(pdf)));
     const Outcome run = shell(dir, "pdftoppm -r 288 -png -singlefile tlac.pdf page");
@@ -227,11 +221,11 @@ TEST_F(PictureActions, PrintsThePictureCentredToAPdfFile) {
 
 TEST_F(PictureActions, DisabledBeforeTheFirstPassAndIdleDuringOne) {
     bool asked = false;
-    setPictureChooser([&](const QString&) {
+    services().choosePicture = [&](QWidget*, const QString&) {
         asked = true;
         return std::optional<PictureChoice>();
-    });
-    setPrinterChooser([&](QPrinter&) { return asked = true; });
+    };
+    services().choosePrinter = [&](QPrinter&, QWidget*) { return asked = true; };
     for (QAction* a : {form->saveAction(), form->copyAction(), form->printAction()}) {
         EXPECT_FALSE(a->isEnabled());
         a->trigger();
@@ -244,14 +238,14 @@ TEST_F(PictureActions, DisabledBeforeTheFirstPassAndIdleDuringOne) {
     // Asked for in the middle of the next pass, none of them acts.
     QGuiApplication::clipboard()->clear();
     bool triggered = false;
-    PassWatch::setCancelHook([&](int replay, std::uint64_t, qint64) {
+    services().stopPass = [&](int replay, std::uint64_t, qint64) {
         if (replay == 2 && !triggered) {
             triggered = true;
             for (QAction* a : {form->saveAction(), form->copyAction(), form->printAction()})
                 a->trigger();
         }
         return false;
-    });
+    };
     click();
     EXPECT_TRUE(triggered);
     EXPECT_FALSE(asked);

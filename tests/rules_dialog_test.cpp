@@ -40,11 +40,9 @@ class RulesDialogTest : public FormTest {
 protected:
     void SetUp() override {
         FormTest::SetUp();
-        dialog = std::make_unique<RulesDialog>(form.get(), 1048, 660, q(dir.path("")));
+        dialog = std::make_unique<RulesDialog>(form.get(), 1048, 660, q(dir.path("")), services());
     }
     void TearDown() override {
-        setCommandFileChooser({});
-        RulesDialog::setWriteGate({});
         dialog.reset();
         FormTest::TearDown();
     }
@@ -65,7 +63,9 @@ protected:
     }
     // The save dialog answers with this path.
     void answerSave(const std::string& path) {
-        setCommandFileChooser([path](const QString&) { return std::optional<QString>(q(path)); });
+        services().chooseCommandFile = [path](QWidget*, const QString&) {
+            return std::optional<QString>(q(path));
+        };
     }
     QStringList folderEntries() {
         return QDir(q(dir.path(""))).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -320,7 +320,9 @@ TEST_F(RulesDialogTest, WritesWhatRobotLsystemWrites) {
 
 TEST_F(RulesDialogTest, CancellingWritesNothing) {
     awaitPreview();
-    setCommandFileChooser([](const QString&) { return std::optional<QString>(); });
+    services().chooseCommandFile = [](QWidget*, const QString&) {
+        return std::optional<QString>();
+    };
     writeButton()->click();
     EXPECT_NE(dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(dialog->writtenFile().isEmpty());
@@ -342,7 +344,7 @@ TEST_F(RulesDialogTest, AStoppedLongWriteLeavesNothing) {
     awaitPreview();
     ASSERT_TRUE(writeButton()->isEnabled());
     std::atomic<bool> pressed{false};
-    RulesDialog::setWriteGate([&](std::uint64_t) {
+    services().writeGate = [&](std::uint64_t) {
         if (pressed) return;
         // On the interface thread, as a person would: Zrušiť in the
         // progress window, while the writing waits here.
@@ -358,7 +360,7 @@ TEST_F(RulesDialogTest, AStoppedLongWriteLeavesNothing) {
             Qt::QueuedConnection);
         while (!pressed)
             std::this_thread::yield();
-    });
+    };
     answerSave(dir.path("long.txt"));
     writeButton()->click();
     EXPECT_TRUE(pressed);

@@ -39,7 +39,11 @@ int main(int argc, char** argv) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     dropSessionNotes();
-    TApplication application(argc, argv);
+    // What the application itself would show in a box (a program that
+    // cannot draw, which then ends) is written where a test can read it.
+    TApplication application(argc, argv, [](const QString& title, const QString& text) {
+        std::fprintf(stderr, "[%s] %s\n", qPrintable(title), qPrintable(text));
+    });
     Application->Initialize();
     // A run meant for a locale that is missing would pass in the C locale.
     if (!name.empty() && DefaultFormatSettings.DecimalSeparator != separator) {

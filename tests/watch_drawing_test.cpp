@@ -25,7 +25,7 @@ namespace {
 
 // Simulated time: a sleep of the paced drawing moves it on at once, and the
 // test looks at the window at the moments it chooses.
-class TestClock : public PassWatch::PaceClock {
+class TestClock : public PaceClock {
 public:
     double seconds() override { return now; }
     // The window is looked at as the drawing starts to wait.
@@ -41,12 +41,7 @@ class WatchDrawing : public FormTest {
 protected:
     void SetUp() override {
         FormTest::SetUp();
-        PassWatch::setPaceClock(&clock);
-    }
-    void TearDown() override {
-        PassWatch::setPaceClock(nullptr);
-        PassWatch::setCancelHook({});
-        FormTest::TearDown();
+        services().paceClock = &clock;
     }
     void chooseSpeed(const QString& name) {
         for (QAction* a : form->speedMenu()->actions())
@@ -208,12 +203,11 @@ TEST_F(WatchDrawing, TheMarkerIsTheRobotAndNeverPartOfThePicture) {
     EXPECT_FALSE(hasRed(picture()));
     form->copyAction()->trigger();
     EXPECT_FALSE(hasRed(QGuiApplication::clipboard()->image()));
-    setPictureChooser([&](const QString&) {
+    services().choosePicture = [&](QWidget*, const QString&) {
         return std::optional<PictureChoice>(
             PictureChoice{QString::fromStdString(dir.path("s.png")), false});
-    });
+    };
     form->saveAction()->trigger();
-    setPictureChooser({});
     EXPECT_FALSE(hasRed(QImage(QString::fromStdString(dir.path("s.png")))));
     // Off, and gone with the next clearing of the area.
     form->showRobotAction()->setChecked(false);
@@ -308,10 +302,10 @@ protected:
     int passes = 0;
     // A pass opens its file once, before a byte of it is read.
     void countPasses() {
-        PassWatch::setCancelHook([this](int replay, std::uint64_t bytes, qint64) {
+        services().stopPass = [this](int replay, std::uint64_t bytes, qint64) {
             if (replay == 1 && bytes == 0) ++passes;
             return false;
-        });
+        };
     }
 };
 
@@ -374,7 +368,9 @@ TEST_F(FollowedFile, TheWatchFollowsTheFileName) {
     click();
     EXPECT_EQ(form->fileWatch()->path().toStdString(), FILENAME);
     const std::string second = dir.write("druhy.txt", "FF");
-    TOpenDialog::setChooser([&] { return std::optional<QString>(QString::fromStdString(second)); });
+    services().chooseFile = [&](QWidget*, const QString&) {
+        return std::optional<QString>(QString::fromStdString(second));
+    };
     form->nacitajSubor->click();
     EXPECT_EQ(form->fileWatch()->path().toStdString(), second);
 }

@@ -71,14 +71,16 @@ TEST_F(WindowTest, TheDrawingAreaKeepsItsSizeWhenTheWindowGrows) {
 
 TEST_F(WindowTest, ChoosingAFileShowsItsPathAndCancellingRestoresTheDefault) {
     const std::string chosen = dir.write("kôň.txt", "F");
-    TOpenDialog::setChooser([&] { return std::optional(QString::fromStdString(chosen)); });
+    services().chooseFile = [&](QWidget*, const QString&) {
+        return std::optional(QString::fromStdString(chosen));
+    };
     form->nacitajSubor->click();
     EXPECT_EQ(FILENAME, chosen);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], chosen);
     EXPECT_EQ(messageTitles[0], "window_tests");
 
-    TOpenDialog::setChooser([] { return std::nullopt; });
+    services().chooseFile = [](QWidget*, const QString&) { return std::nullopt; };
     form->nacitajSubor->click();
     EXPECT_EQ(FILENAME, "ZAda.txt");
     EXPECT_EQ(messages.size(), 1u);

@@ -1,0 +1,72 @@
+#include "mainwindow/InputGate.h"
+
+#include "mainwindow/UserInput.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+
+InputGate::InputGate(std::function<void()> escape) : m_escape(std::move(escape)) {
+    qApp->installEventFilter(this);
+}
+
+InputGate::~InputGate() {
+    qApp->removeEventFilter(this);
+}
+
+bool InputGate::eventFilter(QObject* watched, QEvent* event) {
+    if (!isUserInput(event->type())) return false;
+    if (isEscapePress(event)) {
+        m_escape();
+        return true;
+    }
+    switch (passage(watched, event)) {
+    case Verdict::through:
+        return false;
+    case Verdict::handled:
+        return true;
+    case Verdict::none:
+        break;
+    }
+    // The open window's own buttons still work.
+    return !isFor(watched, m_open.data());
+}
+
+InputGate::Verdict InputGate::passage(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    // A pointer reaches the window's system window first: it is let through
+    // there, and decided at the widget it is for.
+    if (type == QEvent::Wheel || type == QEvent::MouseButtonPress ||
+        type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick) {
+        for (QObject* target : m_passage.pointerTargets) {
+            if (watched == target) return Verdict::through;
+            if (auto* widget = qobject_cast<QWidget*>(target);
+                widget && watched == widget->window()->windowHandle())
+                return Verdict::through;
+        }
+        return Verdict::none;
+    }
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return Verdict::none;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (m_passage.space && key->key() == Qt::Key_Space) {
+        if (type == QEvent::KeyPress && !key->isAutoRepeat()) m_passage.space();
+        return Verdict::handled;
+    }
+    // As the shortcut map does, a key that needs Shift on some keyboards
+    // (Ctrl++) matches without it too.
+    const QKeyCombination combination = key->keyCombination();
+    const QKeySequence pressed(combination);
+    const QKeySequence unshifted(
+        QKeyCombination(combination.keyboardModifiers() & ~Qt::ShiftModifier, combination.key()));
+    for (QAction* action : m_passage.actions) {
+        const QList<QKeySequence> keys = action->shortcuts();
+        if (!keys.contains(pressed) && !keys.contains(unshifted)) continue;
+        // Taken as a key, not as the window's shortcut, which waits.
+        if (type == QEvent::ShortcutOverride)
+            event->accept();
+        else
+            action->trigger();
+        return Verdict::handled;
+    }
+    return Verdict::none;
+}

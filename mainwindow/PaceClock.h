@@ -1,0 +1,12 @@
+#pragma once
+
+// The clock of a paced drawing: the time, and a wait.
+class PaceClock {
+public:
+    virtual ~PaceClock() = default;
+    virtual double seconds() = 0;
+    virtual void sleep(double seconds) = 0;
+
+    // The system's monotonic clock.
+    static PaceClock& system();
+};
