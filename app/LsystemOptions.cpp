@@ -1,8 +1,6 @@
 #include "app/LsystemOptions.h"
 #include "platform/Conversions.h"
 
-#include "replay/CalibrationPlan.h"
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -99,8 +97,8 @@ std::string presetList() {
 Parsed<LsystemOptions> parse(const std::vector<std::string>& args) {
     LsystemOptions o;
     lsystem::Description& d = o.system;
-    d.width = CalibrationPlan::areaWidth;
-    d.height = CalibrationPlan::areaHeight;
+    d.width = design::areaWidth;
+    d.height = design::areaHeight;
     std::optional<std::string> axiom;
     std::optional<int> depth;
     std::optional<double> turn;

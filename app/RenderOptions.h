@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Arguments.h"
-#include "replay/CalibrationPlan.h"
+#include "platform/Design.h"
 
 #include <optional>
 #include <string>
@@ -15,7 +15,7 @@ struct RenderOptions {
     bool manual = false;
     std::string step = "0.1", left = "1", right = "1";
     std::string x = "x", y = "y", heading = "uhol"; // as the window starts
-    int width = CalibrationPlan::areaWidth, height = CalibrationPlan::areaHeight;
+    int width = design::areaWidth, height = design::areaHeight;
     std::string format; // empty: by the output's name
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Design.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -79,7 +81,7 @@ struct Description {
     double step = 0.1;   // pixels of one letter F
     bool fit = false;    // choose the segment so that the path fits the area
     bool returnWalk = true;
-    int width = 1048, height = 660;
+    int width = design::areaWidth, height = design::areaHeight;
     std::uint64_t maxLetters = 100'000'000;
 };
 

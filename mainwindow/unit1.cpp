@@ -8,6 +8,7 @@
 #include "mainwindow/RulesPreview.h"
 #include "pass/DrawingPass.h"
 #include "platform/Conversions.h"
+#include "platform/Design.h"
 #include "platform/DesignScroller.h"
 #include "platform/Image.h"
 #include "platform/OutputFile.h"
@@ -165,7 +166,7 @@ TForm1::TForm1(QWidget* parent, Services services)
 
     // The designed size is the client area's; the designed place is the
     // outer frame's, as a window manager places a window.
-    resize(1261, 715);
+    resize(design::windowWidth, design::windowHeight);
     move(5, 33);
     // Labels and the check box fit their text, edits their font's height.
     for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2),
@@ -197,7 +198,7 @@ TForm1::TForm1(QWidget* parent, Services services)
 
     // Beyond the design: a small screen scrolls the window's content, and
     // the drawing area's menu keeps the picture.
-    m_scroller = new DesignScroller(*this, QSize(1261, 715));
+    m_scroller = new DesignScroller(*this, QSize(design::windowWidth, design::windowHeight));
     m_lines = std::make_unique<SvgLines>();
     m_fileWatch = new FileWatch(this);
     connect(m_fileWatch, &FileWatch::changed, this, &TForm1::fileChanged);

@@ -18,8 +18,6 @@ constexpr int replaysPerClick = candidates + 1;
 constexpr double step = 0.1;
 // The best distance before any candidate: only a nearer end is chosen.
 constexpr double firstBest = 1000;
-// The window's drawing area, which every tool takes by default.
-constexpr int areaWidth = 1048, areaHeight = 660;
 
 double angle(int I); // I / 1000, the double nearest the quotient
 std::vector<double> angles();
