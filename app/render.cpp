@@ -158,6 +158,47 @@ private:
     std::chrono::steady_clock::time_point m_shown = std::chrono::steady_clock::now();
 };
 
+// Draws one command file on a fresh white area and saves its picture, then
+// reports it; what fails is thrown.
+void renderFile(const Options& options, const std::string& file, const std::set<FileId>& inputs,
+                PassControl* control) {
+    const std::string out = outputFor(options, file);
+    if (const auto id = fileIdOf(out, true); id && inputs.count(*id))
+        throw Exception("Cannot write " + out + ": it is one of the command files");
+    auto image = std::make_unique<TSurface>(options.width, options.height);
+    bindSurface(image.get());
+    ArgumentFields fields(options);
+    image->Canvas();
+    if (image->picture().isNull())
+        throw Exception("The drawing area of " + std::to_string(options.width) + " x " +
+                        std::to_string(options.height) + " does not fit in memory");
+    const bool svg = svgOutput(options, out);
+    SvgLines lines;
+    PassContext context;
+    context.control = control;
+    context.beforeDrawing = [&] {
+        if (svg) lines.attach(image->Canvas());
+    };
+    const PassResult result = drawingPass(fields, *image, file, context);
+    lines.detach();
+    if (toFolder(options)) makeFolder(*options.out);
+    if (svg)
+        saveSvg(lines, options.width, options.height, out);
+    else
+        savePng(image->picture(), out);
+    if (control) std::fputs("\r\033[K", stderr); // the line is the report's now
+    // A picture on standard output is the whole of it: the report goes to
+    // standard error then.
+    std::FILE* report = writesStandardOutput(out) ? stderr : stdout;
+    if (result.calibrated)
+        std::fprintf(report, "%s\tangle %s\tdistance %s\t%s\n", file.c_str(),
+                     FloatToStr(result.angle).c_str(), fixedPoint(result.distance, 6).c_str(),
+                     out.c_str());
+    else
+        std::fprintf(report, "%s\tmanual\t-\t%s\n", file.c_str(), out.c_str());
+    flushStandardOutput();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -194,45 +235,10 @@ int main(int argc, char** argv) {
     int failed = 0;
     for (std::size_t i = 0; i < options.files.size(); ++i) {
         const std::string& file = options.files[i];
-        // A fresh white area for every file.
-        auto image = std::make_unique<TSurface>(options.width, options.height);
-        bindSurface(image.get());
-        ArgumentFields fields(options);
         FileProgress fileProgress(i, options.files.size(),
                                   options.manual ? 1 : CalibrationPlan::replaysPerClick);
         try {
-            const std::string out = outputFor(options, file);
-            if (const auto id = fileIdOf(out, true); id && inputs.count(*id))
-                throw Exception("Cannot write " + out + ": it is one of the command files");
-            image->Canvas();
-            if (image->picture().isNull())
-                throw Exception("The drawing area of " + std::to_string(options.width) + " x " +
-                                std::to_string(options.height) + " does not fit in memory");
-            const bool svg = svgOutput(options, out);
-            SvgLines lines;
-            PassContext context;
-            context.control = progress ? &fileProgress : nullptr;
-            context.beforeDrawing = [&] {
-                if (svg) lines.attach(image->Canvas());
-            };
-            const PassResult result = drawingPass(fields, *image, file, context);
-            lines.detach();
-            if (toFolder(options)) makeFolder(*options.out);
-            if (svg)
-                saveSvg(lines, options.width, options.height, out);
-            else
-                savePng(image->picture(), out);
-            if (progress) std::fputs("\r\033[K", stderr); // the line is the report's now
-            // A picture on standard output is the whole of it: the report
-            // goes to standard error then.
-            std::FILE* report = writesStandardOutput(out) ? stderr : stdout;
-            if (result.calibrated)
-                std::fprintf(report, "%s\tangle %s\tdistance %s\t%s\n", file.c_str(),
-                             FloatToStr(result.angle).c_str(),
-                             fixedPoint(result.distance, 6).c_str(), out.c_str());
-            else
-                std::fprintf(report, "%s\tmanual\t-\t%s\n", file.c_str(), out.c_str());
-            flushStandardOutput();
+            renderFile(options, file, inputs, progress ? &fileProgress : nullptr);
         } catch (const std::exception& error) {
             std::fprintf(stderr, "robot-render: %s: %s\n", file.c_str(), error.what());
             ++failed;

@@ -51,9 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WholeNumbers, TextLongerThan255IsInvalid) {
     std::int32_t value;
     int code;
-    Val(std::string(255, ' ') + "1", value, code);
+    std::string text(255, ' ');
+    Val(text.append(1, '1'), value, code);
     EXPECT_NE(code, 0);
-    Val(std::string(254, ' ') + "1", value, code);
+    text.erase(0, 1);
+    Val(text, value, code);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(value, 1);
 }

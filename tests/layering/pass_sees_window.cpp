@@ -1,0 +1,2 @@
+// Must not build: the pass is below the window.
+#include "mainwindow/unit1.h"

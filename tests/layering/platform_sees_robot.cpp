@@ -1,0 +1,2 @@
+// Must not build: the platform is below the robot.
+#include "robot/RobotUnit.h"

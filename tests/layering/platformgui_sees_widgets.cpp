@@ -1,0 +1,2 @@
+// Must not build: the drawing part of the platform needs no widget.
+#include <QWidget>

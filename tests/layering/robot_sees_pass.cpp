@@ -1,0 +1,2 @@
+// Must not build: the robot is below the pass.
+#include "pass/DrawingPass.h"
