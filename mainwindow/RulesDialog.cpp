@@ -2,6 +2,7 @@
 
 #include "mainwindow/BackgroundWrite.h"
 #include "mainwindow/RulesPreview.h"
+#include "mainwindow/RulesText.h"
 
 #include "lsystem/Figure.h"
 #include "lsystem/FigureFile.h"
@@ -26,45 +27,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-
-namespace {
-
-// A decimal number as the dialog writes it, with the user's separator, or
-// with a point or a comma, nothing else around it.
-std::optional<double> number(const QString& text) {
-    return readDecimal(withPoint(text.toStdString(), ","), DefaultFormatSettings.DecimalSeparator);
-}
-
-// The first character of a text, whole: a letter beyond the basic plane is
-// two halves in a QString.
-QString firstCharacter(const QString& text) {
-    if (text.size() > 1 && text[0].isHighSurrogate() && text[1].isLowSurrogate())
-        return text.left(2);
-    return text.left(1);
-}
-
-// 1234567 as "1 234 567".
-QString grouped(std::uint64_t n) {
-    QString digits = QString::number(n);
-    for (int at = digits.size() - 3; at > 0; at -= 3)
-        digits.insert(at, QChar(0x00A0));
-    return digits;
-}
-
-// What is wrong with the brackets of a text, or nothing.
-QString bracketError(const QString& text) {
-    switch (lsystem::bracketsOf(text.toStdString())) {
-    case lsystem::Brackets::closesUnopened:
-        return "Zátvorka ] nemá pár.";
-    case lsystem::Brackets::leftOpen:
-        return "Zátvorka [ nie je zatvorená.";
-    case lsystem::Brackets::paired:
-        break;
-    }
-    return QString();
-}
-
-} // namespace
 
 RulesDialog::RulesDialog(QWidget* parent, int areaWidth, int areaHeight, const QString& folder,
                          const Services& services, PreviewWorker* worker)
@@ -249,59 +211,10 @@ void RulesDialog::choosePreset(int index) {
 
 // The fields read once: the system they describe, or what is wrong with
 // each of them that can be said at once.
-RulesDialog::Reading RulesDialog::read() const {
-    Reading r;
-    lsystem::Description d;
-    d.width = m_areaWidth;
-    d.height = m_areaHeight;
-    d.axiom = m_axiom->text().toStdString();
-    r.axiom = m_axiom->text().isEmpty() ? "Začiatok je prázdny." : bracketError(m_axiom->text());
-    const QStringList lines = m_rules->toPlainText().split('\n');
-    for (int i = 0; i < lines.size() && r.rules.isEmpty(); ++i) {
-        const QString rule = lines[i].trimmed();
-        if (rule.isEmpty()) continue;
-        const QString where = QString("Riadok %1: ").arg(i + 1);
-        switch (lsystem::ruleFormOf(rule.toStdString())) {
-        case lsystem::RuleForm::notARule:
-            r.rules = where + "pravidlo je písmeno, „=“ a to, čím sa písmeno nahradí, "
-                              "napríklad F=F+F--F+F.";
-            break;
-        case lsystem::RuleForm::notALetter:
-            r.rules =
-                where +
-                QString("„%1“ nie je písmeno, ktoré sa dá nahradiť.").arg(firstCharacter(rule));
-            break;
-        case lsystem::RuleForm::rule:
-            if (const QString brackets = bracketError(rule.mid(2)); !brackets.isEmpty()) {
-                r.rules = where + brackets;
-            } else {
-                try {
-                    lsystem::addRule(d, rule.toStdString());
-                } catch (const lsystem::BadInput& bad) {
-                    r.rules = where + QString::fromStdString(bad.what());
-                }
-            }
-            break;
-        }
-    }
-    const auto turn = number(m_turn->text());
-    if (!turn) r.turn = "Uhol nie je číslo.";
-    const auto unit = number(m_unit->currentText());
-    if (!(unit && *unit > 0)) r.unit = "Jednotka musí byť kladné číslo.";
-    const auto segment = number(m_segment->text());
-    const bool segmentGiven = segment && *segment > 0;
-    if (!m_fit->isChecked() && !segmentGiven) r.segment = "Dĺžka úsečky musí byť kladné číslo.";
-    if (!r.axiom.isEmpty() || !r.rules.isEmpty() || !r.turn.isEmpty() || !r.unit.isEmpty() ||
-        !r.segment.isEmpty())
-        return r;
-    d.turn = *turn;
-    d.unit = *unit;
-    if (segmentGiven) d.segment = *segment;
-    d.depth = m_depth->value();
-    d.fit = m_fit->isChecked();
-    d.returnWalk = m_return->isChecked();
-    r.description = d;
-    return r;
+RulesReading RulesDialog::read() const {
+    return readRules({m_axiom->text(), m_rules->toPlainText(), m_turn->text(),
+                      m_unit->currentText(), m_segment->text(), m_depth->value(),
+                      m_fit->isChecked(), m_return->isChecked(), m_areaWidth, m_areaHeight});
 }
 
 std::optional<lsystem::Description> RulesDialog::description() const {
@@ -317,7 +230,7 @@ void RulesDialog::fieldsChanged() {
     };
     // What can be said at once; the rest (the letters a depth makes, a
     // figure that does not fit) comes from the worker.
-    const Reading r = read();
+    const RulesReading r = read();
     mark(m_axiomError, r.axiom);
     mark(m_rulesError, r.rules);
     mark(m_turnError, r.turn);
@@ -359,45 +272,22 @@ void RulesDialog::showAngle(int generation, double angle) {
 void RulesDialog::showFigureError(int generation, lsystem::BadInput::Reason reason,
                                   const QString& text) {
     if (generation != m_generation) return;
-    using Reason = lsystem::BadInput::Reason;
-    const QString limit = grouped(lsystem::Description().maxLetters);
+    const RulesRefusal refusal = refusalOf(reason, m_depth->value(), text);
     QLabel* label = m_depthError;
-    QString message = text;
-    switch (reason) {
-    case Reason::nesting:
-        message = QString("Zátvorky sú vnorené príliš hlboko pre hĺbku %1.").arg(m_depth->value());
+    switch (refusal.field) {
+    case RulesRefusal::Field::depth:
         break;
-    case Reason::letters:
-    case Reason::symbols:
-        message = QString("Pri hĺbke %1 by mal obrázok viac ako %2 písmen.")
-                      .arg(m_depth->value())
-                      .arg(limit);
-        break;
-    case Reason::doesNotFit:
-        label = m_segmentError;
-        message = "Obrázok sa na plochu nevojde ani s úsečkou jedného kroku.";
-        break;
-    case Reason::segmentTooShort:
-        label = m_segmentError;
-        message = "Úsečka je kratšia ako pol kroku: nenakreslila by nič.";
-        break;
-    case Reason::segmentLetters:
-        label = m_segmentError;
-        message = QString("Jedna úsečka by mala viac ako %1 písmen.").arg(limit);
-        break;
-    case Reason::turnLetters:
+    case RulesRefusal::Field::turn:
         label = m_turnError;
-        message = QString("Jedno otočenie by malo viac ako %1 písmen.").arg(limit);
         break;
-    case Reason::unitTooSmall:
+    case RulesRefusal::Field::unit:
         label = m_unitError;
-        message = QString("Jednotka je príliš malá: jedno otočenie by malo viac ako %1 písmen.")
-                      .arg(limit);
         break;
-    case Reason::other:
+    case RulesRefusal::Field::segment:
+        label = m_segmentError;
         break;
     }
-    label->setText(message);
+    label->setText(refusal.text);
     label->show();
     m_writeButton->setEnabled(false);
     m_report->setText("Opravte vyznačené polia.");
@@ -410,43 +300,8 @@ QString RulesDialog::reportText() const {
 
 void RulesDialog::updateReport() {
     if (!m_outline) return;
-    const lsystem::Figures& f = m_outline->figures;
-    QStringList lines;
-    lines << QString("Písmen: %1.").arg(grouped(f.path.letters));
-    switch (f.returnWalk) {
-    case lsystem::Figures::Return::notNeeded:
-        lines << "Obrázok sa sám vracia na začiatok.";
-        break;
-    case lsystem::Figures::Return::added:
-        lines << QString("Obrázok sa vracia na začiatok spätnou cestou (%1 písmen).")
-                     .arg(grouped(f.returnLetters));
-        break;
-    case lsystem::Figures::Return::open:
-        lines << (f.openEnd < lsystem::Figure::closeEnough
-                      ? QString("Obrázok sa sám vracia na začiatok.")
-                      : QString("Obrázok sa nevracia na začiatok."));
-        break;
-    }
-    lines << QString("Končí v bode %1, %2 plochy.")
-                 .arg(std::llround(m_areaWidth / 2.0 + f.path.x))
-                 .arg(std::llround(m_areaHeight / 2.0 + f.path.y));
-    if (!m_angle) {
-        lines << "Automatický režim: hľadám uhol…";
-    } else {
-        const QString angle = QString::fromStdString(FloatToStr(*m_angle));
-        const double unit = m_submitted ? m_submitted->unit : 0.0;
-        lines << (std::abs(*m_angle - unit) < 1e-12
-                      ? QString("Automatický režim zvolí uhol %1, jednotku.").arg(angle)
-                      : QString("Automatický režim zvolí uhol %1, nie jednotku: nakreslí "
-                                "iný obrázok.")
-                            .arg(angle));
-    }
-    if (m_outline->stride > 1)
-        lines << QString("Ukážka je zjednodušená: obrázok má viac ako %1 písmen, ukazuje sa "
-                         "každý %2. bod.")
-                     .arg(grouped(lsystem::sampledAbove))
-                     .arg(m_outline->stride);
-    m_report->setText(lines.join('\n'));
+    m_report->setText(rulesReport(*m_outline, m_angle, m_submitted ? m_submitted->unit : 0.0,
+                                  m_areaWidth, m_areaHeight));
 }
 
 void RulesDialog::writeAndDraw() {

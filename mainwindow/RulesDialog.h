@@ -21,6 +21,7 @@ class QSpinBox;
 class BackgroundWrite;
 class FigurePreview;
 class PreviewWorker;
+struct RulesReading;
 struct Services;
 
 // "Obrázok z pravidiel": a figure from L-system rules, a preset's or the
@@ -57,11 +58,7 @@ signals:
     void angleShown();
 
 private:
-    struct Reading {
-        std::optional<lsystem::Description> description;
-        QString axiom, rules, turn, unit, segment; // what is wrong with each, or nothing
-    };
-    Reading read() const;
+    RulesReading read() const;
     void build();
     void choosePreset(int index);
     void fieldsChanged();

@@ -1,0 +1,183 @@
+#include "mainwindow/RulesText.h"
+
+#include "lsystem/Figure.h"
+#include "platform/Conversions.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace {
+
+// A decimal number as the dialog writes it, with the user's separator, or
+// with a point or a comma, nothing else around it.
+std::optional<double> number(const QString& text) {
+    return readDecimal(withPoint(text.toStdString(), ","), DefaultFormatSettings.DecimalSeparator);
+}
+
+// The first character of a text, whole: a letter beyond the basic plane is
+// two halves in a QString.
+QString firstCharacter(const QString& text) {
+    if (text.size() > 1 && text[0].isHighSurrogate() && text[1].isLowSurrogate())
+        return text.left(2);
+    return text.left(1);
+}
+
+// 1234567 as "1 234 567".
+QString grouped(std::uint64_t n) {
+    QString digits = QString::number(n);
+    for (int at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, QChar(0x00A0));
+    return digits;
+}
+
+// What is wrong with the brackets of a text, or nothing.
+QString bracketError(const QString& text) {
+    switch (lsystem::bracketsOf(text.toStdString())) {
+    case lsystem::Brackets::closesUnopened:
+        return "Zátvorka ] nemá pár.";
+    case lsystem::Brackets::leftOpen:
+        return "Zátvorka [ nie je zatvorená.";
+    case lsystem::Brackets::paired:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+RulesReading readRules(const RulesFields& f) {
+    RulesReading r;
+    lsystem::Description d;
+    d.width = f.areaWidth;
+    d.height = f.areaHeight;
+    d.axiom = f.axiom.toStdString();
+    r.axiom = f.axiom.isEmpty() ? "Začiatok je prázdny." : bracketError(f.axiom);
+    const QStringList lines = f.rules.split('\n');
+    for (int i = 0; i < lines.size() && r.rules.isEmpty(); ++i) {
+        const QString rule = lines[i].trimmed();
+        if (rule.isEmpty()) continue;
+        const QString where = QString("Riadok %1: ").arg(i + 1);
+        switch (lsystem::ruleFormOf(rule.toStdString())) {
+        case lsystem::RuleForm::notARule:
+            r.rules = where + "pravidlo je písmeno, „=“ a to, čím sa písmeno nahradí, "
+                              "napríklad F=F+F--F+F.";
+            break;
+        case lsystem::RuleForm::notALetter:
+            r.rules =
+                where +
+                QString("„%1“ nie je písmeno, ktoré sa dá nahradiť.").arg(firstCharacter(rule));
+            break;
+        case lsystem::RuleForm::rule:
+            if (const QString brackets = bracketError(rule.mid(2)); !brackets.isEmpty()) {
+                r.rules = where + brackets;
+            } else {
+                try {
+                    lsystem::addRule(d, rule.toStdString());
+                } catch (const lsystem::BadInput& bad) {
+                    r.rules = where + QString::fromStdString(bad.what());
+                }
+            }
+            break;
+        }
+    }
+    const auto turn = number(f.turn);
+    if (!turn) r.turn = "Uhol nie je číslo.";
+    const auto unit = number(f.unit);
+    if (!(unit && *unit > 0)) r.unit = "Jednotka musí byť kladné číslo.";
+    const auto segment = number(f.segment);
+    const bool segmentGiven = segment && *segment > 0;
+    if (!f.fit && !segmentGiven) r.segment = "Dĺžka úsečky musí byť kladné číslo.";
+    if (!r.axiom.isEmpty() || !r.rules.isEmpty() || !r.turn.isEmpty() || !r.unit.isEmpty() ||
+        !r.segment.isEmpty())
+        return r;
+    d.turn = *turn;
+    d.unit = *unit;
+    if (segmentGiven) d.segment = *segment;
+    d.depth = f.depth;
+    d.fit = f.fit;
+    d.returnWalk = f.returnWalk;
+    r.description = d;
+    return r;
+}
+
+RulesRefusal refusalOf(lsystem::BadInput::Reason reason, int depth, const QString& engineText) {
+    using Reason = lsystem::BadInput::Reason;
+    const QString limit = grouped(lsystem::Description().maxLetters);
+    RulesRefusal r;
+    using Field = RulesRefusal::Field;
+    r.text = engineText;
+    switch (reason) {
+    case Reason::nesting:
+        r.text = QString("Zátvorky sú vnorené príliš hlboko pre hĺbku %1.").arg(depth);
+        break;
+    case Reason::letters:
+    case Reason::symbols:
+        r.text = QString("Pri hĺbke %1 by mal obrázok viac ako %2 písmen.").arg(depth).arg(limit);
+        break;
+    case Reason::doesNotFit:
+        r.field = Field::segment;
+        r.text = "Obrázok sa na plochu nevojde ani s úsečkou jedného kroku.";
+        break;
+    case Reason::segmentTooShort:
+        r.field = Field::segment;
+        r.text = "Úsečka je kratšia ako pol kroku: nenakreslila by nič.";
+        break;
+    case Reason::segmentLetters:
+        r.field = Field::segment;
+        r.text = QString("Jedna úsečka by mala viac ako %1 písmen.").arg(limit);
+        break;
+    case Reason::turnLetters:
+        r.field = Field::turn;
+        r.text = QString("Jedno otočenie by malo viac ako %1 písmen.").arg(limit);
+        break;
+    case Reason::unitTooSmall:
+        r.field = Field::unit;
+        r.text = QString("Jednotka je príliš malá: jedno otočenie by malo viac ako %1 písmen.")
+                     .arg(limit);
+        break;
+    case Reason::other:
+        break;
+    }
+    return r;
+}
+
+QString rulesReport(const lsystem::Outline& outline, std::optional<double> angle, double unit,
+                    int areaWidth, int areaHeight) {
+    const lsystem::Figures& f = outline.figures;
+    QStringList lines;
+    lines << QString("Písmen: %1.").arg(grouped(f.path.letters));
+    switch (f.returnWalk) {
+    case lsystem::Figures::Return::notNeeded:
+        lines << "Obrázok sa sám vracia na začiatok.";
+        break;
+    case lsystem::Figures::Return::added:
+        lines << QString("Obrázok sa vracia na začiatok spätnou cestou (%1 písmen).")
+                     .arg(grouped(f.returnLetters));
+        break;
+    case lsystem::Figures::Return::open:
+        lines << (f.openEnd < lsystem::Figure::closeEnough
+                      ? QString("Obrázok sa sám vracia na začiatok.")
+                      : QString("Obrázok sa nevracia na začiatok."));
+        break;
+    }
+    lines << QString("Končí v bode %1, %2 plochy.")
+                 .arg(std::llround(areaWidth / 2.0 + f.path.x))
+                 .arg(std::llround(areaHeight / 2.0 + f.path.y));
+    if (!angle) {
+        lines << "Automatický režim: hľadám uhol…";
+    } else {
+        const QString shown = QString::fromStdString(FloatToStr(*angle));
+        lines << (std::abs(*angle - unit) < 1e-12
+                      ? QString("Automatický režim zvolí uhol %1, jednotku.").arg(shown)
+                      : QString("Automatický režim zvolí uhol %1, nie jednotku: nakreslí "
+                                "iný obrázok.")
+                            .arg(shown));
+    }
+    if (outline.stride > 1)
+        lines << QString("Ukážka je zjednodušená: obrázok má viac ako %1 písmen, ukazuje sa "
+                         "každý %2. bod.")
+                     .arg(grouped(lsystem::sampledAbove))
+                     .arg(outline.stride);
+    return lines.join('\n');
+}
