@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
 #include "platform/Image.h"
+#include "replay/WorkerPool.h"
 
 #include "RasterHelpers.h"
 #include "TempDir.h"
@@ -107,4 +108,16 @@ protected:
     std::vector<std::string> errors;   // first line of each error box
     std::vector<std::string> messages; // each message box
     std::vector<std::string> messageTitles;
+};
+
+// The same with the calibration's workers handed in, so that a test can see
+// them at rest.
+class FormWorkersTest : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        services().workers = &workers;
+    }
+
+    WorkerPool workers{WorkerPool::calibrationThreads(0)};
 };

@@ -98,12 +98,8 @@ std::string randomCommands(std::mt19937& random, int letters) {
     return out;
 }
 
-class Lockstep : public FormTest {
+class Lockstep : public FormWorkersTest {
 protected:
-    void SetUp() override {
-        FormTest::SetUp();
-        services().workers = &workers;
-    }
     // The reference once, then the calibration on each number of workers.
     void expectSameAsSerial(const std::string& name, const std::string& bytes) {
         SCOPED_TRACE(name);
@@ -126,9 +122,6 @@ protected:
             EXPECT_EQ(got.penY, expected.penY);
         }
     }
-
-    // The calibration of every click.
-    WorkerPool workers{WorkerPool::calibrationThreads(0)};
 };
 
 TEST_F(Lockstep, TheExamplesCalibrateAsTheSerialPassDid) {

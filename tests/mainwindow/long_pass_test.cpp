@@ -65,12 +65,8 @@ QProgressDialog* progressWindow() {
     return nullptr;
 }
 
-class LongPass : public FormTest {
+class LongPass : public FormWorkersTest {
 protected:
-    void SetUp() override {
-        FormTest::SetUp();
-        services().workers = &workers;
-    }
     // Stops the pass at the first buffer of this replay that holds more
     // than `after` bytes of it.
     void stopAt(int replay, std::uint64_t after) {
@@ -90,9 +86,6 @@ protected:
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         return QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
     }
-
-    // The calibration of every click.
-    WorkerPool workers{WorkerPool::calibrationThreads(0)};
 };
 
 TEST_F(LongPass, StoppedDuringTheCalibrationLeavesFieldsAndAreaAsTheyWere) {
