@@ -18,9 +18,21 @@ constexpr qint64 progressAfterMs = 500;
 
 } // namespace
 
-void PassWatch::pace(double pixelsPerSecond, bool showRobot) {
+void PassWatch::pace(double pixelsPerSecond, bool showRobot, const QString& fileName) {
     m_speed = pixelsPerSecond;
     m_showRobot = showRobot;
+    m_fileName = fileName;
+}
+
+void PassWatch::showPaceNote(const QString& text) {
+    m_paceNote = text;
+    m_image.setNote(TImage::Corner::bottomLeft, text);
+}
+
+void PassWatch::togglePause() {
+    m_paused = !m_paused;
+    // Said once as the drawing starts, then only while it is paused.
+    showPaceNote(m_paused ? QString("Pozastavené: medzerník pokračuje, Esc zastaví") : QString());
 }
 
 void PassWatch::stepped(const TRobot& robot, double length) {
@@ -29,7 +41,8 @@ void PassWatch::stepped(const TRobot& robot, double length) {
         m_paceStart = m_services.paceClock->seconds();
         // While a paced drawing is watched, its view may be zoomed and
         // dragged, and Space pauses it.
-        m_gate.letThrough({m_viewActions, [this] { m_paused = !m_paused; }, {&m_image}});
+        m_gate.letThrough({m_viewActions, [this] { togglePause(); }, {&m_image}});
+        showPaceNote(QString("Súbor: %1 · medzerník pozastaví, Esc zastaví").arg(m_fileName));
     }
     m_path += length;
     for (;;) {
@@ -75,6 +88,8 @@ PassWatch::PassWatch(QWidget& window, TImage& image, bool manual, const Services
 }
 
 PassWatch::~PassWatch() {
+    if (!m_paceNote.isEmpty() && m_image.note(TImage::Corner::bottomLeft) == m_paceNote)
+        m_image.setNote(TImage::Corner::bottomLeft, QString());
     m_progress.close();
     m_image.thaw();
 }

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QString>
 
 #include <cstdint>
 
@@ -37,8 +38,9 @@ public:
     ~PassWatch() override;
 
     // The drawing advances at this many pixels of path a second; the robot
-    // is shown over it when asked.
-    void pace(double pixelsPerSecond, bool showRobot);
+    // is shown over it when asked. A corner of the area names the file and
+    // the keys, and says when the drawing is paused.
+    void pace(double pixelsPerSecond, bool showRobot, const QString& fileName);
     void stepped(const TRobot& robot, double length) override;
     bool paced() const override { return m_speed > 0; }
     bool paused() const { return m_paused; }
@@ -60,6 +62,8 @@ private:
     bool calibrating() const { return !m_manual && m_replay <= 1; }
     bool pacedDrawing() const { return m_speed > 0 && !calibrating(); }
     void updateProgress(bool show);
+    void togglePause();
+    void showPaceNote(const QString& text);
 
     QWidget& m_window;
     TImage& m_image;
@@ -80,6 +84,7 @@ private:
     // The paced drawing.
     void frame(const TRobot& robot, double now);
     double m_speed = 0; // pixels a second; 0 for none
+    QString m_fileName, m_paceNote;
     bool m_showRobot = false, m_pacing = false, m_paused = false;
     double m_paceStart = 0, m_pausedFor = 0, m_path = 0, m_lastFrame = -1;
 };

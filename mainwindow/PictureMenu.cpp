@@ -57,7 +57,7 @@ void PictureMenu::addWatchingItems() {
         connect(a, &QAction::triggered, this,
                 [this, pps = pixelsPerSecond] { m_handlers.speed(pps); });
     }
-    m_showRobot = m_menu->addAction("Ukázať r&obota");
+    m_showRobot = m_menu->addAction("Ukázať ro&bota");
     m_showRobot->setCheckable(true);
     connect(m_showRobot, &QAction::toggled, this, [this](bool on) { m_handlers.showRobot(on); });
     m_originalSize = windowAction("&Pôvodná veľkosť", {QKeySequence(Qt::CTRL | Qt::Key_0)});

@@ -309,9 +309,9 @@ void RulesDialog::writeAndDraw() {
     if (m_write) return;
     const auto d = description();
     if (!d || !m_outline || !m_writeButton->isEnabled()) return;
-    const QString name = m_presets->currentData().toString();
-    const auto path =
-        m_services.chooseCommandFile(this, QDir(m_folder).absoluteFilePath(name + ".txt"));
+    const QString name = plainFileName(m_presets->currentText());
+    const QDir folder(folderToSaveIn(m_folder, QStandardPaths::DocumentsLocation));
+    const auto path = m_services.chooseCommandFile(this, folder.absoluteFilePath(name + ".txt"));
     // Closed meanwhile (the window closing): nothing is written.
     if (!path || path->isEmpty() || m_closing) return;
     if (write(*path, *d)) {

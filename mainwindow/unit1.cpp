@@ -39,6 +39,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 TForm1* Form1 = nullptr;
@@ -231,6 +232,16 @@ TForm1::TForm1(QWidget* parent, Services services)
             [this](const QPoint& pos) { m_pictureMenu->popup(Image1->mapToGlobal(pos)); });
     for (QLineEdit* e : {dlzkaKroku, uholDolava, uholDoprava})
         connect(e, &QLineEdit::textChanged, this, [this, e] { clearMark(e); });
+    // Enter in a field draws, as the button does.
+    for (QLineEdit* e : {dlzkaKroku, uholDolava, uholDoprava, suradnicaX, suradnicaY, uhol})
+        connect(e, &QLineEdit::returnPressed, kresli, &QPushButton::click);
+    // Escape takes the notes over the area away, when there are any.
+    auto* dismiss = new QAction(this);
+    dismiss->setShortcut(Qt::Key_Escape);
+    dismiss->setShortcutContext(Qt::WindowShortcut);
+    addAction(dismiss);
+    connect(dismiss, &QAction::triggered, this, &TForm1::dismissNotes);
+    connect(Image1, &TImage::pressed, this, &TForm1::dismissNotes);
     Image1->setToolTip("Pravé tlačidlo myši: uložiť, kopírovať alebo vytlačiť obrázok, "
                        "rýchlosť kreslenia, robot, pôvodná veľkosť, prekreslenie pri zmene");
     setAcceptDrops(true);
@@ -278,7 +289,8 @@ void TForm1::savePicture() {
     if (!pictureReady() || m_write) return;
     const QFileInfo command(QString::fromStdString(FILENAME));
     const QString proposed =
-        QFileInfo(command.absoluteDir(), command.completeBaseName() + ".png").absoluteFilePath();
+        QDir(folderToSaveIn(command.absolutePath(), QStandardPaths::PicturesLocation))
+            .absoluteFilePath(command.completeBaseName() + ".png");
     const auto choice = m_services.choosePicture(this, proposed);
     if (!choice || choice->path.isEmpty()) return;
     const QString lower = choice->path.toLower();
@@ -434,6 +446,7 @@ void TForm1::figureFromRules() {
 void TForm1::openFile(const std::string& path) {
     FILENAME = path;
     m_fileWatch->setPath(QString::fromStdString(FILENAME));
+    showFileName();
     QMetaObject::invokeMethod(
         this, [this] { guard([this] { kresliClick(kresli); }); }, Qt::QueuedConnection);
 }
@@ -468,6 +481,65 @@ void TForm1::clearMark(QLineEdit* edit) {
 
 void TForm1::FormCreate(QObject*) {
     FILENAME = "ZAda.txt";
+    showFileName();
+}
+
+// The file the next click draws is named where a person looks for it.
+void TForm1::showFileName() {
+    kresli->setToolTip(QString("Nakreslí súbor %1")
+                           .arg(QDir::toNativeSeparators(
+                               QFileInfo(QString::fromStdString(FILENAME)).absoluteFilePath())));
+}
+
+namespace {
+// A file's name as the notes show it.
+QString shownName(const std::string& path) {
+    return QFileInfo(QString::fromStdString(path)).fileName();
+}
+
+// Nothing but the colour the area was cleared with: whatever was drawn fell
+// outside.
+bool blank(const QImage& picture) {
+    if (picture.isNull()) return true;
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    const QRgb first = rgb.pixel(0, 0);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            if (line[x] != first) return false;
+    }
+    return true;
+}
+} // namespace
+
+// After a whole pass: why nothing shows, when nothing does.
+void TForm1::explainEmptyPicture(const PassResult& result) {
+    const QString name = shownName(FILENAME);
+    QString note;
+    if (result.drawn.steps == 0) {
+        note =
+            QString("V súbore „%1“ nie je žiadny príkaz F, preto sa nič nenakreslilo.").arg(name);
+        if (result.drawn.lowerCase)
+            note += " Príkazy sú iba veľké písmená F, L a R; malé f, l a r robot preskakuje.";
+    } else if (blank(Image1->picture())) {
+        note = QString("Obrázok zo súboru „%1“ je celý mimo plochy.").arg(name);
+    }
+    Image1->setNote(TImage::Corner::topLeft, note);
+}
+
+// The file a pass draws, over a corner of the area for a few seconds.
+void TForm1::announceFile() {
+    const QString note = QString("Súbor: %1").arg(shownName(FILENAME));
+    Image1->setNote(TImage::Corner::bottomLeft, note);
+    QTimer::singleShot(fileNoteMs, this, [this, note] {
+        if (Image1->note(TImage::Corner::bottomLeft) == note)
+            Image1->setNote(TImage::Corner::bottomLeft, QString());
+    });
+}
+
+void TForm1::dismissNotes() {
+    Image1->setNote(TImage::Corner::topLeft, QString());
+    Image1->setNote(TImage::Corner::bottomLeft, QString());
 }
 
 void TForm1::kresliClick(QObject*) {
@@ -489,10 +561,14 @@ void TForm1::kresliClick(QObject*) {
     } watching{*this, watch};
     m_watch = &watch;
     m_fileWatch->setPath(QString::fromStdString(FILENAME));
+    showFileName();
+    dismissNotes();
+    if (m_speed <= 0) announceFile();
     // The area is cleared: the robot is shown again where this pass leaves it.
     m_robotKnown = false;
     Image1->setMarker(std::nullopt);
-    if (m_speed > 0) watch.pace(m_speed, m_pictureMenu->showRobot()->isChecked());
+    if (m_speed > 0)
+        watch.pace(m_speed, m_pictureMenu->showRobot()->isChecked(), shownName(FILENAME));
     // What the SVG holds: the lines drawn from this clearing of the area on.
     m_lines = std::make_unique<SvgLines>();
     struct Recording {
@@ -517,6 +593,7 @@ void TForm1::kresliClick(QObject*) {
         for (PassField field : result.invalid)
             if (!fields.edit(field)->property("invalidMark").toBool())
                 markInvalid(fields.edit(field));
+        if (result.invalid.empty()) explainEmptyPicture(result);
     } catch (const PassCancelled&) {
         watch.cancelled(); // stopped by the user: no error to report
         // A stopped drawing leaves its robot where the marker last showed it.
@@ -559,4 +636,5 @@ void TForm1::nacitajSuborClick(QObject*) {
     }
     if (FILENAME.empty()) FILENAME = "ZAda.txt";
     m_fileWatch->setPath(QString::fromStdString(FILENAME));
+    showFileName();
 }

@@ -28,6 +28,7 @@ class PassWatch;
 class SvgLines;
 class TImage;
 class WorkerPool;
+struct PassResult;
 namespace Ui {
 class TForm1;
 }
@@ -40,6 +41,8 @@ public:
     // The window asks services for what a person answers, the time and
     // the cores; a test hands in its own, and may change them as it goes.
     explicit TForm1(QWidget* parent = nullptr, Services services = {});
+    // How long the file a pass draws is named over the area.
+    static constexpr int fileNoteMs = 4000;
     ~TForm1() override;
     Services& services() { return m_services; }
 
@@ -110,6 +113,10 @@ private:
     void markInvalid(QLineEdit* edit);
     void clearMark(QLineEdit* edit);
     void showRobot();
+    void showFileName();
+    void announceFile();
+    void explainEmptyPicture(const PassResult& result);
+    void dismissNotes();
     void fileChanged();
     // A pass, a write, a box or a dialog of the program is on: a followed
     // redraw waits for all of them to end.

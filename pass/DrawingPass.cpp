@@ -122,8 +122,8 @@ PassResult drawingPass(PassFields& fields, TSurface& image, const std::string& f
     F.Reset(source);
     if (context.beforeDrawing) context.beforeDrawing();
     if (valid)
-        replayCommands(F, *R, KROK, UHOLLEFT, UHOLRIGHT,
-                       control && control->paced() ? control : nullptr);
+        result.drawn = replayCommands(F, *R, KROK, UHOLLEFT, UHOLRIGHT,
+                                      control && control->paced() ? control : nullptr);
     F.Close();
     result.endX = R->X();
     result.endY = R->Y();

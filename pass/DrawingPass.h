@@ -20,6 +20,9 @@ struct PassResult {
     std::vector<PassField> invalid;
     // Where the pass's robot ended, and its heading.
     double endX = 0, endY = 0, endHeading = 0;
+    // What the drawing replayed: its steps (none when nothing was drawn),
+    // and whether it skipped lower-case commands.
+    ReplayCount drawn;
 };
 
 // What a pass is handed besides its fields, its surface and its file.

@@ -4,8 +4,10 @@
 #include "platform/MessageBox.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 namespace {
 const QString pngFilter = "PNG (*.png)";
@@ -88,6 +90,35 @@ std::optional<PictureChoice> choosePictureFile(QWidget* parent, const QString& p
     });
     if (!accepted(dialog)) return std::nullopt;
     return PictureChoice{dialog.selectedFiles().first(), dialog.selectedNameFilter() == svgFilter};
+}
+
+QString folderToSaveIn(const QString& preferred, QStandardPaths::StandardLocation kind) {
+    // Tried, not judged by its permissions: root may write where the file
+    // system takes no file, as in /proc.
+    const QFileInfo folder(preferred);
+    if (folder.isDir()) {
+        QTemporaryFile trial(QDir(preferred).filePath(".robot-XXXXXX"));
+        if (trial.open()) return folder.absoluteFilePath();
+    }
+    const QString own = QStandardPaths::writableLocation(kind);
+    if (!own.isEmpty() && QFileInfo(own).isDir()) return own;
+    return QDir::homePath();
+}
+
+QString plainFileName(const QString& name) {
+    QString plain;
+    bool gap = false;
+    for (const QChar c : name.normalized(QString::NormalizationForm_KD)) {
+        if (c.isMark()) continue;
+        if (c.isLetterOrNumber() && c.unicode() < 128) {
+            if (gap && !plain.isEmpty()) plain += '-';
+            plain += c.toLower();
+            gap = false;
+        } else {
+            gap = true;
+        }
+    }
+    return plain;
 }
 
 std::optional<QString> chooseCommandFile(QWidget* parent, const QString& proposed) {

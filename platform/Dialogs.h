@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStandardPaths>
 #include <QString>
 
 #include <functional>
@@ -59,5 +60,13 @@ using PictureChooser =
 // filter for .txt files, which a name without an extension gets. nullopt
 // when cancelled.
 std::optional<QString> chooseCommandFile(QWidget* parent, const QString& proposed);
+
+// The folder a save dialog proposes: the preferred one (the command file's)
+// when a file can be made there, else the user's folder of that kind
+// (pictures, documents), else the home folder.
+QString folderToSaveIn(const QString& preferred, QStandardPaths::StandardLocation kind);
+// A name as a file name that every file system and share takes: letters
+// without their diacritics, in lower case, words joined by hyphens.
+QString plainFileName(const QString& name);
 using CommandFileChooser =
     std::function<std::optional<QString>(QWidget* parent, const QString& proposed)>;

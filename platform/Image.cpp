@@ -40,10 +40,50 @@ QRect TImage::widgetRect(const QRect& raster) const {
     return QRectF(topLeft, QSizeF(raster.size()) * m_zoom).toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
+namespace {
+// The marker, in the control's pixels whatever the zoom: its tip this far
+// ahead of the robot, its tail this far behind, a halo round it.
+constexpr double markerTip = 12, markerTail = 8, markerHalo = 2;
+constexpr int noteMargin = 6, notePadding = 5;
+} // namespace
+
 QRect TImage::markerRect() const {
     if (!m_marker) return {};
     const QPointF at = toWidget({m_marker->x + 0.5, m_marker->y + 0.5});
-    return QRectF(at - QPointF(10, 10), QSizeF(20, 20)).toAlignedRect();
+    const double r = markerTip + markerHalo + 1;
+    return QRectF(at - QPointF(r, r), QSizeF(2 * r, 2 * r)).toAlignedRect();
+}
+
+QRect TImage::noteRect(Corner corner) const {
+    const QString& text = m_notes[int(corner)];
+    if (text.isEmpty()) return {};
+    const int room = std::max(40, width() - 2 * noteMargin - 2 * notePadding);
+    QRect r = fontMetrics().boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, text);
+    r.setSize(r.size() + QSize(2 * notePadding, 2 * notePadding));
+    if (corner == Corner::topLeft)
+        r.moveTopLeft({noteMargin, noteMargin});
+    else
+        r.moveBottomLeft({noteMargin, height() - 1 - noteMargin});
+    return r;
+}
+
+void TImage::setNote(Corner corner, const QString& text) {
+    if (m_notes[int(corner)] == text) return;
+    const QRect old = noteRect(corner);
+    m_notes[int(corner)] = text;
+    update(old | noteRect(corner));
+}
+
+void TImage::paintNote(QPainter& painter, Corner corner) const {
+    const QRect r = noteRect(corner);
+    if (r.isEmpty()) return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(60, 60, 60), 1));
+    painter.setBrush(QColor(255, 255, 225, 235));
+    painter.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    painter.setPen(Qt::black);
+    painter.drawText(r.adjusted(notePadding, notePadding, -notePadding, -notePadding),
+                     Qt::TextWordWrap, m_notes[int(corner)]);
 }
 
 void TImage::setMarker(std::optional<Marker> marker) {
@@ -94,6 +134,7 @@ void TImage::wheelEvent(QWheelEvent* event) {
 }
 
 void TImage::mousePressEvent(QMouseEvent* event) {
+    emit pressed();
     if (event->button() != Qt::LeftButton || m_zoom == 1) return QWidget::mousePressEvent(event);
     m_dragFrom = toRaster(event->position());
     setCursor(Qt::ClosedHandCursor);
@@ -141,14 +182,24 @@ void TImage::paintEvent(QPaintEvent* event) {
         auto point = [&](double angle, double r) {
             return at + QPointF(r * std::sin(h + angle), -r * std::cos(h + angle));
         };
-        QPainterPath triangle;
-        triangle.moveTo(point(0, 8));
-        triangle.lineTo(point(2.5, 6));
-        triangle.lineTo(point(-2.5, 6));
-        triangle.closeSubpath();
+        // A dart from its tail to its tip, red in a dark outline in a white
+        // halo, so that it shows on black lines as on white.
+        QPainterPath dart;
+        dart.moveTo(point(0, markerTip));
+        dart.lineTo(point(2.6, markerTail / std::cos(M_PI - 2.6)));
+        dart.lineTo(point(M_PI, markerTail / 2));
+        dart.lineTo(point(-2.6, markerTail / std::cos(M_PI - 2.6)));
+        dart.closeSubpath();
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(120, 0, 0), 1));
-        painter.setBrush(QColor(230, 30, 30, 200));
-        painter.drawPath(triangle);
+        painter.setPen(
+            QPen(Qt::white, 1 + 2 * markerHalo, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(dart);
+        painter.setPen(QPen(QColor(90, 0, 0), 1.2));
+        painter.setBrush(QColor(230, 30, 30));
+        painter.drawPath(dart);
+        painter.setRenderHint(QPainter::Antialiasing, false);
     }
+    paintNote(painter, Corner::topLeft);
+    paintNote(painter, Corner::bottomLeft);
 }

@@ -4,6 +4,7 @@
 #include "platform/Surface.h"
 
 #include <QImage>
+#include <QString>
 #include <QWidget>
 
 #include <memory>
@@ -50,6 +51,13 @@ public:
     void setMarker(std::optional<Marker> marker);
     const std::optional<Marker>& marker() const { return m_marker; }
 
+    // Short notes shown over a corner of the control, never drawn into the
+    // picture: what happened (top left), what is going on (bottom left).
+    // An empty text takes a note away.
+    enum class Corner { topLeft, bottomLeft };
+    void setNote(Corner corner, const QString& text);
+    QString note(Corner corner) const { return m_notes[int(corner)]; }
+
     // The view: the raster magnified 1, 2, 4, ... 32 times, pixels as sharp
     // squares, from a raster point at the control's top-left. The raster
     // itself never changes for it.
@@ -66,6 +74,10 @@ public:
     QPointF toWidget(QPointF raster) const { return (raster - m_origin) * m_zoom; }
     QPointF toRaster(QPointF widget) const { return widget / m_zoom + m_origin; }
 
+signals:
+    // A mouse button went down on the control.
+    void pressed();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -79,11 +91,14 @@ private:
     static void canvasChanged(void* self);
     QRect widgetRect(const QRect& raster) const;
     QRect markerRect() const;
+    QRect noteRect(Corner corner) const;
+    void paintNote(QPainter& painter, Corner corner) const;
     void setOrigin(QPointF origin);
 
     TSurface m_surface;
     QImage m_frozen; // shares its pixels with the picture until drawing detaches them
     std::optional<Marker> m_marker;
+    QString m_notes[2];
     int m_zoom = 1;
     QPointF m_origin;
     std::optional<QPointF> m_dragFrom; // the raster point held by the pointer

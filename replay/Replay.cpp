@@ -9,10 +9,12 @@
 
 namespace {
 template <class Turtle>
-void replay(TTextFile& file, Turtle& turtle, double step, double left, double right) {
+ReplayCount replay(TTextFile& file, Turtle& turtle, double step, double left, double right) {
+    ReplayCount count;
     file.ReadAll([&](char c) {
         switch (c) {
         case 'F':
+            ++count.steps;
             turtle.FD(step);
             break;
         case 'L':
@@ -21,10 +23,16 @@ void replay(TTextFile& file, Turtle& turtle, double step, double left, double ri
         case 'R':
             turtle.RT(right);
             break;
+        case 'f':
+        case 'l':
+        case 'r':
+            count.lowerCase = true;
+            break;
         default:
             break;
         }
     });
+    return count;
 }
 // The robot itself, each step told to the pace; turns take no time.
 struct PacedTurtle {
@@ -40,17 +48,17 @@ struct PacedTurtle {
 };
 } // namespace
 
-void replayCommands(TTextFile& file, TRobot& robot, double step, double left, double right,
-                    StepPace* pace) {
+ReplayCount replayCommands(TTextFile& file, TRobot& robot, double step, double left, double right,
+                           StepPace* pace) {
     // The area was just filled by the raster library.
     clearUpperVectorState();
     if (pace) {
         PacedTurtle paced{robot, *pace, std::abs(step)};
-        replay(file, paced, step, left, right);
-    } else if (BatchedWalk::canWalk(robot)) {
-        BatchedWalk walk(robot);
-        replay(file, walk, step, left, right);
-    } else {
-        replay(file, robot, step, left, right);
+        return replay(file, paced, step, left, right);
     }
+    if (BatchedWalk::canWalk(robot)) {
+        BatchedWalk walk(robot);
+        return replay(file, walk, step, left, right);
+    }
+    return replay(file, robot, step, left, right);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/TextFile.h"
 
+#include <cstdint>
+
 class TRobot;
 
 // Told after each step of a paced replay, with the robot where the step
@@ -22,8 +24,15 @@ public:
     virtual bool paced() const = 0;
 };
 
+// What a replay met: its steps, and whether it skipped a lower-case f, l
+// or r, the likeliest mistake in a command file.
+struct ReplayCount {
+    std::uint64_t steps = 0;
+    bool lowerCase = false;
+};
+
 // Reads the open command file to its end: F steps, L and R turn, every
 // other character is skipped. With a pace, each step is the robot's own FD
 // and the pace is told of it; the picture is the same.
-void replayCommands(TTextFile& file, TRobot& robot, double step, double left, double right,
-                    StepPace* pace = nullptr);
+ReplayCount replayCommands(TTextFile& file, TRobot& robot, double step, double left, double right,
+                           StepPace* pace = nullptr);

@@ -641,10 +641,13 @@ def scenario_paced_drawing(args, s):
     s.key("r")  # Rýchlosť kreslenia
     s.key("p")  # Pomaly
     s.click("kresli")
-    # Past the calibration, into the drawing.
-    first = wait_until(s.area_pixels, lambda pixels: len(pixels) > 20, 30)
+    # Past the calibration, into the drawing; the note on how to pause and
+    # stop it stands in the area's bottom corner, below the figure.
+    def figure_pixels():
+        return {p for p in s.area_pixels() if p[1] < AREA[3] - 60}
+    first = wait_until(figure_pixels, lambda pixels: len(pixels) > 20, 30)
     time.sleep(1)
-    second = s.area_pixels()
+    second = figure_pixels()
     check(first != second, "the area did not change while drawing")
     check(len(second) < len(expected) / 2, f"{len(second)} pixels: drawn at once")
     covering = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", PROGRESS],

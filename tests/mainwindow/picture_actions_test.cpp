@@ -73,7 +73,7 @@ TEST_F(PictureActions, MenuHoldsTheItemsInOrderWithTheirShortcuts) {
     EXPECT_EQ(items[4]->menu(), form->speedMenu());
     EXPECT_EQ(items[4]->text(), "&Rýchlosť kreslenia");
     EXPECT_EQ(items[5], form->showRobotAction());
-    EXPECT_EQ(items[5]->text(), "Ukázať r&obota");
+    EXPECT_EQ(items[5]->text(), "Ukázať ro&bota");
     EXPECT_EQ(items[6], form->originalSizeAction());
     EXPECT_EQ(items[6]->text(), "&Pôvodná veľkosť");
     EXPECT_EQ(items[6]->shortcut(), QKeySequence("Ctrl+0"));

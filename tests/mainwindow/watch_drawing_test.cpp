@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProgressDialog>
+#include <QTest>
 #include <QThread>
 #include <QWheelEvent>
 
@@ -252,6 +253,8 @@ TEST_F(WatchDrawing, AZoomedViewShowsEachRasterPixelAsASquare) {
     form->originalSizeAction()->trigger();
     EXPECT_EQ(area.zoom(), 1);
     EXPECT_EQ(area.viewOrigin(), QPointF(0, 0));
+    // Once the note naming the file is clicked away, the view is the raster.
+    QTest::mouseClick(&area, Qt::LeftButton, {}, QPoint(500, 100));
     EXPECT_EQ(area.grab().toImage().convertToFormat(QImage::Format_RGB32), picture());
 }
 

@@ -1,0 +1,191 @@
+// The window says what happened and which file it draws: notes over the
+// area (never part of the picture), the file named on "kresli", Enter in the
+// fields, unique mnemonics, and save proposals where a file can be made.
+#include "FormFixture.h"
+
+#include "lsystem/LSystem.h"
+#include "mainwindow/RulesDialog.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <set>
+
+namespace {
+
+using Corner = TImage::Corner;
+
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class WindowTells : public FormTest {
+protected:
+    std::string note(Corner corner = Corner::topLeft) const {
+        return form->Image1->note(corner).toStdString();
+    }
+};
+
+TEST_F(WindowTells, AFileWithoutFSaysWhyNothingWasDrawn) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool lowerCase;
+    };
+    const std::vector<Case> cases = {
+        {"prazdny.txt", "", false},
+        {"male.txt", "ffff llll rrrr\n", true},
+        {"otocky.txt", "LLLL RRRR", false},
+        {"obrazok.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false},
+    };
+    for (bool manualMode : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (manualMode ? " manual" : " automatic"));
+            if (manualMode) manual("0.1", "0.06", "0.06");
+            useFile(c.bytes, c.name);
+            click();
+            EXPECT_TRUE(errors.empty());
+            EXPECT_TRUE(has(note(), "nie je žiadny príkaz F")) << note();
+            EXPECT_TRUE(has(note(), std::string("„") + c.name + "“")) << note();
+            EXPECT_EQ(has(note(), "iba veľké písmená F, L a R"), c.lowerCase) << note();
+            // Over the area, not in the picture, the clipboard or a save.
+            EXPECT_TRUE(inkedPixels(picture()).empty());
+            form->copyAction()->trigger();
+            EXPECT_TRUE(inkedPixels(QGuiApplication::clipboard()->image()).empty());
+        }
+    }
+    // A file that draws has nothing to explain.
+    useFile(repeat("FFFFFFFFFFL", 300), "kresli.txt");
+    click();
+    EXPECT_EQ(note(), "");
+}
+
+TEST_F(WindowTells, AFigureWhollyOutsideTheAreaSaysSo) {
+    useFile(repeat("F", 500), "daleko.txt");
+    manual("0.1", "0.06", "0.06");
+    start("5000", "5000", "0");
+    click();
+    EXPECT_TRUE(inkedPixels(picture()).empty());
+    EXPECT_TRUE(has(note(), "„daleko.txt“ je celý mimo plochy")) << note();
+    start("500", "300", "0");
+    click();
+    EXPECT_FALSE(inkedPixels(picture()).empty());
+    EXPECT_EQ(note(), "");
+}
+
+// The note goes at the next pass (above), a click on the area, or Escape.
+TEST_F(WindowTells, TheNoteGoesWithAClickOnTheAreaOrEscape) {
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    useFile("", "prazdny.txt");
+    click();
+    ASSERT_NE(note(), "");
+    QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(400, 300));
+    EXPECT_EQ(note(), "");
+    EXPECT_EQ(note(Corner::bottomLeft), "");
+    click();
+    ASSERT_NE(note(), "");
+    // Through the system window, as a key from the keyboard comes.
+    QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+    EXPECT_EQ(note(), "");
+}
+
+// Which file the next click draws: on "kresli", and over the area as a pass
+// begins.
+TEST_F(WindowTells, KresliNamesTheFileItDraws) {
+    auto tip = [&] { return form->kresli->toolTip().toStdString(); };
+    EXPECT_EQ(tip(), "Nakreslí súbor " + QFileInfo("ZAda.txt").absoluteFilePath().toStdString());
+    const std::string chosen = dir.write("prvy.txt", "FFFF");
+    services().chooseFile = [&](QWidget*, const QString&) {
+        return std::optional(QString::fromStdString(chosen));
+    };
+    form->nacitajSubor->click();
+    EXPECT_EQ(tip(), "Nakreslí súbor " + chosen);
+    const std::string opened = dir.write("druhy.txt", repeat("FFL", 100));
+    form->openFile(opened);
+    EXPECT_EQ(tip(), "Nakreslí súbor " + opened);
+    QApplication::processEvents(); // the drawing it asks for
+    EXPECT_EQ(note(Corner::bottomLeft), "Súbor: druhy.txt");
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(WindowTells, EnterInEveryFieldDraws) {
+    useFile(repeat("F", 300), "ciara.txt");
+    manual("1", "90", "90");
+    start("100", "300", "90");
+    for (QLineEdit* field : {form->dlzkaKroku, form->uholDolava, form->uholDoprava,
+                             form->suradnicaX, form->suradnicaY, form->uhol}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        form->Image1->Canvas().FillRect(form->Image1->ClientRect());
+        ASSERT_TRUE(inkedPixels(picture()).empty());
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_FALSE(inkedPixels(picture()).empty());
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+// A menu's mnemonic reaches one item.
+TEST_F(WindowTells, EveryMnemonicOfAMenuIsItsOwn) {
+    for (QMenu* menu : {form->pictureMenu(), form->speedMenu()}) {
+        std::set<QChar> seen;
+        for (QAction* a : menu->actions()) {
+            const QString text = a->text();
+            const int at = text.indexOf('&');
+            if (a->isSeparator() || at < 0 || at + 1 >= text.size()) continue;
+            const QChar key = text[at + 1].toLower();
+            EXPECT_TRUE(seen.insert(key).second)
+                << "'" << QString(key).toStdString() << "' again in " << text.toStdString();
+        }
+    }
+}
+
+// Proposed where a file can be made: the command file's folder, else the
+// user's own folders.
+TEST_F(WindowTells, ASaveIsProposedWhereAFileCanBeMade) {
+    std::vector<QString> proposals;
+    services().choosePicture = [&](QWidget*, const QString& proposed) {
+        proposals.push_back(proposed);
+        return std::optional<PictureChoice>();
+    };
+    useFile(repeat("FFL", 100), "vlastny.txt");
+    click();
+    form->saveAction()->trigger();
+    FILENAME = "/proc/version"; // a folder nobody may make a file in
+    form->saveAction()->trigger();
+    ASSERT_EQ(proposals.size(), 2u);
+    EXPECT_EQ(proposals[0].toStdString(), dir.path("vlastny.png"));
+    const QFileInfo elsewhere(proposals[1]);
+    EXPECT_EQ(elsewhere.fileName(), "version.png");
+    EXPECT_NE(elsewhere.absolutePath(), "/proc");
+    QTemporaryFile trial(QDir(elsewhere.absolutePath()).filePath("trial-XXXXXX"));
+    EXPECT_TRUE(trial.open()) << elsewhere.absolutePath().toStdString();
+}
+
+TEST_F(WindowTells, TheRulesDialogProposesThePresetsSlovakName) {
+    std::vector<std::string> proposals;
+    services().chooseCommandFile = [&](QWidget*, const QString& proposed) {
+        proposals.push_back(QFileInfo(proposed).fileName().toStdString());
+        return std::optional<QString>();
+    };
+    RulesDialog dialog(form.get(), 1048, 660, QString::fromStdString(dir.path("")), services());
+    auto* presets = dialog.findChild<QComboBox*>("presets");
+    for (const char* preset : {"koch", "dragon", "sierpinski"}) {
+        presets->setCurrentIndex(presets->findData(preset));
+        QSignalSpy shown(&dialog, &RulesDialog::previewShown);
+        ASSERT_TRUE(shown.wait(60000));
+        dialog.findChild<QPushButton*>("write")->click();
+    }
+    EXPECT_EQ(proposals, (std::vector<std::string>{"kochova-krivka.txt", "dracia-krivka.txt",
+                                                   "sierpinskeho-trojuholnik.txt"}));
+}
+
+} // namespace
