@@ -76,10 +76,12 @@ void RulesDialog::build() {
         label->hide();
         return label;
     };
-    // A label whose mnemonic reaches its field.
+    // A label whose mnemonic reaches its field, and which names it to a
+    // screen reader.
     auto buddy = [this](const QString& text, QWidget* field) {
         auto* label = new QLabel(text, this);
         label->setBuddy(field);
+        field->setAccessibleName(QString(text).remove('&').remove(':'));
         return label;
     };
     auto withError = [&](QWidget* field, QLabel* error) {
@@ -146,6 +148,7 @@ void RulesDialog::build() {
     form->addRow(QString(), m_return);
 
     m_preview = new FigurePreview(m_areaWidth, m_areaHeight, this);
+    m_preview->setAccessibleName("Ukážka obrázka");
     // A fixed width keeps the fields in place as the report's lines change.
     m_preview->setFixedSize(m_preview->sizeHint());
     m_report = new QLabel(this);

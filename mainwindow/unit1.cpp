@@ -242,6 +242,18 @@ TForm1::TForm1(QWidget* parent, Services services)
     addAction(dismiss);
     connect(dismiss, &QAction::triggered, this, &TForm1::dismissNotes);
     connect(Image1, &TImage::pressed, this, &TForm1::dismissNotes);
+    // What a screen reader says of each control without a text of its own.
+    for (auto [edit, name] : {std::pair{dlzkaKroku, "dopredu: dĺžka kroku v pixeloch"},
+                              std::pair{uholDolava, "dolava: uhol otočenia vľavo v stupňoch"},
+                              std::pair{uholDoprava, "doprava: uhol otočenia vpravo v stupňoch"},
+                              std::pair{suradnicaX, "štart: x"}, std::pair{suradnicaY, "štart: y"},
+                              std::pair{uhol, "štart: uhol"}})
+        edit->setAccessibleName(QString::fromUtf8(name));
+    Image1->setAccessibleName("Kresliaca plocha");
+    Image1->setAccessibleDescription(
+        "Obrázok, ktorý robot nakreslil. Pravé tlačidlo myši alebo kláves Menu otvorí ponuku: "
+        "uložiť, kopírovať alebo vytlačiť obrázok, rýchlosť kreslenia, robot, pôvodná veľkosť, "
+        "prekreslenie pri zmene súboru, obrázok z pravidiel.");
     Image1->setToolTip("Pravé tlačidlo myši: uložiť, kopírovať alebo vytlačiť obrázok, "
                        "rýchlosť kreslenia, robot, pôvodná veľkosť, prekreslenie pri zmene");
     setAcceptDrops(true);

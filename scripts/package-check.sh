@@ -37,6 +37,11 @@ help=$("$root/usr/bin/robot" --help)
 grep -q /usr/share/robot/examples <<< "$help" || { echo "robot --help does not name the examples"; exit 1; }
 grep -q '^Exec=robot %f$' "$root/usr/share/applications/$app.desktop"
 grep -q '^MimeType=text/plain;$' "$root/usr/share/applications/$app.desktop"
+# From the launcher the first click draws the installed rosette.
+grep -q '^Path=/usr/share/robot/examples$' "$root/usr/share/applications/$app.desktop" ||
+  { echo "the launcher does not start in the examples"; exit 1; }
+grep -q "^Path=$prefix/share/robot/examples\$" "$prefix/share/applications/$app.desktop" ||
+  { echo "an install into a prefix starts elsewhere"; exit 1; }
 "$root/usr/bin/robot-render" "$root/usr/share/robot/examples/ZAda.txt" -o "$root/ZAda.png"
 test -s "$root/ZAda.png"
 desktop-file-validate "$root/usr/share/applications/$app.desktop"

@@ -18,6 +18,8 @@
 #include <QThread>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -120,16 +122,22 @@ TEST_F(WatchDrawing, SpacePausesAndResumesEscapeStopsAndKeepsTheDrawing) {
     straightLine(400); // 8 s
     int atPause = -1, afterPause = -1, atStop = -1;
     bool paused = false, resumed = false, stopped = false;
+    // The corner of the area says how to pause and stop, then that it is paused.
+    auto corner = [&] { return form->Image1->note(TImage::Corner::bottomLeft).toStdString(); };
+    std::vector<std::string> notes;
     clock.onSleep = [&](double t) {
         if (t >= 1 && !paused) {
+            notes.push_back(corner());
             paused = true;
             key(Qt::Key_Space);
             atPause = rightmostInk(picture());
+            notes.push_back(corner());
         } else if (t >= 4 && !resumed) {
             // Three seconds paused, and nothing was added.
             resumed = true;
             afterPause = rightmostInk(picture());
             key(Qt::Key_Space);
+            notes.push_back(corner());
         } else if (t >= 5 && !stopped) {
             stopped = true;
             atStop = rightmostInk(picture());
@@ -138,6 +146,11 @@ TEST_F(WatchDrawing, SpacePausesAndResumesEscapeStopsAndKeepsTheDrawing) {
     };
     click();
     ASSERT_TRUE(stopped);
+    EXPECT_EQ(notes,
+              (std::vector<std::string>{"Súbor: ZAda.txt · medzerník pozastaví, Esc zastaví",
+                                        "Pozastavené: medzerník pokračuje, Esc zastaví", ""}));
+    EXPECT_EQ(corner(), "") << "the drawing has ended";
+    EXPECT_TRUE(inkedPixels(picture()).size() < 210) << "no note in the picture";
     EXPECT_NEAR(atPause, 150, 2);
     EXPECT_EQ(afterPause, atPause);
     EXPECT_NEAR(atStop, 200, 2); // one second more after the pause
@@ -256,6 +269,41 @@ TEST_F(WatchDrawing, AZoomedViewShowsEachRasterPixelAsASquare) {
     // Once the note naming the file is clicked away, the view is the raster.
     QTest::mouseClick(&area, Qt::LeftButton, {}, QPoint(500, 100));
     EXPECT_EQ(area.grab().toImage().convertToFormat(QImage::Format_RGB32), picture());
+}
+
+// Seen from the back of a classroom: the marker is at least 16 pixels from
+// tail to tip on the screen at every zoom, with a white halo that shows it
+// on black lines.
+TEST_F(WatchDrawing, TheMarkerIsLargeAndOutlinedAtEveryZoom) {
+    form->show();
+    form->showRobotAction()->setChecked(true);
+    straightLine(200); // heading 90: the marker points right
+    click();
+    TImage& area = *form->Image1;
+    ASSERT_TRUE(area.marker());
+    for (int zoom : {1, 4}) {
+        SCOPED_TRACE(zoom);
+        area.zoomAt(area.toWidget({300, 300}), zoom);
+        const QPoint at = area.toWidget({area.marker()->x + 0.5, area.marker()->y + 0.5}).toPoint();
+        const QImage view = area.grab().toImage();
+        int left = INT_MAX, right = INT_MIN, white = 0;
+        for (int y = at.y() - 20; y <= at.y() + 20; ++y)
+            for (int x = at.x() - 20; x <= at.x() + 20; ++x) {
+                if (!view.rect().contains(x, y)) continue;
+                const QColor c = view.pixelColor(x, y);
+                // Its red and its dark red outline, not the black line.
+                if (c.red() >= 80 && c.red() > c.green() + 40 && c.green() < 80 && c.blue() < 80) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+                // The halo: white where the line would otherwise be, beside it.
+                if (std::min({c.red(), c.green(), c.blue()}) > 220 && std::abs(y - at.y()) <= 1 &&
+                    x >= at.x() - 12 && x < at.x() - 2)
+                    ++white;
+            }
+        EXPECT_GE(right - left + 1, 16);
+        EXPECT_GT(white, 0);
+    }
 }
 
 // Paused to explain, the view is zoomed in and back; nothing else acts.

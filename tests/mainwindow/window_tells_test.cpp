@@ -6,6 +6,7 @@
 #include "lsystem/LSystem.h"
 #include "mainwindow/RulesDialog.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
@@ -186,6 +187,54 @@ TEST_F(WindowTells, TheRulesDialogProposesThePresetsSlovakName) {
     }
     EXPECT_EQ(proposals, (std::vector<std::string>{"kochova-krivka.txt", "dracia-krivka.txt",
                                                    "sierpinskeho-trojuholnik.txt"}));
+}
+
+} // namespace
+
+namespace {
+
+std::string accessibleText(QObject* object, QAccessible::Text kind = QAccessible::Name) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(object);
+    return a ? a->text(kind).toStdString() : std::string("(none)");
+}
+
+// What a screen reader is told of each control, through Qt's accessibility.
+TEST_F(WindowTells, EveryControlHasASlovakAccessibleName) {
+    const std::vector<std::pair<QWidget*, std::string>> controls = {
+        {form->dlzkaKroku, "dopredu: dĺžka kroku v pixeloch"},
+        {form->uholDolava, "dolava: uhol otočenia vľavo v stupňoch"},
+        {form->uholDoprava, "doprava: uhol otočenia vpravo v stupňoch"},
+        {form->suradnicaX, "štart: x"},
+        {form->suradnicaY, "štart: y"},
+        {form->uhol, "štart: uhol"},
+        {form->Image1, "Kresliaca plocha"},
+        {form->kresli, "kresli"},
+        {form->zavriet, "zavriet"},
+        {form->nacitajSubor, "nacitaj subor"},
+        {form->CheckBox1, "manuálne nastavenie"},
+    };
+    for (const auto& [widget, name] : controls)
+        EXPECT_EQ(accessibleText(widget), name) << widget->objectName().toStdString();
+    EXPECT_TRUE(has(accessibleText(form->Image1, QAccessible::Description), "ponuku"));
+
+    RulesDialog dialog(form.get(), 1048, 660, QString::fromStdString(dir.path("")), services());
+    // A list is named by the label it is related to, as screen readers on
+    // this desktop read it; its own name is what it shows.
+    for (const auto& [list, label] :
+         {std::pair{"presets", "Predloha:"}, std::pair{"unit", "Jednotka:"}}) {
+        QAccessibleInterface* a =
+            QAccessible::queryAccessibleInterface(dialog.findChild<QComboBox*>(list));
+        ASSERT_NE(a, nullptr);
+        std::vector<std::string> labels;
+        for (const auto& [other, relation] : a->relations(QAccessible::Label))
+            labels.push_back(other->text(QAccessible::Name).toStdString());
+        EXPECT_EQ(labels, std::vector<std::string>{label}) << list;
+    }
+    QWidget* preview = nullptr;
+    for (QWidget* w : dialog.findChildren<QWidget*>())
+        if (w->accessibleName() == "Ukážka obrázka") preview = w;
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(accessibleText(preview), "Ukážka obrázka");
 }
 
 } // namespace
