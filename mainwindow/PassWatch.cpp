@@ -24,6 +24,24 @@ void PassWatch::pace(double pixelsPerSecond, bool showRobot, const QString& file
     m_fileName = fileName;
 }
 
+void PassWatch::changePace(double pixelsPerSecond) {
+    if (!m_pacing) {
+        // Not drawing yet (the calibration): the drawing starts at it.
+        m_speed = pixelsPerSecond;
+        return;
+    }
+    if (pixelsPerSecond > 0) {
+        // The path so far is where the new pace starts from.
+        const double now = m_services.paceClock->seconds();
+        m_paceStart = now - m_pausedFor - m_path / pixelsPerSecond;
+    } else {
+        // The rest at once: nothing to pause any more.
+        m_paused = false;
+        showPaceNote(QString());
+    }
+    m_speed = pixelsPerSecond;
+}
+
 void PassWatch::showPaceNote(const QString& text) {
     m_paceNote = text;
     m_image.setNote(TImage::Corner::bottomLeft, text);
@@ -36,13 +54,21 @@ void PassWatch::togglePause() {
 }
 
 void PassWatch::stepped(const TRobot& robot, double length) {
+    if (m_speed <= 0) {
+        // Chosen "at once" while watched: the rest is drawn at once, the
+        // window still served.
+        m_path += length;
+        return serve();
+    }
     if (!m_pacing) {
         m_pacing = true;
         m_paceStart = m_services.paceClock->seconds();
         // While a paced drawing is watched, its view may be zoomed and
         // dragged, and Space pauses it.
         m_gate.letThrough({m_viewActions, [this] { togglePause(); }, {&m_image}});
-        showPaceNote(QString("Súbor: %1 · medzerník pozastaví, Esc zastaví").arg(m_fileName));
+        showPaceNote(QString("Súbor: %1 · medzerník pozastaví, Esc zastaví, Ctrl+1 až Ctrl+4 "
+                             "zmení rýchlosť")
+                         .arg(m_fileName));
     }
     m_path += length;
     for (;;) {
@@ -56,6 +82,7 @@ void PassWatch::stepped(const TRobot& robot, double length) {
         // Ahead of the clock: show what is drawn, and wait a frame.
         frame(robot, now);
         if (m_stop) throw PassCancelled();
+        if (m_speed <= 0) return; // the rest at once, chosen meanwhile
         const bool wasPaused = m_paused;
         m_services.paceClock->sleep(frameSeconds);
         if (wasPaused) m_pausedFor += m_services.paceClock->seconds() - now;

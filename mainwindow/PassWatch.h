@@ -41,8 +41,11 @@ public:
     // is shown over it when asked. A corner of the area names the file and
     // the keys, and says when the drawing is paused.
     void pace(double pixelsPerSecond, bool showRobot, const QString& fileName);
+    // While it draws or is paused, from the present point on; 0 draws the
+    // rest at once.
+    void changePace(double pixelsPerSecond);
     void stepped(const TRobot& robot, double length) override;
-    bool paced() const override { return m_speed > 0; }
+    bool paced() const override { return m_speed > 0 || m_pacing; }
     bool paused() const { return m_paused; }
 
     // After a PassCancelled: the area is left as the stop found it, but

@@ -47,10 +47,14 @@ void PictureMenu::addWatchingItems() {
     m_menu->addSeparator();
     m_speedMenu = m_menu->addMenu("&Rýchlosť kreslenia");
     auto* speeds = new QActionGroup(this);
+    // Ctrl+1 ... Ctrl+4 choose them, while a drawing is watched too.
+    int key = Qt::Key_1;
     for (auto [text, pixelsPerSecond] :
          {std::pair{"&Okamžite", 0.0}, std::pair{"&Rýchlo", 5000.0}, std::pair{"&Stredne", 500.0},
           std::pair{"&Pomaly", 50.0}}) {
-        QAction* a = m_speedMenu->addAction(text);
+        QAction* a = windowAction(text, {QKeySequence(Qt::CTRL | Qt::Key(key++))});
+        m_speedMenu->addAction(a);
+        m_speeds << a;
         a->setCheckable(true);
         a->setChecked(pixelsPerSecond == 0);
         speeds->addAction(a);

@@ -38,9 +38,10 @@ public:
     QAction* originalSize() const { return m_originalSize; }
     QAction* followFile() const { return m_followFile; }
     QAction* rules() const { return m_rules; }
-    // What changes only the view (the zoom), which works while a drawing
-    // is watched.
-    QList<QAction*> viewActions() const { return {m_originalSize, m_zoomIn, m_zoomOut}; }
+    // What works while a drawing is watched: the view's zoom and the pace.
+    QList<QAction*> viewActions() const {
+        return QList<QAction*>{m_originalSize, m_zoomIn, m_zoomOut} + m_speeds;
+    }
 
     // Save, copy and print are for a picture that is there.
     void enablePictureItems(bool enabled);
@@ -59,4 +60,5 @@ private:
     QAction *m_showRobot = nullptr, *m_originalSize = nullptr, *m_followFile = nullptr;
     QAction* m_rules = nullptr;
     QAction *m_zoomIn = nullptr, *m_zoomOut = nullptr;
+    QList<QAction*> m_speeds;
 };

@@ -209,7 +209,11 @@ TForm1::TForm1(QWidget* parent, Services services)
     m_pictureMenu = new PictureMenu(
         *this, {guarded(&TForm1::savePicture), guarded(&TForm1::copyPicture),
                 guarded(&TForm1::printPicture), guarded(&TForm1::figureFromRules),
-                [this](double pixelsPerSecond) { m_speed = pixelsPerSecond; },
+                [this](double pixelsPerSecond) {
+                    m_speed = pixelsPerSecond;
+                    // A drawing that is watched goes on at the new pace.
+                    if (m_watch) m_watch->changePace(pixelsPerSecond);
+                },
                 [this](bool) { showRobot(); },
                 [this](bool on) {
                     m_fileWatch->setPath(QString::fromStdString(FILENAME));

@@ -146,9 +146,10 @@ TEST_F(WatchDrawing, SpacePausesAndResumesEscapeStopsAndKeepsTheDrawing) {
     };
     click();
     ASSERT_TRUE(stopped);
-    EXPECT_EQ(notes,
-              (std::vector<std::string>{"Súbor: ZAda.txt · medzerník pozastaví, Esc zastaví",
-                                        "Pozastavené: medzerník pokračuje, Esc zastaví", ""}));
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "Súbor: ZAda.txt · medzerník pozastaví, Esc zastaví, Ctrl+1 až Ctrl+4 "
+                         "zmení rýchlosť",
+                         "Pozastavené: medzerník pokračuje, Esc zastaví", ""}));
     EXPECT_EQ(corner(), "") << "the drawing has ended";
     EXPECT_TRUE(inkedPixels(picture()).size() < 210) << "no note in the picture";
     EXPECT_NEAR(atPause, 150, 2);
@@ -156,6 +157,40 @@ TEST_F(WatchDrawing, SpacePausesAndResumesEscapeStopsAndKeepsTheDrawing) {
     EXPECT_NEAR(atStop, 200, 2); // one second more after the pause
     // What was drawn stays, and no more.
     EXPECT_EQ(rightmostInk(picture()), atStop);
+    EXPECT_TRUE(errors.empty());
+}
+
+// Faster or slower, or the rest at once, while it draws: by the speed
+// items' keys, which the corner note names.
+TEST_F(WatchDrawing, ThePaceChangesWhileTheDrawingIsWatched) {
+    chooseSpeed("&Pomaly");
+    straightLine(400); // from x 100 to 500
+    auto press = [&](Qt::Key k) {
+        QKeyEvent event(QEvent::KeyPress, k, Qt::ControlModifier);
+        QApplication::sendEvent(form->kresli, &event);
+    };
+    int atChange = -1, afterFaster = -1;
+    std::string note;
+    clock.onSleep = [&](double t) {
+        if (t >= 1 && atChange < 0) {
+            note = form->Image1->note(TImage::Corner::bottomLeft).toStdString();
+            atChange = rightmostInk(picture());
+            press(Qt::Key_3); // Stredne: 500 pixels a second
+        } else if (t >= 1.2 && afterFaster < 0) {
+            afterFaster = rightmostInk(picture());
+            press(Qt::Key_1); // Okamžite: the rest at once
+        }
+    };
+    click();
+    EXPECT_NE(note.find("Ctrl+1 až Ctrl+4 zmení rýchlosť"), std::string::npos) << note;
+    EXPECT_NEAR(atChange, 150, 2);
+    EXPECT_NEAR(afterFaster, 250, 3);
+    EXPECT_EQ(form->Image1->note(TImage::Corner::bottomLeft), "");
+    // The whole line, as an instant pass draws it.
+    const QImage whole = picture().copy();
+    EXPECT_EQ(form->drawingSpeed(), 0);
+    click();
+    EXPECT_EQ(whole, picture());
     EXPECT_TRUE(errors.empty());
 }
 
