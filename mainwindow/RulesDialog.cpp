@@ -73,6 +73,12 @@ void RulesDialog::build() {
         label->setObjectName(name);
         label->setStyleSheet("color: #c00000;");
         label->setWordWrap(true);
+        // Its place is kept while it says nothing, so that the fields stay
+        // where they are when a message comes.
+        QSizePolicy policy = label->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        label->setSizePolicy(policy);
+        label->setMinimumHeight(2 * label->fontMetrics().lineSpacing());
         label->hide();
         return label;
     };

@@ -165,6 +165,11 @@ void TImage::paintEvent(QPaintEvent* event) {
     const QImage& shown = m_frozen.isNull() ? m_surface.picture() : m_frozen;
     if (shown.isNull()) return;
     QPainter painter(this);
+    // At a fractional scale factor a raster pixel spans one screen pixel or
+    // two in turn: smoothed, every line of one width looks one width.
+    const double scale = devicePixelRatioF();
+    if (scale != std::floor(scale) && m_zoom == 1)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (m_zoom == 1 && m_origin.isNull()) {
         const QRect area = event->rect() & shown.rect();
         painter.drawImage(area.topLeft(), shown, area);

@@ -8,10 +8,13 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -235,6 +238,70 @@ TEST_F(WindowTells, EveryControlHasASlovakAccessibleName) {
         if (w->accessibleName() == "Ukážka obrázka") preview = w;
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(accessibleText(preview), "Ukážka obrázka");
+}
+
+} // namespace
+
+namespace {
+
+// A message under a field moves no field.
+TEST_F(WindowTells, TheRulesDialogStaysStillWhenAMessageAppears) {
+    RulesDialog dialog(form.get(), 1048, 660, QString::fromStdString(dir.path("")), services());
+    dialog.show();
+    QSignalSpy shown(&dialog, &RulesDialog::previewShown);
+    ASSERT_TRUE(shown.wait(60000));
+    auto places = [&] {
+        std::vector<QRect> r;
+        for (const char* name : {"axiom", "rules", "turn", "depth", "unit", "segment", "fit"})
+            r.push_back(dialog.findChild<QWidget*>(name)->geometry());
+        r.push_back(dialog.geometry());
+        return r;
+    };
+    const auto before = places();
+    for (const auto& [name, text] :
+         {std::pair{"axiom", ""}, std::pair{"turn", "x"}, std::pair{"segment", "-1"}}) {
+        auto* edit = dialog.findChild<QLineEdit*>(name);
+        const QString old = edit->text();
+        if (std::string(name) == "segment") dialog.findChild<QCheckBox*>("fit")->setChecked(false);
+        edit->setText(text);
+        QApplication::processEvents();
+        EXPECT_TRUE(dialog.findChild<QLabel*>(QString(name) + "Error")->isVisible()) << name;
+        EXPECT_EQ(places(), before) << name;
+        edit->setText(old);
+        if (std::string(name) == "segment") dialog.findChild<QCheckBox*>("fit")->setChecked(true);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Run again under QT_SCALE_FACTOR=1.5: lines of one width show one width on
+// the screen, while the raster stays 1048 x 660.
+TEST_F(WindowTells, AtAFractionalScaleLinesOfOneWidthLookOneWidth) {
+    form->show();
+    TImage& area = *form->Image1;
+    const double scale = area.devicePixelRatioF();
+    if (scale == std::floor(scale)) GTEST_SKIP() << "runs at a fractional scale factor";
+    TCanvas& canvas = area.Canvas();
+    for (int x = 100; x < 200; x += 7) {
+        canvas.MoveTo(x, 100);
+        canvas.LineTo(x, 300);
+    }
+    area.repaintChanged();
+    EXPECT_EQ(area.picture().size(), QSize(1048, 660));
+    const QImage view = area.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The ink of each line across one screen row: the same for every line.
+    const int row = int(200 * scale);
+    std::vector<double> inks;
+    for (int x = 100; x < 200; x += 7) {
+        double ink = 0;
+        for (int d = int((x - 3) * scale); d <= int((x + 3) * scale); ++d)
+            ink += (255 - qGray(view.pixel(d, row))) / 255.0;
+        inks.push_back(ink);
+    }
+    for (double ink : inks)
+        EXPECT_NEAR(ink, scale, 0.2) << "ink of each line, in screen pixels";
 }
 
 } // namespace
