@@ -129,6 +129,12 @@ void fitText(QLineEdit* edit, const QStringList& texts) {
     };
     if (widest() <= roomForText(edit)) return;
     edit->setTextMargins(-2, 0, -2, 0);
+    // Narrower letters of the same height first, as legible as the labels';
+    // a smaller font only where even the narrowest do not fit.
+    for (int stretch = QFont::Unstretched; widest() > roomForText(edit) && stretch > 50;) {
+        stretch -= 5;
+        font.setStretch(stretch);
+    }
     while (widest() > roomForText(edit) && font.pointSizeF() > 5)
         font.setPointSizeF(font.pointSizeF() - 0.25);
     if (font != edit->font()) edit->setFont(font);

@@ -59,4 +59,14 @@ TEST_F(EditFit, EveryTextTheFieldsAreGivenShowsWhole) {
     }
 }
 
+// Whole, and as legible as the labels beside them: letters as tall as the
+// labels', narrower where they must be.
+TEST_F(EditFit, TheAnglesAreAsTallAsTheLabels) {
+    const int labels = QFontMetrics(form->Label2->font()).capHeight();
+    for (QLineEdit* edit : {form->uholDolava, form->uholDoprava, form->dlzkaKroku}) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        EXPECT_GE(QFontMetrics(edit->font()).capHeight(), labels);
+    }
+}
+
 } // namespace
