@@ -3,27 +3,7 @@
 #include "platform/OutputFile.h"
 #include "platform/Spool.h"
 
-#include <cerrno>
-#include <unistd.h>
-
 namespace lsystem {
-
-namespace {
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
-} // namespace
 
 std::optional<Figures> writeFigure(Figure& figure, FigureOutput& out) {
     std::uint64_t written = 0;
@@ -33,8 +13,8 @@ std::optional<Figures> writeFigure(Figure& figure, FigureOutput& out) {
             if (out.file) {
                 out.file->write(data, size);
                 if (out.file->failed()) throw Cancelled{}; // the file knows why
-            } else if (!writeAll(out.fd, data, size)) {
-                out.fdError = errno ? errno : EIO;
+            } else if (const int error = writeWhole(out.fd, data, size)) {
+                out.fdError = error;
                 throw Cancelled{};
             }
             if (out.copy && !out.copy->append(data, size)) throw Cancelled{};

@@ -519,19 +519,6 @@ QString shownName(const std::string& path) {
     return QFileInfo(QString::fromStdString(path)).fileName();
 }
 
-// Nothing but the colour the area was cleared with: whatever was drawn fell
-// outside.
-bool blank(const QImage& picture) {
-    if (picture.isNull()) return true;
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
-    const QRgb first = rgb.pixel(0, 0);
-    for (int y = 0; y < rgb.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x)
-            if (line[x] != first) return false;
-    }
-    return true;
-}
 } // namespace
 
 // After a whole pass: why nothing shows, when nothing does.
@@ -543,7 +530,8 @@ void TForm1::explainEmptyPicture(const PassResult& result) {
             QString("V súbore „%1“ nie je žiadny príkaz F, preto sa nič nenakreslilo.").arg(name);
         if (result.drawn.lowerCase)
             note += " Príkazy sú iba veľké písmená F, L a R; malé f, l a r robot preskakuje.";
-    } else if (blank(Image1->picture())) {
+    } else if (m_lines->pointCount() == 0) {
+        // The lines kept for SVG are those that reach the area: none did.
         note = QString("Obrázok zo súboru „%1“ je celý mimo plochy.").arg(name);
     }
     Image1->setNote(TImage::Corner::topLeft, note);

@@ -18,15 +18,20 @@ bool Spool::create() {
     return m_file ? true : fail(errno);
 }
 
-bool Spool::append(const char* data, std::size_t size) {
+int writeWhole(int fd, const char* data, std::size_t size) {
     while (size) {
-        const ssize_t n = ::write(fileno(m_file), data, size);
+        const ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return fail(n < 0 ? errno : EIO);
+        if (n <= 0) return n < 0 ? errno : EIO;
         data += n;
         size -= std::size_t(n);
     }
-    return true;
+    return 0;
+}
+
+bool Spool::append(const char* data, std::size_t size) {
+    const int error = writeWhole(fileno(m_file), data, size);
+    return error ? fail(error) : true;
 }
 
 std::string Spool::path() const {

@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <string>
 
+// Writes every byte to the descriptor, through interrupted and short
+// writes: 0, or the reason it took no more (EIO when it took nothing).
+int writeWhole(int fd, const char* data, std::size_t size);
+
 // An unnamed temporary file that bytes are kept in as they pass, so that
 // what could be read or written only once (a pipe, a device, standard
 // output) can be read again by path(). It goes with the object.
