@@ -1,5 +1,7 @@
 #include "lsystem/Outline.h"
 
+#include <cmath>
+
 namespace lsystem {
 
 namespace {
@@ -14,29 +16,51 @@ public:
         if (m_letters) m_letters->run(letter, count);
         if (letter != 'F') return m_path.turn(letter, count);
         m_path.forward(count);
-        if (++m_corner % m_outline.stride == 0) m_outline.points.push_back({m_path.x, m_path.y});
-    }
-    void finish() {
-        if (m_corner % m_outline.stride != 0) m_outline.points.push_back({m_path.x, m_path.y});
+        keep(m_outline.points, {m_path.x, m_path.y});
+        if (m_outline.points.size() > mostPoints) coarsen();
     }
 
 private:
+    struct Square {
+        double x, y;
+        bool operator==(const Square&) const = default;
+    };
+    Square squareOf(const Outline::Point& p) const {
+        return {std::floor(p.x / m_outline.cell), std::floor(p.y / m_outline.cell)};
+    }
+    // The start stays; any later corner replaces the one before it when
+    // both are in one square.
+    void keep(std::vector<Outline::Point>& points, Outline::Point p) const {
+        if (points.size() > 1 && squareOf(points.back()) == squareOf(p))
+            points.back() = p;
+        else
+            points.push_back(p);
+    }
+    void coarsen() {
+        std::vector<Outline::Point>& points = m_outline.points;
+        while (points.size() > mostPoints) {
+            m_outline.cell *= 2;
+            std::vector<Outline::Point> kept;
+            kept.reserve(points.size() / 2);
+            for (const Outline::Point& p : points)
+                keep(kept, p);
+            points = std::move(kept);
+        }
+    }
+
     Outline& m_outline;
     Path m_path; // the same arithmetic as the report's
     const std::atomic<bool>* m_cancel;
     LetterSink* m_letters;
-    std::uint64_t m_corner = 0;
 };
 } // namespace
 
 Outline outline(Figure& figure, const std::atomic<bool>* cancel, LetterSink* letters) {
     Outline o;
-    const std::uint64_t most = figure.forwardLetters() * (figure.description().returnWalk ? 2 : 1);
-    if (most > sampledAbove) o.stride = std::size_t((most + sampledAbove - 1) / sampledAbove);
+    o.cell = firstCell;
     o.points.push_back({0, 0});
     Corners corners(o, figure.description(), cancel, letters);
     o.figures = figure.walk(corners);
-    corners.finish();
     return o;
 }
 

@@ -154,6 +154,7 @@ void RulesDialog::build() {
     form->addRow(QString(), m_return);
 
     m_preview = new FigurePreview(m_areaWidth, m_areaHeight, this);
+    m_preview->setObjectName("preview");
     m_preview->setAccessibleName("Ukážka obrázka");
     // A fixed width keeps the fields in place as the report's lines change.
     m_preview->setFixedSize(m_preview->sizeHint());

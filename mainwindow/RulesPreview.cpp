@@ -18,27 +18,58 @@ QSize FigurePreview::sizeHint() const {
 
 void FigurePreview::setOutline(std::shared_ptr<const lsystem::Outline> outline) {
     m_outline = std::move(outline);
+    m_drawn = QImage();
     update();
 }
 
-void FigurePreview::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    // The area at its own aspect ratio, as large as the widget allows.
+// The area at its own aspect ratio, as large as the widget allows.
+QRectF FigurePreview::areaRect() const {
     const double scale = std::min((width() - 2.0) / m_width, (height() - 2.0) / m_height);
-    const QRectF area((width() - m_width * scale) / 2, (height() - m_height * scale) / 2,
-                      m_width * scale, m_height * scale);
-    p.fillRect(area, Qt::white);
-    p.setPen(QColor(0xb0, 0xb0, 0xb0));
-    p.drawRect(area.adjusted(-0.5, -0.5, 0.5, 0.5));
+    return QRectF((width() - m_width * scale) / 2, (height() - m_height * scale) / 2,
+                  m_width * scale, m_height * scale);
+}
+
+void FigurePreview::drawPath(QImage& image) const {
+    image.fill(Qt::transparent);
     if (!m_outline || m_outline->points.size() < 2) return;
+    const QRectF area = areaRect();
+    const double scale = area.width() / m_width;
+    QPainter p(&image);
     p.setClipRect(area);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::black, 0));
     const double x0 = area.left() + m_width / 2.0 * scale, y0 = area.top() + m_height / 2.0 * scale;
-    QPainterPath path(QPointF(x0, y0));
-    for (const auto& point : m_outline->points)
-        path.lineTo(x0 + point.x * scale, y0 + point.y * scale);
-    p.drawPath(path);
+    // In pieces, each starting where the last ended: a cosmetic polyline is
+    // drawn line by line, with no stroke of the whole path to compute.
+    constexpr std::size_t piece = 4096;
+    QList<QPointF> line;
+    line.reserve(piece + 1);
+    const auto& points = m_outline->points;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        line.append(QPointF(x0 + points[i].x * scale, y0 + points[i].y * scale));
+        if (line.size() > qsizetype(piece) || i + 1 == points.size()) {
+            p.drawPolyline(line.constData(), int(line.size()));
+            const QPointF last = line.back();
+            line.clear();
+            line.append(last);
+        }
+    }
+}
+
+void FigurePreview::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QRectF area = areaRect();
+    p.fillRect(area, Qt::white);
+    p.setPen(QColor(0xb0, 0xb0, 0xb0));
+    p.drawRect(area.adjusted(-0.5, -0.5, 0.5, 0.5));
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (m_drawn.size() != pixels || m_drawn.devicePixelRatio() != ratio) {
+        m_drawn = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_drawn.setDevicePixelRatio(ratio);
+        drawPath(m_drawn);
+    }
+    p.drawImage(QPointF(0, 0), m_drawn);
 }
 
 PreviewWorker::PreviewWorker()

@@ -4,6 +4,7 @@
 #include "lsystem/Outline.h"
 #include "replay/WorkerPool.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <atomic>
@@ -22,13 +23,18 @@ public:
     FigurePreview(int areaWidth, int areaHeight, QWidget* parent = nullptr);
     void setOutline(std::shared_ptr<const lsystem::Outline> outline);
     QSize sizeHint() const override;
+    // Where the area is shown within the widget.
+    QRectF areaRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void drawPath(QImage& image) const;
+
     int m_width, m_height;
     std::shared_ptr<const lsystem::Outline> m_outline;
+    QImage m_drawn; // the path at the widget's size, drawn once, not at every paint
 };
 
 // One thread that computes previews, one after the other: a new request

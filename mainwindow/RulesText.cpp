@@ -174,10 +174,10 @@ QString rulesReport(const lsystem::Outline& outline, std::optional<double> angle
                                 "iný obrázok.")
                             .arg(shown));
     }
-    if (outline.stride > 1)
-        lines << QString("Ukážka je zjednodušená: obrázok má viac ako %1 písmen, ukazuje sa "
-                         "každý %2. bod.")
-                     .arg(grouped(lsystem::sampledAbove))
-                     .arg(outline.stride);
+    // Finer squares than a pixel of the area are finer than the preview's.
+    if (outline.cell > 1)
+        lines << QString("Ukážka je zjednodušená: body v jednom štvorci %1 × %1 pixelov sú "
+                         "spojené do jedného.")
+                     .arg(outline.cell);
     return lines.join('\n');
 }

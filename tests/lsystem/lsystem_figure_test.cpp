@@ -351,3 +351,79 @@ TEST(LSystemInput, ATurnAUnitOrASegmentOverTheLimitIsBlamedForIt) {
 }
 
 } // namespace
+
+namespace {
+
+// Every corner of the path, as the outline's arithmetic finds it.
+class AllCorners : public lsystem::LetterSink {
+public:
+    explicit AllCorners(const Description& d) : m_path{d.unit, d.step} {}
+    void run(char letter, std::uint64_t count) override {
+        if (letter != 'F') return m_path.turn(letter, count);
+        m_path.forward(count);
+        corners.push_back({m_path.x, m_path.y});
+    }
+    std::vector<lsystem::Outline::Point> corners{{0, 0}};
+
+private:
+    lsystem::Path m_path;
+};
+
+// The outline keeps every corner but those that fall in the square of the
+// one it keeps next: walked in order, each corner of the path lies in the
+// square of the kept point it has reached, the kept points step from square
+// to square, and the last is the path's end. The grid grows only for a path
+// too long to keep at the finest.
+TEST(LSystemOutline, MergesOnlyCornersThatShareASquare) {
+    struct Case {
+        const char* name;
+        Description d;
+        bool coarsened;
+    };
+    Description fine = preset("hilbert");
+    fine.segment = 0.1; // a letter a segment: many corners in one square
+    fine.depth = 7;
+    Description huge = preset("dragon"); // half a million corners, two pixels apart
+    huge.depth = 19;
+    huge.segment = 2;
+    huge.unit = 1;
+    huge.step = 1;
+    huge.returnWalk = false;
+    const Case cases[] = {{"koch", preset("koch"), false},
+                          {"bush", preset("bush"), false},
+                          {"hilbert, a letter a segment", fine, false},
+                          {"dragon, long", huge, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Figure figure(c.d);
+        const lsystem::Outline outline = lsystem::outline(figure);
+        AllCorners all(c.d);
+        Figure(c.d).walk(all);
+        const auto& kept = outline.points;
+        ASSERT_GE(kept.size(), 2u);
+        EXPECT_LE(kept.size(), lsystem::mostPoints);
+        EXPECT_EQ(outline.cell > lsystem::firstCell, c.coarsened) << outline.cell;
+        const auto square = [&](const lsystem::Outline::Point& p) {
+            return std::pair(std::floor(p.x / outline.cell), std::floor(p.y / outline.cell));
+        };
+        EXPECT_EQ(kept.front().x, 0);
+        EXPECT_EQ(kept.front().y, 0);
+        EXPECT_EQ(kept.back().x, all.corners.back().x);
+        EXPECT_EQ(kept.back().y, all.corners.back().y);
+        for (std::size_t i = 2; i < kept.size(); ++i)
+            ASSERT_NE(square(kept[i]), square(kept[i - 1])) << i;
+        std::size_t k = 1;
+        for (std::size_t i = 1; i < all.corners.size(); ++i) {
+            while (k < kept.size() && square(kept[k]) != square(all.corners[i]))
+                ++k;
+            ASSERT_LT(k, kept.size()) << "corner " << i << " is in no later kept square";
+        }
+        // Segments longer than a square keep every corner.
+        if (c.d.segment >= 1 && !c.coarsened)
+            EXPECT_EQ(kept.size(), all.corners.size());
+        else
+            EXPECT_LT(kept.size(), all.corners.size() / 2);
+    }
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include "lsystem/Outline.h"
 #include "mainwindow/FileWatch.h"
 #include "mainwindow/RulesDialog.h"
+#include "mainwindow/RulesPreview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +25,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cstdio>
+#include <random>
 #include <thread>
 
 namespace {
@@ -134,11 +137,12 @@ TEST_F(RulesDialogTest, EachPresetFillsTheFields) {
 }
 
 // The preview is the library's own outline of the figure that would be
-// written; above two million letters, a sample of it, and it says so.
+// written, every corner of it for every preset; only a path too long to
+// keep at the finest is simplified, and then it says so.
 TEST_F(RulesDialogTest, ThePreviewIsTheExpansionThatWouldBeWritten) {
-    for (const char* preset : {"dragon", "bush"}) {
-        SCOPED_TRACE(preset);
-        choose(preset);
+    for (const lsystem::Preset& preset : lsystem::presets()) {
+        SCOPED_TRACE(preset.name);
+        choose(preset.name);
         awaitPreview();
         ASSERT_TRUE(dialog->outline());
         lsystem::Figure figure(*dialog->description());
@@ -148,16 +152,131 @@ TEST_F(RulesDialogTest, ThePreviewIsTheExpansionThatWouldBeWritten) {
             EXPECT_EQ(dialog->outline()->points[i].x, expected.points[i].x);
             EXPECT_EQ(dialog->outline()->points[i].y, expected.points[i].y);
         }
-        EXPECT_EQ(dialog->outline()->stride, expected.stride);
+        EXPECT_EQ(dialog->outline()->cell, lsystem::firstCell);
+        EXPECT_FALSE(dialog->reportText().contains("Ukážka")) << dialog->reportText().toStdString();
     }
-    // The bush has nearly eight million letters.
-    EXPECT_GT(dialog->outline()->stride, 1u);
-    EXPECT_TRUE(dialog->reportText().contains("Ukážka je zjednodušená"))
-        << dialog->reportText().toStdString();
-    choose("koch");
+    // Half a million corners two pixels apart.
+    field<QLineEdit>("axiom")->setText("FX");
+    field<QPlainTextEdit>("rules")->setPlainText("X=X+YF+\nY=-FX-Y");
+    field<QLineEdit>("turn")->setText("90");
+    field<QSpinBox>("depth")->setValue(19);
+    field<QComboBox>("unit")->setCurrentText(q(local("1.5")));
+    field<QCheckBox>("fit")->setChecked(false);
+    field<QLineEdit>("segment")->setText("2");
+    field<QCheckBox>("returnWalk")->setChecked(false);
     awaitPreview();
-    EXPECT_EQ(dialog->outline()->stride, 1u);
-    EXPECT_FALSE(dialog->reportText().contains("Ukážka"));
+    ASSERT_TRUE(dialog->outline()) << dialog->reportText().toStdString();
+    EXPECT_GT(dialog->outline()->cell, 1);
+    EXPECT_LE(dialog->outline()->points.size(), lsystem::mostPoints);
+    EXPECT_TRUE(dialog->reportText().contains(q("Ukážka je zjednodušená: body v jednom štvorci " +
+                                                std::to_string(int(dialog->outline()->cell)))))
+        << dialog->reportText().toStdString();
+}
+
+// Pixels darker than the paper, with what is within one pixel of them.
+QImage inkOf(const QImage& picture) {
+    QImage ink(picture.size(), QImage::Format_Grayscale8);
+    ink.fill(0);
+    const QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
+    for (int y = 0; y < gray.height(); ++y)
+        for (int x = 0; x < gray.width(); ++x)
+            if (gray.constScanLine(y)[x] < 235)
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if (ink.rect().contains(x + dx, y + dy))
+                            ink.scanLine(y + dy)[x + dx] =
+                                ink.scanLine(y + dy)[x + dx] | (dx || dy ? 1 : 3);
+    return ink;
+}
+
+// The share of a's ink with none of b's within a pixel.
+double strayInk(const QImage& a, const QImage& b) {
+    long inked = 0, stray = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.constScanLine(y)[x] & 2) {
+                ++inked;
+                if (!b.constScanLine(y)[x]) ++stray;
+            }
+    return inked ? double(stray) / inked : 1.0;
+}
+
+// The preview shows the picture the written file draws: robot-render's
+// picture of it, scaled to the preview, has its lines where the preview has
+// its, and the other way round; for every preset and for large rules made
+// at random. (A sample of every third corner drew the Hilbert curve as
+// stars.)
+TEST_F(RulesDialogTest, ThePreviewShowsThePictureTheFileDraws) {
+    struct Rules {
+        std::string name, axiom, rules, turn;
+        int depth;
+    };
+    std::vector<Rules> cases;
+    for (const lsystem::Preset& preset : lsystem::presets())
+        cases.push_back({preset.name, "", "", "", 0});
+    std::mt19937 random(20261217);
+    for (int made = 0; made < 3; ++made) {
+        const char* bodies[] = {"F+F", "F-F", "FF", "F[+F]", "F[-F]F", "+F-F", "F+[F-F]"};
+        std::uniform_int_distribution<int> body(0, 6), turn(2, 12);
+        std::string rule = "F=";
+        for (int i = 0; i < 3; ++i)
+            rule += bodies[body(random)];
+        Rules r{"random " + rule, "F", rule, std::to_string(10 * turn(random)), 0};
+        lsystem::Description d;
+        d.axiom = r.axiom;
+        lsystem::addRule(d, r.rules);
+        d.turn = std::stod(r.turn);
+        d.fit = true;
+        // The deepest that gives no more letters than a file may hold.
+        for (d.depth = 1; d.depth < 20; ++d.depth) {
+            try {
+                lsystem::Figure figure(d);
+                r.depth = d.depth;
+            } catch (const lsystem::BadInput&) {
+                break;
+            }
+        }
+        cases.push_back(r);
+    }
+    for (const Rules& c : cases) {
+        SCOPED_TRACE(c.name + " depth " + std::to_string(c.depth));
+        const bool preset = c.axiom.empty();
+        if (preset) {
+            choose(c.name.c_str());
+        } else {
+            field<QLineEdit>("axiom")->setText(q(c.axiom));
+            field<QPlainTextEdit>("rules")->setPlainText(q(c.rules));
+            field<QLineEdit>("turn")->setText(q(c.turn));
+            field<QSpinBox>("depth")->setValue(c.depth);
+        }
+        awaitPreview();
+        const std::string file = dir.path("figure.txt");
+        {
+            std::FILE* out = std::fopen(file.c_str(), "wb");
+            ASSERT_TRUE(out);
+            lsystem::Figure(*dialog->description()).write([&](const char* data, std::size_t n) {
+                std::fwrite(data, 1, n, out);
+            });
+            std::fclose(out);
+        }
+        // A preset is drawn as a click draws it; rules of one's own, whose
+        // automatic angle may be another, at the unit.
+        QStringList args{q(file), "-o", q(dir.path("figure.png"))};
+        if (!preset) args = QStringList{"--manual", "0.1", "0.06", "0.06"} + args;
+        const Outcome drawn = runTool(ROBOT_RENDER, args);
+        ASSERT_EQ(drawn.status, 0) << drawn.err;
+        auto* shown = field<FigurePreview>("preview");
+        const QRect area = shown->areaRect().toAlignedRect().adjusted(1, 1, -1, -1);
+        const QImage preview = shown->grab().toImage().copy(area);
+        const QImage reference = QImage(q(dir.path("figure.png")))
+                                     .scaled(shown->areaRect().size().toSize(),
+                                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                     .copy(area.translated(-shown->areaRect().topLeft().toPoint()));
+        ASSERT_EQ(preview.size(), reference.size());
+        const QImage a = inkOf(preview), b = inkOf(reference);
+        EXPECT_LT(strayInk(a, b), 0.01) << "the preview has lines the picture has not";
+        EXPECT_LT(strayInk(b, a), 0.01) << "the picture has lines the preview has not";
+    }
 }
 
 TEST_F(RulesDialogTest, TheReportSaysLettersReturnEndAndAngle) {
