@@ -8,7 +8,8 @@ set -euo pipefail
 
 window=(cmake g++ qt6-base-dev libgl-dev fonts-dejavu-core)
 packages=("${window[@]}" googletest libgtest-dev qt6-base-dev-tools xvfb xdotool imagemagick
-          xclip python3 librsvg2-bin openbox x11-utils poppler-utils locales)
+          xclip python3 librsvg2-bin openbox x11-utils poppler-utils locales
+          python3-pyatspi at-spi2-core dbus-daemon dbus-bin weston qt6-wayland)
 case "${1:-}" in
   --window) packages=("${window[@]}") ;;
   --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;

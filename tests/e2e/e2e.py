@@ -11,6 +11,7 @@ Every process it starts is stopped by its id on every path. A failing
 scenario leaves its screenshot in the --shots folder.
 """
 import argparse
+import json
 import math
 import os
 import shutil
@@ -50,6 +51,7 @@ class Session:
         self.args = args
         self.folder = tempfile.mkdtemp(prefix="robot-e2e-")
         self.procs = []
+        self.groups = []
         read_fd, write_fd = os.pipe()
         self.xvfb = self.spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
                                 screen, "-nolisten", "tcp"], pass_fds=(write_fd,))
@@ -73,6 +75,31 @@ class Session:
         p = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kw)
         self.procs.append(p)
         return p
+
+    def session_bus(self):
+        """A D-Bus session of this run's own, with the accessibility bus up on
+        it before the program starts, so that the program registers with
+        AT-SPI; what the bus starts goes with it at the end."""
+        runtime = os.path.join(self.folder, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.env["XDG_RUNTIME_DIR"] = runtime
+        read_fd, write_fd = os.pipe()
+        bus = self.spawn(["dbus-daemon", "--session", "--nofork", f"--print-address={write_fd}"],
+                         pass_fds=(write_fd,), env=self.env, start_new_session=True)
+        self.groups.append(bus.pid)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as r:
+            address = r.readline().strip()
+        check(address, "dbus-daemon did not start")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        self.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        self.run("dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                 "/org/a11y/bus", "org.a11y.Bus.GetAddress")
+
+    def atspi(self, *arguments):
+        """What atspi.py answers, run by the system's Python (pyatspi)."""
+        helper = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi.py")
+        return self.run(self.args.system_python, helper, *arguments)
 
     def run(self, *command, check_status=True):
         r = subprocess.run(command, env=self.env, capture_output=True, timeout=30)
@@ -197,6 +224,11 @@ class Session:
                 except subprocess.TimeoutExpired:
                     p.kill()
                     p.wait()
+        for group in self.groups:  # what the bus started
+            try:
+                os.killpg(group, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
@@ -755,6 +787,126 @@ def scenario_rules_to_fifo(args, s):
     check(s.robot.poll() is None, "the program ended")
 
 
+def accessible_nodes(tree):
+    """Every node of an accessible tree, depth first."""
+    yield tree
+    for child in tree["children"]:
+        yield from accessible_nodes(child)
+
+
+def scenario_screen_reader(args, s):
+    """What a screen reader finds through AT-SPI: the six fields named after
+    what they hold, the area named with its menu described, kresli naming
+    the file it draws, and in the rules dialog the lists labelled by their
+    labels and the preview named."""
+    copy_example(args, s)
+    s.session_bus()
+    s.start()
+    nodes = list(accessible_nodes(json.loads(s.atspi("tree", "robot"))))
+
+    def named(role, name):
+        found = [n for n in nodes if n["role"] == role and n["name"] == name]
+        check(found, f"no {role} named {name!r}: "
+                     f"{sorted(n['name'] for n in nodes if n['role'] == role)}")
+        return found[0]
+
+    for name in ("dopredu: dĺžka kroku v pixeloch", "dolava: uhol otočenia vľavo v stupňoch",
+                 "doprava: uhol otočenia vpravo v stupňoch", "štart: x", "štart: y",
+                 "štart: uhol"):
+        named("text", name)
+    area = [n for n in nodes if n["name"] == "Kresliaca plocha"]
+    check(area and "ponuk" in area[0]["description"],
+          f"the area is not named, or its menu not described: {area}")
+    kresli = named("push button", "kresli")
+    check(kresli["description"] == "Nakreslí súbor " + os.path.join(s.folder, "ZAda.txt"),
+          f"kresli does not name its file: {kresli['description']!r}")
+    named("check box", "manuálne nastavenie")
+
+    s.click("kresli")  # the window takes the focus
+    s.key("ctrl+l")
+    s.wait_window("^Obrázok z pravidiel$")
+    time.sleep(1)
+    nodes = list(accessible_nodes(json.loads(s.atspi("tree", "robot"))))
+    labelled = {tuple(n["relations"].get("labelled-by", [])): n for n in nodes
+                if n["role"] == "combo box"}
+    for label in ("Predloha:", "Jednotka:"):
+        check((label,) in labelled, f"no list labelled {label!r}: {list(labelled)}")
+    check(labelled[("Predloha:",)]["name"] == "Kochova krivka",
+          "the preset list does not say its choice")
+    for role, name in (("text", "Začiatok"), ("text", "Pravidlá"), ("text", "Uhol"),
+                       ("spin button", "Hĺbka"), ("text", "Dĺžka úsečky")):
+        named(role, name)
+    check([n for n in nodes if n["name"] == "Ukážka obrázka"], "the preview is not named")
+    s.key("Escape")
+    s.wait_window("^Obrázok z pravidiel$", gone=True)
+    check(s.robot.poll() is None, "the program ended")
+
+
+def area_in(shot):
+    """The drawing area within a screenshot: the first run of 1048 white
+    pixels (the form around it is grey), as RGB bytes."""
+    width, height = (int(v) for v in subprocess.run(
+        ["identify", "-format", "%w %h", shot], capture_output=True, check=True,
+        text=True).stdout.split())
+    raw = subprocess.run(["convert", shot, "-depth", "8", "rgb:-"], capture_output=True,
+                         check=True).stdout
+    white = b"\xff\xff\xff" * AREA[2]
+    for y in range(height - AREA[3]):
+        row = raw[y * width * 3:(y + 1) * width * 3]
+        x = row.find(white)
+        while x >= 0 and x % 3:
+            x = row.find(white, x + 1)
+        if x >= 0:
+            x //= 3
+            return b"".join(raw[((y + r) * width + x) * 3:((y + r) * width + x + AREA[2]) * 3]
+                            for r in range(AREA[3]))
+    raise Failure("no drawing area in the screenshot")
+
+
+def scenario_wayland(args, s):
+    """The program on a Wayland desktop (weston, headless, with a renderer
+    of its own): kresli, pressed through AT-SPI as there is no X input to
+    send, draws the robot-render picture, seen in the compositor's own
+    screenshot."""
+    copy_example(args, s)
+    s.session_bus()
+    socket = "wayland-robot"
+    weston = s.spawn(["weston", "--backend=headless-backend.so", "--use-pixman",
+                      f"--socket={socket}", "--width=1400", "--height=800", "--debug",
+                      "--idle-time=0", "--no-config"], env=s.env)
+    wait_until(lambda: os.path.exists(os.path.join(s.env["XDG_RUNTIME_DIR"], socket)),
+               lambda there: there, 20, pause=0.2)
+    check(weston.poll() is None, "weston did not start")
+    env = dict(s.env, WAYLAND_DISPLAY=socket, QT_QPA_PLATFORM="wayland")
+    env.pop("DISPLAY", None)  # no way back to X
+    s.robot = subprocess.Popen([args.robot], cwd=s.folder, env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    s.procs.append(s.robot)
+    s.atspi("press", "robot", "kresli")
+    expected = rendered(args, s.folder, os.path.join(s.folder, "ZAda.txt"))
+    shots = os.path.join(s.folder, "shots")
+    os.mkdir(shots)
+
+    def shown():
+        for old in os.listdir(shots):
+            os.remove(os.path.join(shots, old))
+        subprocess.run(["weston-screenshooter"], cwd=shots, env=env, capture_output=True,
+                       timeout=20)
+        taken = os.listdir(shots)
+        check(taken, "weston took no screenshot")
+        try:
+            area = area_in(os.path.join(shots, taken[0]))
+        except Failure:  # the window is not up yet
+            return None
+        # The file's name shows over the area's bottom corner for a while.
+        return {p for p in inked_pixels(area) if p[1] < AREA[3] - 60}
+
+    wanted = {p for p in expected if p[1] < AREA[3] - 60}
+    check(wait_until(shown, lambda got: got == wanted, 30) == wanted,
+          "the window on Wayland does not show robot-render's picture")
+    check(s.robot.poll() is None, "the program ended")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("scenario")
@@ -763,6 +915,7 @@ def main():
     parser.add_argument("--examples", required=True)
     parser.add_argument("--shots", required=True)
     parser.add_argument("--locale")
+    parser.add_argument("--system-python", default="/usr/bin/python3")
     args = parser.parse_args()
     name_of_run = args.scenario + ("_" + args.locale.split(".")[0] if args.locale else "")
     for name in ("robot", "render", "examples", "shots"):
