@@ -3,6 +3,7 @@
 #include "platform/Conversions.h"
 #include "platform/Errors.h"
 
+#include <charconv>
 #include <cstdint>
 #include <tuple>
 
@@ -22,6 +23,10 @@ Options:
   --start X Y HEADING       start position and whole-degree heading
                             (default: the centre, heading 0)
   --size WxH                size of the drawing area (default 1048x660)
+  --upto N                  draw only the first N letters F, L and R (in the
+                            automatic mode at the angle found for the whole
+                            file); the report adds the letters drawn and the
+                            robot's x, y and heading (degrees) there
   -o OUT                    output file or folder
   --format png|svg          the picture's format (default: by OUT's name, else png)
   --help                    show this help
@@ -100,6 +105,14 @@ RenderOptions parse(const std::vector<std::string>& argv) {
             const auto size = areaSizeArgument(s);
             if (!size) badArguments("--size takes WIDTHxHEIGHT, each 1 to 20000: '" + s + "'");
             std::tie(o.width, o.height) = *size;
+        } else if (a == "--upto") {
+            need(i, 1, "--upto");
+            const std::string n = argv[++i];
+            std::uint64_t value = 0;
+            const auto [end, error] = std::from_chars(n.data(), n.data() + n.size(), value);
+            if (n.empty() || error != std::errc() || end != n.data() + n.size())
+                badArguments("--upto takes a whole number of letters, 0 or more: '" + n + "'");
+            o.upto = value;
         } else if (a == "--format") {
             need(i, 1, "--format");
             o.format = argv[++i];

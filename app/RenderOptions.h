@@ -3,6 +3,7 @@
 #include "platform/Arguments.h"
 #include "platform/Design.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ struct RenderOptions {
     std::string x = "x", y = "y", heading = "uhol"; // as the window starts
     int width = design::areaWidth, height = design::areaHeight;
     std::string format; // empty: by the output's name
+    // Only the first so many letters F, L and R are drawn.
+    std::optional<std::uint64_t> upto;
 };
 
 extern const char* const renderUsage;

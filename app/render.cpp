@@ -176,6 +176,7 @@ void renderFile(const Options& options, const std::string& file, const std::set<
     SvgLines lines;
     PassContext context;
     context.control = control;
+    if (options.upto) context.upto = *options.upto;
     context.beforeDrawing = [&] {
         if (svg) lines.attach(image->Canvas());
     };
@@ -190,12 +191,17 @@ void renderFile(const Options& options, const std::string& file, const std::set<
     // A picture on standard output is the whole of it: the report goes to
     // standard error then.
     std::FILE* report = writesStandardOutput(out) ? stderr : stdout;
+    std::string where;
+    if (options.upto)
+        where = "\tletters " + std::to_string(result.drawn.letters) + "\tx " +
+                fixedPoint(result.endX, 6) + "\ty " + fixedPoint(result.endY, 6) + "\theading " +
+                fixedPoint(result.endHeading, 6);
     if (result.calibrated)
-        std::fprintf(report, "%s\tangle %s\tdistance %s\t%s\n", file.c_str(),
+        std::fprintf(report, "%s\tangle %s\tdistance %s\t%s%s\n", file.c_str(),
                      FloatToStr(result.angle).c_str(), fixedPoint(result.distance, 6).c_str(),
-                     out.c_str());
+                     out.c_str(), where.c_str());
     else
-        std::fprintf(report, "%s\tmanual\t-\t%s\n", file.c_str(), out.c_str());
+        std::fprintf(report, "%s\tmanual\t-\t%s%s\n", file.c_str(), out.c_str(), where.c_str());
     flushStandardOutput();
 }
 

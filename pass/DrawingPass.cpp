@@ -121,9 +121,15 @@ PassResult drawingPass(PassFields& fields, TSurface& image, const std::string& f
     TTextFile F(control);
     F.Reset(source);
     if (context.beforeDrawing) context.beforeDrawing();
-    if (valid)
-        result.drawn = replayCommands(F, *R, KROK, UHOLLEFT, UHOLRIGHT,
-                                      control && control->paced() ? control : nullptr);
+    result.startX = R->X();
+    result.startY = R->Y();
+    result.startHeading = R->H();
+    if (valid) {
+        result.step = KROK, result.left = UHOLLEFT, result.right = UHOLRIGHT;
+        result.drawn =
+            replayCommands(F, *R, KROK, UHOLLEFT, UHOLRIGHT,
+                           control && control->paced() ? control : nullptr, context.upto);
+    }
     F.Close();
     result.endX = R->X();
     result.endY = R->Y();

@@ -18,8 +18,11 @@ struct PassResult {
     double distance = 0; // how far the best candidate ended from the target
     // The manual fields whose text did not convert, so nothing was drawn.
     std::vector<PassField> invalid;
-    // Where the pass's robot ended, and its heading.
+    // Where the pass's robot started and ended, and its headings.
+    double startX = 0, startY = 0, startHeading = 0;
     double endX = 0, endY = 0, endHeading = 0;
+    // The values the drawing replay used (none when nothing was drawn).
+    double step = 0, left = 0, right = 0;
     // What the drawing replayed: its steps (none when nothing was drawn),
     // and whether it skipped lower-case commands.
     ReplayCount drawn;
@@ -40,6 +43,9 @@ struct PassContext {
     // Called once the area holds nothing but what the drawing replay will
     // add (after the calibration's wipe).
     std::function<void()> beforeDrawing;
+    // The drawing replay stops after this many letters F, L and R; the
+    // calibration still reads the whole file.
+    std::uint64_t upto = allLetters;
 };
 
 // One click on "kresli": clears the image, replays the command file with a

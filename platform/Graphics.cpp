@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -191,6 +192,14 @@ void TCanvas::FillRect(const TRect& rect) {
     const QRgb color = toQRgb(Brush.Color);
     for (std::int64_t y = top; y < bottom; ++y)
         fillSpan(int(y), rect.Left, rect.Right - 1, color);
+}
+
+void TCanvas::Restore(const QImage& picture) {
+    if (picture.size() != m_image.size() || picture.format() != m_image.format()) return;
+    writableBits();
+    for (int y = 0; y < m_height; ++y)
+        std::memcpy(row(y), picture.constScanLine(y), std::size_t(m_width) * sizeof(QRgb));
+    markDirty(0, 0, m_width - 1, m_height - 1);
 }
 
 void TCanvas::Ellipse(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {

@@ -90,6 +90,9 @@ public:
     TGraphicsColor Pixels(std::int64_t x, std::int64_t y) const;
     void FloodFill(std::int64_t x, std::int64_t y, TGraphicsColor color, TFillStyle style);
 
+    // Puts back a picture taken of this raster (its size and format).
+    void Restore(const QImage& picture);
+
     std::int64_t penX() const { return m_penX; }
     std::int64_t penY() const { return m_penY; }
 

@@ -8,30 +8,43 @@
 #include <cmath>
 
 namespace {
+struct Reached {}; // the letter limit: the rest of the file is not read
+
 template <class Turtle>
-ReplayCount replay(TTextFile& file, Turtle& turtle, double step, double left, double right) {
+ReplayCount replay(TTextFile& file, Turtle& turtle, double step, double left, double right,
+                   std::uint64_t upto) {
     ReplayCount count;
-    file.ReadAll([&](char c) {
-        switch (c) {
-        case 'F':
-            ++count.steps;
-            turtle.FD(step);
-            break;
-        case 'L':
-            turtle.LT(left);
-            break;
-        case 'R':
-            turtle.RT(right);
-            break;
-        case 'f':
-        case 'l':
-        case 'r':
-            count.lowerCase = true;
-            break;
-        default:
-            break;
-        }
-    });
+    if (upto == 0) return count;
+    const auto letter = [&] {
+        if (++count.letters == upto) throw Reached{};
+    };
+    try {
+        file.ReadAll([&](char c) {
+            switch (c) {
+            case 'F':
+                ++count.steps;
+                turtle.FD(step);
+                letter();
+                break;
+            case 'L':
+                turtle.LT(left);
+                letter();
+                break;
+            case 'R':
+                turtle.RT(right);
+                letter();
+                break;
+            case 'f':
+            case 'l':
+            case 'r':
+                count.lowerCase = true;
+                break;
+            default:
+                break;
+            }
+        });
+    } catch (const Reached&) {
+    }
     return count;
 }
 // The robot itself, each step told to the pace; turns take no time.
@@ -49,16 +62,16 @@ struct PacedTurtle {
 } // namespace
 
 ReplayCount replayCommands(TTextFile& file, TRobot& robot, double step, double left, double right,
-                           StepPace* pace) {
+                           StepPace* pace, std::uint64_t upto) {
     // The area was just filled by the raster library.
     clearUpperVectorState();
     if (pace) {
         PacedTurtle paced{robot, *pace, std::abs(step)};
-        return replay(file, paced, step, left, right);
+        return replay(file, paced, step, left, right, upto);
     }
     if (BatchedWalk::canWalk(robot)) {
         BatchedWalk walk(robot);
-        return replay(file, walk, step, left, right);
+        return replay(file, walk, step, left, right, upto);
     }
-    return replay(file, robot, step, left, right);
+    return replay(file, robot, step, left, right, upto);
 }

@@ -3,6 +3,7 @@
 #include "platform/TextFile.h"
 
 #include <cstdint>
+#include <limits>
 
 class TRobot;
 
@@ -24,15 +25,21 @@ public:
     virtual bool paced() const = 0;
 };
 
-// What a replay met: its steps, and whether it skipped a lower-case f, l
-// or r, the likeliest mistake in a command file.
+// What a replay met: its steps, the letters F, L and R it read, and
+// whether it skipped a lower-case f, l or r, the likeliest mistake in a
+// command file.
 struct ReplayCount {
     std::uint64_t steps = 0;
+    std::uint64_t letters = 0;
     bool lowerCase = false;
 };
 
-// Reads the open command file to its end: F steps, L and R turn, every
-// other character is skipped. With a pace, each step is the robot's own FD
-// and the pace is told of it; the picture is the same.
+// A replay with no letter limit.
+constexpr std::uint64_t allLetters = std::numeric_limits<std::uint64_t>::max();
+
+// Reads the open command file to its end, or until it has read `upto`
+// letters F, L and R: F steps, L and R turn, every other character is
+// skipped. With a pace, each step is the robot's own FD and the pace is
+// told of it; the picture is the same.
 ReplayCount replayCommands(TTextFile& file, TRobot& robot, double step, double left, double right,
-                           StepPace* pace = nullptr);
+                           StepPace* pace = nullptr, std::uint64_t upto = allLetters);
