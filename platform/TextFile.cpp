@@ -115,6 +115,13 @@ bool TTextFile::refill() {
     return n > 0;
 }
 
+void TTextFile::Seek(std::int64_t offset) {
+    if (m_fd < 0) throw EInOutError("File not open for input");
+    if (!m_regular || ::lseek(m_fd, off_t(offset), SEEK_SET) < 0)
+        throw EInOutError("Disk read error");
+    m_pos = m_end = 0;
+}
+
 void TTextFile::Close() {
     if (m_fd < 0) return;
     ::close(m_fd);

@@ -66,6 +66,8 @@ public:
         }
     }
     void Close();
+    // Reading goes on from this byte of a file (not of a pipe or a device).
+    void Seek(std::int64_t offset);
     bool isOpen() const { return m_fd >= 0; }
     // What watches this file's reading; nullptr for nothing.
     ReadMonitor* monitor() const { return m_monitor; }

@@ -1,0 +1,165 @@
+#include "pass/Timeline.h"
+
+#include "platform/Errors.h"
+#include "platform/Surface.h"
+#include "platform/TextFile.h"
+#include "platform/VectorState.h"
+#include "robot/BatchedWalk.h"
+#include "robot/RobotUnit.h"
+
+#include <algorithm>
+#include <optional>
+
+#include <sys/stat.h>
+
+namespace {
+bool isLetter(char c) {
+    return c == 'F' || c == 'L' || c == 'R';
+}
+
+struct FileStamp {
+    std::int64_t size = -1, modified = 0;
+};
+FileStamp stampOf(const std::string& file) {
+    struct stat st {};
+    if (::stat(pathToOpen(file).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return {std::int64_t(st.st_size),
+            std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+} // namespace
+
+Timeline::Timeline(const TimelineStart& start, TSurface& surface, ReadMonitor* monitor)
+    : m_start(start) {
+    const FileStamp stamp = stampOf(start.file);
+    if (stamp.size < 0) throw EInOutError("File not found");
+    m_size = stamp.size, m_modified = stamp.modified;
+    const std::uint64_t interval =
+        std::max(shortest, (start.letters + mostPictures - 2) / (mostPictures - 1));
+
+    TCanvas& canvas = surface.Canvas();
+    canvas.FillRect(surface.ClientRect());
+    TRobot robot(start.x, start.y, start.heading);
+    robot.PD();
+    m_kept.push_back({0, 0, robot.X(), robot.Y(), robot.H(), surface.picture().copy()});
+
+    TTextFile file(monitor);
+    file.Reset(start.file);
+    clearUpperVectorState();
+    std::optional<BatchedWalk> walk;
+    if (BatchedWalk::canWalk(robot)) walk.emplace(robot);
+    std::uint64_t letters = 0;
+    std::int64_t offset = 0;
+    file.ReadBlocks([&](const char* p, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const char c = p[i];
+            if (!isLetter(c)) continue;
+            if (walk) {
+                if (c == 'F')
+                    walk->FD(start.step);
+                else if (c == 'L')
+                    walk->LT(start.left);
+                else
+                    walk->RT(start.right);
+            } else {
+                if (c == 'F')
+                    robot.FD(start.step);
+                else if (c == 'L')
+                    robot.LT(start.left);
+                else
+                    robot.RT(start.right);
+            }
+            if (++letters % interval == 0 && letters < start.letters) {
+                const bool walking = walk.has_value();
+                walk.reset(); // the robot and the picture up to date
+                m_kept.push_back({letters, offset + std::int64_t(i) + 1, robot.X(), robot.Y(),
+                                  robot.H(), surface.picture().copy()});
+                if (walking) walk.emplace(robot);
+            }
+        }
+        offset += std::int64_t(count);
+    });
+    walk.reset();
+    file.Close();
+    if (letters != start.letters || stampOf(start.file).modified != m_modified)
+        throw EInOutError("File changed since it was drawn");
+}
+
+const Timeline::Kept& Timeline::nearest(std::uint64_t letter) const {
+    auto after = std::upper_bound(m_kept.begin(), m_kept.end(), letter,
+                                  [](std::uint64_t n, const Kept& k) { return n < k.letter; });
+    return *(after - 1);
+}
+
+void Timeline::checkUnchanged() const {
+    const FileStamp now = stampOf(m_start.file);
+    if (now.size != m_size || now.modified != m_modified)
+        throw EInOutError("File changed since it was drawn");
+}
+
+RobotPlace Timeline::show(TSurface& surface, std::uint64_t upto, ReadMonitor* monitor) const {
+    checkUnchanged();
+    upto = std::min(upto, m_start.letters);
+    const Kept& from = nearest(upto);
+    surface.Canvas().Restore(from.picture);
+    TRobot robot(from.x, from.y, from.heading);
+    robot.PD();
+    TTextFile file(monitor);
+    file.Reset(m_start.file);
+    file.Seek(from.offset);
+    const ReplayCount count = replayCommands(file, robot, m_start.step, m_start.left, m_start.right,
+                                             nullptr, upto - from.letter);
+    file.Close();
+    return {from.letter + count.letters, robot.X(), robot.Y(), robot.H()};
+}
+
+// Reads letters from the kept place at or before `from` on, handing each
+// with its number to `visit` until it says to stop.
+namespace {
+template <class Visit>
+void lettersFrom(const std::string& path, std::int64_t offset, std::uint64_t first, Visit visit) {
+    TTextFile file;
+    file.Reset(path);
+    file.Seek(offset);
+    std::uint64_t n = first;
+    struct Done {};
+    try {
+        file.ReadBlocks([&](const char* p, std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i)
+                if (isLetter(p[i]) && !visit(++n, p[i])) throw Done{};
+        });
+    } catch (const Done&) {
+    }
+}
+} // namespace
+
+std::uint64_t Timeline::stepForward(std::uint64_t letter) const {
+    if (letter >= m_start.letters) return m_start.letters;
+    checkUnchanged();
+    const Kept& from = nearest(letter);
+    std::uint64_t found = m_start.letters;
+    lettersFrom(m_start.file, from.offset, from.letter, [&](std::uint64_t n, char c) {
+        if (n > letter && c == 'F') {
+            found = n;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+std::uint64_t Timeline::stepBack(std::uint64_t letter) const {
+    letter = std::min(letter, m_start.letters);
+    checkUnchanged();
+    // From kept place to kept place back, until one holds an F before the letter.
+    for (auto k = m_kept.rbegin(); k != m_kept.rend(); ++k) {
+        if (k->letter >= letter) continue;
+        std::uint64_t found = 0;
+        lettersFrom(m_start.file, k->offset, k->letter, [&](std::uint64_t n, char c) {
+            if (n >= letter) return false;
+            if (c == 'F') found = n;
+            return true;
+        });
+        if (found) return found;
+    }
+    return 0;
+}

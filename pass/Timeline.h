@@ -1,0 +1,76 @@
+#pragma once
+
+#include "replay/Replay.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TSurface;
+class ReadMonitor;
+
+// What a finished pass drew: its file, the robot's start, the values of its
+// drawing replay and the letters F, L and R it read.
+struct TimelineStart {
+    std::string file;
+    double x = 0, y = 0, heading = 0;
+    double step = 0, left = 0, right = 0;
+    std::uint64_t letters = 0;
+};
+
+// Where the robot stands after so many letters.
+struct RobotPlace {
+    std::uint64_t letter = 0;
+    double x = 0, y = 0, heading = 0;
+};
+
+// The picture of a pass after any letter of its file, exactly as a pass cut
+// off there draws it. Pictures and robot states are kept at intervals by a
+// replay of their own, made after the pass; a picture is then the nearest
+// kept one and a replay of at most an interval from there.
+class Timeline {
+public:
+    // At most this many pictures are kept (2.7 MB each on the window's
+    // area), and none closer than `shortest` letters, which replay in a few
+    // milliseconds.
+    static constexpr std::size_t mostPictures = 20;
+    static constexpr std::uint64_t shortest = std::uint64_t(1) << 18;
+
+    // Clears the surface with its canvas's brush and replays the whole
+    // file on it, keeping pictures on the way: the surface ends as the
+    // pass left it. Throws EInOutError when the file cannot be read again
+    // as it was (a pipe, a file changed since), and whatever the monitor
+    // throws.
+    Timeline(const TimelineStart& start, TSurface& surface, ReadMonitor* monitor = nullptr);
+
+    std::uint64_t letters() const { return m_start.letters; }
+    const TimelineStart& start() const { return m_start; }
+
+    // Puts the picture after `upto` letters on the surface (the whole one
+    // beyond the last letter).
+    RobotPlace show(TSurface& surface, std::uint64_t upto, ReadMonitor* monitor = nullptr) const;
+
+    // The letter after the next F past `letter`, or before the last F up
+    // to it: one step of the path forward or back (the end and 0 when
+    // there is none).
+    std::uint64_t stepForward(std::uint64_t letter) const;
+    std::uint64_t stepBack(std::uint64_t letter) const;
+
+    std::size_t pictures() const { return m_kept.size(); }
+
+private:
+    struct Kept {
+        std::uint64_t letter;
+        std::int64_t offset; // of the byte after that letter
+        double x, y, heading;
+        QImage picture;
+    };
+    const Kept& nearest(std::uint64_t letter) const;
+    void checkUnchanged() const;
+
+    TimelineStart m_start;
+    std::int64_t m_size = -1, m_modified = 0;
+    std::vector<Kept> m_kept;
+};

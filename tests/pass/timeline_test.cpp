@@ -1,0 +1,148 @@
+// The timeline: the picture after any letter is the one a pass cut off
+// there draws, to the pixel, from whichever kept picture is nearest.
+#include "pass/DrawingPass.h"
+#include "pass/PassFields.h"
+#include "pass/Timeline.h"
+#include "platform/Errors.h"
+#include "platform/Surface.h"
+#include "robot/RobotUnit.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Fields : public PassFields {
+public:
+    explicit Fields(bool manual) : m_manual(manual) {}
+    std::string text(PassField f) const override {
+        const auto it = m_texts.find(f);
+        return it == m_texts.end() ? std::string() : it->second;
+    }
+    void setText(PassField f, const std::string& t) override { m_texts[f] = t; }
+    bool manual() const override { return m_manual; }
+
+private:
+    bool m_manual;
+    std::map<PassField, std::string> m_texts{
+        {PassField::suradnicaX, "x"},   {PassField::suradnicaY, "y"},
+        {PassField::uhol, "uhol"},      {PassField::dlzkaKroku, "0.7"},
+        {PassField::uholDolava, "0.9"}, {PassField::uholDoprava, "1.3"}};
+};
+
+// Letters in runs, turns among them, and what a command file may hold
+// besides (line ends, lower case, other bytes): a path that wanders.
+std::string wandering(std::size_t letters, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string s;
+    std::size_t n = 0;
+    while (n < letters) {
+        const int run = 1 + int(random() % 60);
+        const char c = "FFFLR"[random() % 5];
+        s.append(std::size_t(run), c);
+        n += std::size_t(run);
+        if (random() % 7 == 0) s += random() % 2 ? "\n" : "f x";
+    }
+    return s;
+}
+
+class TimelineTest : public ::testing::Test {
+protected:
+    TimelineTest() { bindSurface(&surface); }
+    ~TimelineTest() override { bindSurface(nullptr); }
+
+    // The pass cut off after `upto` letters.
+    PassResult passUpTo(Fields& fields, const std::string& file, std::uint64_t upto) {
+        PassContext context;
+        context.upto = upto;
+        return drawingPass(fields, surface, file, context);
+    }
+    static TimelineStart startOf(const std::string& file, const PassResult& r) {
+        return {file, r.startX, r.startY, r.startHeading, r.step, r.left, r.right, r.drawn.letters};
+    }
+
+    TSurface surface{1048, 660};
+    TempDir dir;
+};
+
+TEST_F(TimelineTest, EveryPictureIsThePassCutOffThere) {
+    // Long enough for kept pictures between its ends.
+    const std::string text = wandering(3'000'000, 7);
+    const std::string file = dir.write("long.txt", text);
+    Fields fields(true);
+    fields.setText(PassField::suradnicaX, "300");
+    fields.setText(PassField::suradnicaY, "200");
+    fields.setText(PassField::uhol, "10");
+    const PassResult whole = drawingPass(fields, surface, file);
+    const QImage wholePicture = surface.picture().copy();
+    const Timeline timeline(startOf(file, whole), surface);
+    EXPECT_GT(timeline.pictures(), 5u);
+    EXPECT_TRUE(surface.picture() == wholePicture) << "the area ends as the pass left it";
+
+    const std::uint64_t total = whole.drawn.letters;
+    std::vector<std::uint64_t> points{0, 1, total / 2, total - 1, total, total + 10};
+    // Each side of a kept picture, and in a run of turns.
+    const std::uint64_t interval =
+        (total + Timeline::mostPictures - 2) / (Timeline::mostPictures - 1);
+    for (std::uint64_t k : {interval - 1, interval, interval + 1, 3 * interval})
+        points.push_back(std::max(k, Timeline::shortest));
+    std::uint64_t seen = 0;
+    for (std::size_t i = 1; i < text.size() && points.size() < 12; ++i) {
+        const char c = text[i];
+        seen += c == 'F' || c == 'L' || c == 'R';
+        if (seen > 1'000'000 && c == 'L' && text[i - 1] == 'L') points.push_back(seen);
+    }
+    std::mt19937_64 random(5);
+    for (int i = 0; i < 5; ++i)
+        points.push_back(random() % total);
+
+    for (const std::uint64_t n : points) {
+        SCOPED_TRACE("letter " + std::to_string(n));
+        const RobotPlace place = timeline.show(surface, n);
+        const QImage shown = surface.picture().copy();
+        const PassResult cut = passUpTo(fields, file, n);
+        EXPECT_TRUE(shown == surface.picture());
+        EXPECT_EQ(place.letter, std::min(n, total));
+        EXPECT_EQ(place.letter, cut.drawn.letters);
+        EXPECT_EQ(place.x, cut.endX);
+        EXPECT_EQ(place.y, cut.endY);
+        EXPECT_EQ(place.heading, cut.endHeading);
+    }
+}
+
+TEST_F(TimelineTest, AStepIsOneLetterFForwardOrBack) {
+    // Letters 1..9: L F F R R R F L F
+    const std::string file = dir.write("steps.txt", "L\nFF rRRR FLF");
+    Fields fields(true);
+    const PassResult whole = drawingPass(fields, surface, file);
+    ASSERT_EQ(whole.drawn.letters, 9u);
+    const Timeline timeline(startOf(file, whole), surface);
+    const std::vector<std::pair<std::uint64_t, std::uint64_t>> forward{
+        {0, 2}, {1, 2}, {2, 3}, {3, 7}, {5, 7}, {7, 9}, {8, 9}, {9, 9}};
+    for (const auto& [from, to] : forward)
+        EXPECT_EQ(timeline.stepForward(from), to) << from;
+    const std::vector<std::pair<std::uint64_t, std::uint64_t>> back{{9, 7}, {8, 7}, {7, 3}, {6, 3},
+                                                                    {3, 2}, {2, 0}, {1, 0}, {0, 0}};
+    for (const auto& [from, to] : back)
+        EXPECT_EQ(timeline.stepBack(from), to) << from;
+}
+
+TEST_F(TimelineTest, AFileChangedSinceThePassIsSaidNotShown) {
+    const std::string file = dir.write("f.txt", std::string(100, 'F'));
+    Fields fields(true);
+    const PassResult whole = drawingPass(fields, surface, file);
+    const Timeline timeline(startOf(file, whole), surface);
+    dir.write("f.txt", std::string(200, 'F'));
+    EXPECT_THROW(timeline.show(surface, 50), EInOutError);
+    TimelineStart wrong = startOf(file, whole); // the letters no longer match
+    EXPECT_THROW(Timeline(wrong, surface), EInOutError);
+    EXPECT_THROW(Timeline(startOf(dir.path("missing.txt"), whole), surface), EInOutError);
+}
+
+} // namespace
