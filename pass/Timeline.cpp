@@ -40,7 +40,8 @@ Timeline::Timeline(const TimelineStart& start, TSurface& surface, ReadMonitor* m
     canvas.FillRect(surface.ClientRect());
     TRobot robot(start.x, start.y, start.heading);
     robot.PD();
-    m_kept.push_back({0, 0, robot.X(), robot.Y(), robot.H(), surface.picture().copy()});
+    m_paper = surface.picture().pixel(0, 0);
+    keep(0, 0, robot, surface.picture());
 
     TTextFile file(monitor);
     file.Reset(start.file);
@@ -71,8 +72,7 @@ Timeline::Timeline(const TimelineStart& start, TSurface& surface, ReadMonitor* m
             if (++letters % interval == 0 && letters < start.letters) {
                 const bool walking = walk.has_value();
                 walk.reset(); // the robot and the picture up to date
-                m_kept.push_back({letters, offset + std::int64_t(i) + 1, robot.X(), robot.Y(),
-                                  robot.H(), surface.picture().copy()});
+                keep(letters, offset + std::int64_t(i) + 1, robot, surface.picture());
                 if (walking) walk.emplace(robot);
             }
         }
@@ -82,6 +82,33 @@ Timeline::Timeline(const TimelineStart& start, TSurface& surface, ReadMonitor* m
     file.Close();
     if (letters != start.letters || stampOf(start.file).modified != m_modified)
         throw EInOutError("File changed since it was drawn");
+}
+
+// At a bit a pixel when the picture is the paper and the pen's black only.
+void Timeline::keep(std::uint64_t letter, std::int64_t offset, const TRobot& robot,
+                    const QImage& picture) {
+    const QRgb ink = qRgb(0, 0, 0);
+    QImage mono(picture.size(), QImage::Format_Mono);
+    mono.setColorTable({m_paper, ink});
+    mono.fill(0);
+    bool twoColours = m_paper != ink;
+    for (int y = 0; y < picture.height() && twoColours; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        uchar* bits = mono.scanLine(y);
+        for (int x = 0; x < picture.width(); ++x) {
+            if (row[x] == m_paper) continue;
+            if (row[x] != ink) {
+                twoColours = false;
+                break;
+            }
+            bits[x >> 3] |= uchar(0x80 >> (x & 7));
+        }
+    }
+    QImage kept = twoColours ? mono : picture.copy();
+    const std::size_t bytes = std::size_t(kept.sizeInBytes());
+    if (letter != 0 && m_bytes + bytes > budget) return;
+    m_bytes += bytes;
+    m_kept.push_back({letter, offset, robot.X(), robot.Y(), robot.H(), std::move(kept)});
 }
 
 const Timeline::Kept& Timeline::nearest(std::uint64_t letter) const {
@@ -100,7 +127,9 @@ RobotPlace Timeline::show(TSurface& surface, std::uint64_t upto, ReadMonitor* mo
     checkUnchanged();
     upto = std::min(upto, m_start.letters);
     const Kept& from = nearest(upto);
-    surface.Canvas().Restore(from.picture);
+    surface.Canvas().Restore(from.picture.format() == surface.picture().format()
+                                 ? from.picture
+                                 : from.picture.convertToFormat(surface.picture().format()));
     TRobot robot(from.x, from.y, from.heading);
     robot.PD();
     TTextFile file(monitor);

@@ -9,6 +9,7 @@
 #include <vector>
 
 class TSurface;
+class TRobot;
 class ReadMonitor;
 
 // What a finished pass drew: its file, the robot's start, the values of its
@@ -32,11 +33,14 @@ struct RobotPlace {
 // kept one and a replay of at most an interval from there.
 class Timeline {
 public:
-    // At most this many pictures are kept (2.7 MB each on the window's
-    // area), and none closer than `shortest` letters, which replay in a few
-    // milliseconds.
-    static constexpr std::size_t mostPictures = 20;
+    // At most this many pictures are kept, none closer than `shortest`
+    // letters, which replay in a few milliseconds. A picture of the pen's
+    // black on the area's one colour is kept at a bit a pixel (86 KB on the
+    // window's area); any other whole, while all kept stay within the
+    // budget.
+    static constexpr std::size_t mostPictures = 200;
     static constexpr std::uint64_t shortest = std::uint64_t(1) << 18;
+    static constexpr std::size_t budget = std::size_t(48) << 20;
 
     // Clears the surface with its canvas's brush and replays the whole
     // file on it, keeping pictures on the way: the surface ends as the
@@ -68,9 +72,13 @@ private:
         QImage picture;
     };
     const Kept& nearest(std::uint64_t letter) const;
+    void keep(std::uint64_t letter, std::int64_t offset, const TRobot& robot,
+              const QImage& picture);
     void checkUnchanged() const;
 
     TimelineStart m_start;
     std::int64_t m_size = -1, m_modified = 0;
     std::vector<Kept> m_kept;
+    std::size_t m_bytes = 0;
+    QRgb m_paper = 0;
 };

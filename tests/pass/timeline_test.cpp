@@ -116,6 +116,27 @@ TEST_F(TimelineTest, EveryPictureIsThePassCutOffThere) {
     }
 }
 
+// A brush that does not fill leaves the old picture under the pass: such
+// pictures are kept whole, and shown as exactly.
+TEST_F(TimelineTest, APictureOfMoreColoursIsKeptWhole) {
+    const std::string file = dir.write("long.txt", wandering(1'200'000, 3));
+    TCanvas& canvas = surface.Canvas();
+    canvas.Brush.Color = clRed;
+    canvas.FillRect({0, 0, 300, 300});
+    canvas.Brush.Style = TBrushStyle::bsClear;
+    Fields fields(true);
+    const PassResult whole = drawingPass(fields, surface, file);
+    const Timeline timeline(startOf(file, whole), surface);
+    EXPECT_GT(timeline.pictures(), 2u);
+    for (const std::uint64_t n : {std::uint64_t(0), whole.drawn.letters / 3, whole.drawn.letters}) {
+        SCOPED_TRACE(n);
+        timeline.show(surface, n);
+        const QImage shown = surface.picture().copy();
+        passUpTo(fields, file, n);
+        EXPECT_TRUE(shown == surface.picture());
+    }
+}
+
 TEST_F(TimelineTest, AStepIsOneLetterFForwardOrBack) {
     // Letters 1..9: L F F R R R F L F
     const std::string file = dir.write("steps.txt", "L\nFF rRRR FLF");
