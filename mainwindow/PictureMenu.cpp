@@ -64,6 +64,22 @@ void PictureMenu::addWatchingItems() {
     m_showRobot = m_menu->addAction("Ukázať ro&bota");
     m_showRobot->setCheckable(true);
     connect(m_showRobot, &QAction::toggled, this, [this](bool on) { m_handlers.showRobot(on); });
+    m_timeline = windowAction("Časová o&s", {QKeySequence(Qt::CTRL | Qt::Key_T)});
+    m_timeline->setCheckable(true);
+    m_timeline->setEnabled(false);
+    m_menu->addAction(m_timeline);
+    connect(m_timeline, &QAction::toggled, this, [this](bool on) { m_handlers.timeline(on); });
+    for (auto [key, move] : {std::pair{QKeySequence(Qt::Key_Left), Move::stepBack},
+                             std::pair{QKeySequence(Qt::Key_Right), Move::stepForward},
+                             std::pair{QKeySequence(Qt::SHIFT | Qt::Key_Left), Move::tenthBack},
+                             std::pair{QKeySequence(Qt::SHIFT | Qt::Key_Right), Move::tenthForward},
+                             std::pair{QKeySequence(Qt::Key_Home), Move::start},
+                             std::pair{QKeySequence(Qt::Key_End), Move::end}}) {
+        QAction* a = windowAction(QString(), {key});
+        a->setEnabled(false);
+        m_moves << a;
+        connect(a, &QAction::triggered, this, [this, move = move] { m_handlers.move(move); });
+    }
     m_originalSize = windowAction("&Pôvodná veľkosť", {QKeySequence(Qt::CTRL | Qt::Key_0)});
     m_menu->addAction(m_originalSize);
     connect(m_originalSize, &QAction::triggered, this, [this] { m_handlers.originalSize(); });
@@ -84,6 +100,11 @@ void PictureMenu::addWatchingItems() {
 
 void PictureMenu::enablePictureItems(bool enabled) {
     for (QAction* a : {m_save, m_copy, m_print})
+        a->setEnabled(enabled);
+}
+
+void PictureMenu::enableMoves(bool enabled) {
+    for (QAction* a : m_moves)
         a->setEnabled(enabled);
 }
 

@@ -15,6 +15,8 @@ class QWidget;
 // window. What each item does is the form's, handed in.
 class PictureMenu : public QObject {
 public:
+    // The timeline's moves: a step of the path, a tenth of it, to either end.
+    enum class Move { stepBack, stepForward, tenthBack, tenthForward, start, end };
     struct Handlers {
         std::function<void()> save, copy, print, rules;
         std::function<void(double pixelsPerSecond)> speed;
@@ -26,6 +28,8 @@ public:
         std::function<QPoint()> keyboardPlace;
         // Called before the menu opens; false keeps it shut.
         std::function<bool()> mayOpen;
+        std::function<void(bool shown)> timeline;
+        std::function<void(Move)> move;
     };
     PictureMenu(QWidget& window, Handlers handlers);
 
@@ -38,6 +42,9 @@ public:
     QAction* originalSize() const { return m_originalSize; }
     QAction* followFile() const { return m_followFile; }
     QAction* rules() const { return m_rules; }
+    QAction* timeline() const { return m_timeline; }
+    // The moves' keys work only while the timeline is shown.
+    void enableMoves(bool enabled);
     // What works while a drawing is watched: the view's zoom and the pace.
     QList<QAction*> viewActions() const {
         return QList<QAction*>{m_originalSize, m_zoomIn, m_zoomOut} + m_speeds;
@@ -59,6 +66,8 @@ private:
     QMenu* m_speedMenu = nullptr;
     QAction *m_showRobot = nullptr, *m_originalSize = nullptr, *m_followFile = nullptr;
     QAction* m_rules = nullptr;
+    QAction* m_timeline = nullptr;
+    QList<QAction*> m_moves;
     QAction *m_zoomIn = nullptr, *m_zoomOut = nullptr;
     QList<QAction*> m_speeds;
 };

@@ -23,14 +23,6 @@ QString firstCharacter(const QString& text) {
     return text.left(1);
 }
 
-// 1234567 as "1 234 567".
-QString grouped(std::uint64_t n) {
-    QString digits = QString::number(n);
-    for (int at = digits.size() - 3; at > 0; at -= 3)
-        digits.insert(at, QChar(0x00A0));
-    return digits;
-}
-
 // What is wrong with the brackets of a text, or nothing.
 QString bracketError(const QString& text) {
     switch (lsystem::bracketsOf(text.toStdString())) {
@@ -45,6 +37,13 @@ QString bracketError(const QString& text) {
 }
 
 } // namespace
+
+QString grouped(std::uint64_t n) {
+    QString digits = QString::number(n);
+    for (int at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, QChar(0x00A0));
+    return digits;
+}
 
 RulesReading readRules(const RulesFields& f) {
     RulesReading r;

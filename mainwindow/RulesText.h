@@ -5,11 +5,16 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 // What the rules dialog says, apart from the form that shows it: its fields
 // read once through the engine's own checks, why a figure is refused, and
 // the report under the preview.
+
+// 1234567 as "1 234 567", thousands apart by no-break spaces, as every
+// count the window shows.
+QString grouped(std::uint64_t n);
 
 // The fields as typed.
 struct RulesFields {

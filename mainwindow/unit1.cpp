@@ -6,10 +6,13 @@
 #include "mainwindow/PicturePrint.h"
 #include "mainwindow/RulesDialog.h"
 #include "mainwindow/RulesPreview.h"
+#include "mainwindow/TimelineBar.h"
 #include "pass/DrawingPass.h"
+#include "pass/Timeline.h"
 #include "platform/Conversions.h"
 #include "platform/Design.h"
 #include "platform/DesignScroller.h"
+#include "platform/Errors.h"
 #include "platform/Image.h"
 #include "platform/OutputFile.h"
 #include "platform/Paths.h"
@@ -36,6 +39,7 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTemporaryDir>
@@ -235,7 +239,12 @@ TForm1::TForm1(QWidget* parent, Services services)
                     if (m_watch) return false;
                     updatePictureActions();
                     return true;
-                }});
+                },
+                [this](bool on) { guard([&] { showTimeline(on); }); },
+                [this](PictureMenu::Move move) { guard([&] { moveTimeline(move); }); }});
+    m_timelineBar = new TimelineBar(Image1);
+    connect(m_timelineBar, &TimelineBar::moved, this,
+            [this](std::uint64_t letter) { guard([&] { showLetter(letter); }); });
     updatePictureActions();
     Image1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Image1, &QWidget::customContextMenuRequested, this,
@@ -320,6 +329,19 @@ void TForm1::savePicture() {
     const bool svg = lower.endsWith(".svg") || (choice->svgFilter && !lower.endsWith(".png"));
     const std::string path = choice->path.toStdString();
     // What the writer reads stays as it is while the window goes on.
+    // The lines of a picture the timeline shows are those up to its letter.
+    if (svg && m_timeline && m_shownLetter != m_linesLetter) {
+        m_lines = std::make_unique<SvgLines>();
+        m_lines->attach(Image1->Canvas());
+        try {
+            m_timeline->show(Image1->surface(), m_shownLetter, nullptr, true);
+        } catch (const EInOutError&) {
+            m_lines->detach();
+            return timelineFailed();
+        }
+        m_lines->detach();
+        m_linesLetter = m_shownLetter;
+    }
     const QImage picture = Image1->picture();
     const SvgLines* lines = m_lines.get();
     const std::string commandFile = pathToOpen(FILENAME);
@@ -552,6 +574,138 @@ void TForm1::dismissNotes() {
     Image1->setNote(TImage::Corner::bottomLeft, QString());
 }
 
+// The next pass starts afresh: no timeline until it has ended.
+void TForm1::forgetTimeline() {
+    {
+        const QSignalBlocker quiet(timelineAction());
+        timelineAction()->setChecked(false);
+    }
+    timelineAction()->setEnabled(false);
+    m_pictureMenu->enableMoves(false);
+    m_timelineBar->hide();
+    m_timeline.reset();
+    m_lastPass.reset();
+}
+
+// The timeline replays the file once, watched as a pass is, keeping its
+// pictures; the area ends as it was. Throws EInOutError when the file is no
+// longer what was drawn; false when the replay was stopped.
+bool TForm1::makeTimeline() {
+    if (m_timeline) return true;
+    if (!m_lastPass) return false;
+    const QImage whole = Image1->picture().copy();
+    PassWatch watch(*this, *Image1, true, m_services, m_pictureMenu->viewActions());
+    struct Watching {
+        TForm1& form;
+        PassWatch& watch;
+        const QImage& whole;
+        ~Watching() {
+            form.m_watch = nullptr;
+            form.Image1->Canvas().Restore(whole);
+            form.Image1->thaw();
+            if (watch.closeRequested())
+                QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
+        }
+    } watching{*this, watch, whole};
+    m_watch = &watch;
+    Image1->freeze();
+    try {
+        m_timeline = std::make_unique<Timeline>(*m_lastPass, Image1->surface(), &watch);
+    } catch (const PassCancelled&) {
+        return false;
+    }
+    return true;
+}
+
+// The file is no longer what was drawn (or cannot be read again): said over
+// the area, and the timeline goes.
+void TForm1::timelineFailed() {
+    const QString name = shownName(FILENAME);
+    forgetTimeline();
+    Image1->setNote(TImage::Corner::topLeft,
+                    QString("Časovú os nemožno ukázať: súbor „%1“ sa od kreslenia zmenil alebo "
+                            "sa nedá znova prečítať. Nakreslite ho znova.")
+                        .arg(name));
+}
+
+void TForm1::showTimeline(bool shown) {
+    if (!shown) {
+        m_pictureMenu->enableMoves(false);
+        m_timelineBar->hide();
+        return;
+    }
+    bool made = false;
+    if (!m_watch) {
+        try {
+            made = makeTimeline();
+        } catch (const EInOutError&) {
+            return timelineFailed();
+        }
+    }
+    if (!made) {
+        const QSignalBlocker quiet(timelineAction());
+        timelineAction()->setChecked(false);
+        return;
+    }
+    m_timelineBar->setLetters(m_timeline->letters());
+    m_timelineBar->place();
+    m_timelineBar->show();
+    m_pictureMenu->enableMoves(true);
+    showLetter(m_shownLetter);
+}
+
+void TForm1::moveTimeline(PictureMenu::Move move) {
+    if (!m_timeline || m_watch) return;
+    const std::uint64_t all = m_timeline->letters(), at = m_shownLetter;
+    const std::uint64_t tenth = std::max<std::uint64_t>(1, all / 10);
+    std::uint64_t to = at;
+    try {
+        switch (move) {
+        case PictureMenu::Move::stepBack:
+            to = m_timeline->stepBack(at);
+            break;
+        case PictureMenu::Move::stepForward:
+            to = m_timeline->stepForward(at);
+            break;
+        case PictureMenu::Move::tenthBack:
+            to = at > tenth ? at - tenth : 0;
+            break;
+        case PictureMenu::Move::tenthForward:
+            to = std::min(all, at + tenth);
+            break;
+        case PictureMenu::Move::start:
+            to = 0;
+            break;
+        case PictureMenu::Move::end:
+            to = all;
+            break;
+        }
+    } catch (const EInOutError&) {
+        return timelineFailed();
+    }
+    showLetter(to);
+}
+
+// The area holds the picture after that letter, so that saving, copying and
+// printing keep what is shown; the marker stands where the robot stood.
+void TForm1::showLetter(std::uint64_t letter) {
+    if (!m_timeline || m_watch) return;
+    RobotPlace place;
+    try {
+        place = m_timeline->show(Image1->surface(), letter);
+    } catch (const EInOutError&) {
+        return timelineFailed();
+    }
+    m_shownLetter = place.letter;
+    m_timelineBar->setPlace(place);
+    m_robotKnown = true;
+    m_robotX = place.x;
+    m_robotY = place.y;
+    m_robotHeading = place.heading;
+    showRobot();
+    Image1->repaintChanged();
+}
+
 void TForm1::kresliClick(QObject*) {
     BusyCursor busy;
     FormFields fields(*this);
@@ -570,6 +724,7 @@ void TForm1::kresliClick(QObject*) {
         }
     } watching{*this, watch};
     m_watch = &watch;
+    forgetTimeline();
     m_fileWatch->setPath(QString::fromStdString(FILENAME));
     showFileName();
     dismissNotes();
@@ -600,6 +755,15 @@ void TForm1::kresliClick(QObject*) {
         m_robotY = result.endY;
         m_robotHeading = result.endHeading;
         showRobot();
+        // A drawing of a file that can be read again can be walked through.
+        QFileInfo source(QString::fromStdString(pathToOpen(FILENAME)));
+        if (result.drawn.letters > 0 && source.isFile()) {
+            m_lastPass = std::make_unique<TimelineStart>(
+                TimelineStart{FILENAME, result.startX, result.startY, result.startHeading,
+                              result.step, result.left, result.right, result.drawn.letters});
+            m_shownLetter = m_linesLetter = result.drawn.letters;
+            timelineAction()->setEnabled(true);
+        }
         for (PassField field : result.invalid)
             if (!fields.edit(field)->property("invalidMark").toBool())
                 markInvalid(fields.edit(field));

@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,8 +28,12 @@ class QPushButton;
 class PassWatch;
 class SvgLines;
 class TImage;
+class Timeline;
+class TimelineBar;
 class WorkerPool;
 struct PassResult;
+struct RobotPlace;
+struct TimelineStart;
 namespace Ui {
 class TForm1;
 }
@@ -97,6 +102,14 @@ public:
     QAction* rulesAction() const { return m_pictureMenu->rules(); }
     void figureFromRules();
 
+    // The last pass's drawing on a timeline: the area shows it after any
+    // letter of the file, and the bar says where the robot is there.
+    QAction* timelineAction() const { return m_pictureMenu->timeline(); }
+    TimelineBar* timelineBar() const { return m_timelineBar; }
+    void showTimeline(bool shown);
+    void moveTimeline(PictureMenu::Move move);
+    void showLetter(std::uint64_t letter);
+
 protected:
     // During a pass, a write or the rules dialog the close box stops them,
     // and the window closes after.
@@ -117,6 +130,9 @@ private:
     void announceFile();
     void explainEmptyPicture(const PassResult& result);
     void dismissNotes();
+    void forgetTimeline();
+    bool makeTimeline();
+    void timelineFailed();
     void fileChanged();
     // A pass, a write, a box or a dialog of the program is on: a followed
     // redraw waits for all of them to end.
@@ -150,6 +166,13 @@ private:
     // Where the last pass left its robot, for the marker.
     bool m_robotKnown = false;
     double m_robotX = 0, m_robotY = 0, m_robotHeading = 0;
+    // What the last whole pass drew, which a timeline replays; the timeline
+    // once made, and the letter the area shows (the last pass's all).
+    std::unique_ptr<TimelineStart> m_lastPass;
+    std::unique_ptr<Timeline> m_timeline;
+    TimelineBar* m_timelineBar = nullptr;
+    std::uint64_t m_shownLetter = 0;
+    std::uint64_t m_linesLetter = 0; // the letter the SVG's lines reach
 };
 
 extern TForm1* Form1;

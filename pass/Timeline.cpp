@@ -123,10 +123,11 @@ void Timeline::checkUnchanged() const {
         throw EInOutError("File changed since it was drawn");
 }
 
-RobotPlace Timeline::show(TSurface& surface, std::uint64_t upto, ReadMonitor* monitor) const {
+RobotPlace Timeline::show(TSurface& surface, std::uint64_t upto, ReadMonitor* monitor,
+                          bool fromStart) const {
     checkUnchanged();
     upto = std::min(upto, m_start.letters);
-    const Kept& from = nearest(upto);
+    const Kept& from = fromStart ? m_kept.front() : nearest(upto);
     surface.Canvas().Restore(from.picture.format() == surface.picture().format()
                                  ? from.picture
                                  : from.picture.convertToFormat(surface.picture().format()));

@@ -53,8 +53,10 @@ public:
     const TimelineStart& start() const { return m_start; }
 
     // Puts the picture after `upto` letters on the surface (the whole one
-    // beyond the last letter).
-    RobotPlace show(TSurface& surface, std::uint64_t upto, ReadMonitor* monitor = nullptr) const;
+    // beyond the last letter); from the first letter on when asked, so that
+    // whoever follows the canvas's lines sees every one.
+    RobotPlace show(TSurface& surface, std::uint64_t upto, ReadMonitor* monitor = nullptr,
+                    bool fromStart = false) const;
 
     // The letter after the next F past `letter`, or before the last F up
     // to it: one step of the path forward or back (the end and 0 when

@@ -54,7 +54,9 @@ private:
 #ifdef EXAMPLES_DIR
 // The bytes of one of the project's example command files.
 inline std::string example(const std::string& name) {
-    return readFile(std::string(EXAMPLES_DIR) + "/" + name);
+    std::string path = EXAMPLES_DIR;
+    path.append(1, '/').append(name);
+    return readFile(path);
 }
 #endif
 

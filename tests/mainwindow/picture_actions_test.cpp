@@ -66,26 +66,32 @@ TEST_F(PictureActions, MenuHoldsTheItemsInOrderWithTheirShortcuts) {
         EXPECT_EQ(a->shortcutContext(), Qt::WindowShortcut);
         EXPECT_TRUE(form->actions().contains(a)) << "the shortcut works in the whole window";
     }
-    // Then, for watching it draw: the pace, the robot, the zoom, the file;
-    // last, a figure from rules.
-    ASSERT_EQ(items.size(), 10);
+    // Then, for watching it draw: the pace, the robot, the timeline, the
+    // zoom, the file; last, a figure from rules.
+    QStringList texts;
+    for (QAction* a : items)
+        texts << a->text();
+    EXPECT_EQ(texts, QStringList({"&Uložiť obrázok…", "&Kopírovať obrázok", "&Tlačiť…", "",
+                                  "&Rýchlosť kreslenia", "Ukázať ro&bota", "Časová o&s",
+                                  "&Pôvodná veľkosť", "Prekresliť pri &zmene súboru", "",
+                                  "&Obrázok z pravidiel…"}));
+    ASSERT_EQ(items.size(), 11);
     EXPECT_TRUE(items[3]->isSeparator());
     EXPECT_EQ(items[4]->menu(), form->speedMenu());
-    EXPECT_EQ(items[4]->text(), "&Rýchlosť kreslenia");
     EXPECT_EQ(items[5], form->showRobotAction());
-    EXPECT_EQ(items[5]->text(), "Ukázať ro&bota");
-    EXPECT_EQ(items[6], form->originalSizeAction());
-    EXPECT_EQ(items[6]->text(), "&Pôvodná veľkosť");
-    EXPECT_EQ(items[6]->shortcut(), QKeySequence("Ctrl+0"));
-    EXPECT_EQ(items[7], form->followFileAction());
-    EXPECT_EQ(items[7]->text(), "Prekresliť pri &zmene súboru");
-    EXPECT_TRUE(items[8]->isSeparator());
-    EXPECT_EQ(items[9], form->rulesAction());
-    EXPECT_EQ(items[9]->text(), "&Obrázok z pravidiel…");
-    EXPECT_EQ(items[9]->shortcut(), QKeySequence("Ctrl+L"));
-    EXPECT_EQ(items[9]->shortcutContext(), Qt::WindowShortcut);
-    EXPECT_TRUE(form->actions().contains(items[9]));
-    for (QAction* a : {items[5], items[7]}) {
+    EXPECT_EQ(items[6], form->timelineAction());
+    EXPECT_EQ(items[6]->shortcut(), QKeySequence("Ctrl+T"));
+    EXPECT_EQ(items[7], form->originalSizeAction());
+    EXPECT_EQ(items[7]->shortcut(), QKeySequence("Ctrl+0"));
+    EXPECT_EQ(items[8], form->followFileAction());
+    EXPECT_TRUE(items[9]->isSeparator());
+    EXPECT_EQ(items[10], form->rulesAction());
+    EXPECT_EQ(items[10]->shortcut(), QKeySequence("Ctrl+L"));
+    for (QAction* a : {items[6], items[10]}) {
+        EXPECT_EQ(a->shortcutContext(), Qt::WindowShortcut);
+        EXPECT_TRUE(form->actions().contains(a));
+    }
+    for (QAction* a : {items[5], items[6], items[8]}) {
         EXPECT_TRUE(a->isCheckable());
         EXPECT_FALSE(a->isChecked());
     }
@@ -93,9 +99,10 @@ TEST_F(PictureActions, MenuHoldsTheItemsInOrderWithTheirShortcuts) {
     for (QAction* a : form->speedMenu()->actions())
         speeds << a->text() + (a->isChecked() ? "*" : "");
     EXPECT_EQ(speeds, QStringList({"&Okamžite*", "&Rýchlo", "&Stredne", "&Pomaly"}));
+    // The picture's items wait for a picture, the timeline for a pass.
     for (QAction* a : items)
         EXPECT_TRUE(a->isEnabled() || a->isSeparator() || a == items[0] || a == items[1] ||
-                    a == items[2]);
+                    a == items[2] || a == items[6]);
     EXPECT_EQ(form->Image1->contextMenuPolicy(), Qt::CustomContextMenu);
     EXPECT_TRUE(form->Image1->toolTip().contains("Pravé tlačidlo"));
 }

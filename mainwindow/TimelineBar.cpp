@@ -1,0 +1,94 @@
+#include "mainwindow/TimelineBar.h"
+
+#include "mainwindow/RulesText.h"
+#include "pass/Timeline.h"
+#include "platform/Conversions.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+// One decimal, with the user's separator.
+QString decimal(double value) {
+    std::string text = fixedPoint(value, 1);
+    const auto point = text.find('.');
+    if (point != std::string::npos) text.replace(point, 1, DefaultFormatSettings.DecimalSeparator);
+    return QString::fromStdString(text);
+}
+} // namespace
+
+QString robotReadout(const RobotPlace& place, std::uint64_t letters) {
+    // A heading just under a whole turn reads as 0,0°, not 360,0°.
+    double heading = std::round(place.heading * 10) / 10;
+    if (heading >= 360) heading -= 360;
+    return QString::fromUtf8("písmeno %1 z %2 · x %3 · y %4 · smer %5°")
+        .arg(grouped(place.letter), grouped(letters), decimal(place.x), decimal(place.y),
+             decimal(heading));
+}
+
+TimelineBar::TimelineBar(QWidget* area) : QWidget(area) {
+    setObjectName("timeline");
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(0xf4, 0xf4, 0xf4));
+    setPalette(p);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 2, 6, 2);
+    m_readout = new QLabel(this);
+    m_readout->setObjectName("readout");
+    m_slider = new QSlider(Qt::Horizontal, this);
+    m_slider->setObjectName("handle");
+    // The window's keys move it; a focused slider would take them first.
+    m_slider->setFocusPolicy(Qt::NoFocus);
+    m_slider->setAccessibleName(QString::fromUtf8("Časová os: písmeno, po ktoré je obrázok"));
+    row->addWidget(m_readout);
+    row->addWidget(m_slider, 1);
+    connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
+        if (m_setting) return;
+        emit moved(letterAt(value));
+    });
+    hide();
+}
+
+void TimelineBar::place() {
+    const QWidget* area = parentWidget();
+    setGeometry(0, area->height() - barHeight, area->width(), barHeight);
+    raise();
+}
+
+// Letters beyond what a slider counts are spread over its range.
+std::uint64_t TimelineBar::letterAt(int value) const {
+    if (m_letters <= std::uint64_t(INT_MAX)) return std::uint64_t(value);
+    return std::uint64_t((long double)(value) / INT_MAX * m_letters);
+}
+
+int TimelineBar::valueAt(std::uint64_t letter) const {
+    if (m_letters <= std::uint64_t(INT_MAX)) return int(letter);
+    return int((long double)(letter) / m_letters * INT_MAX);
+}
+
+void TimelineBar::setLetters(std::uint64_t letters) {
+    m_letters = letters;
+    m_setting = true;
+    m_slider->setRange(0, valueAt(letters));
+    m_slider->setPageStep(std::max(1, valueAt(letters) / 10));
+    m_setting = false;
+}
+
+void TimelineBar::setPlace(const RobotPlace& place) {
+    m_letter = place.letter;
+    m_setting = true;
+    m_slider->setValue(valueAt(place.letter));
+    m_setting = false;
+    m_readout->setText(robotReadout(place, m_letters));
+}
+
+QString TimelineBar::readout() const {
+    return m_readout->text();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+
+class QLabel;
+class QSlider;
+struct RobotPlace;
+
+// The robot's state after a letter, as the timeline reads it out, in the
+// user's decimal separator: "písmeno 12 345 z 188 325 · x 524,0 · y 330,0 ·
+// smer 90,0°".
+QString robotReadout(const RobotPlace& place, std::uint64_t letters);
+
+// The timeline over the bottom edge of the drawing area, never part of its
+// picture: where the robot is (the readout) and a handle over the letters
+// of the file, which a person drags.
+class TimelineBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit TimelineBar(QWidget* area);
+    static constexpr int barHeight = 30;
+
+    // The letters the handle runs over, 0 to letters.
+    void setLetters(std::uint64_t letters);
+    std::uint64_t letters() const { return m_letters; }
+    // Where the handle stands and what the readout says; no signal.
+    void setPlace(const RobotPlace& place);
+    std::uint64_t letter() const { return m_letter; }
+    QString readout() const;
+    QSlider* handle() const { return m_slider; }
+    // Along the area's bottom edge.
+    void place();
+
+signals:
+    // The person moved the handle to this letter.
+    void moved(std::uint64_t letter);
+
+private:
+    std::uint64_t letterAt(int value) const;
+    int valueAt(std::uint64_t letter) const;
+
+    QLabel* m_readout;
+    QSlider* m_slider;
+    std::uint64_t m_letters = 0, m_letter = 0;
+    bool m_setting = false;
+};

@@ -1,0 +1,276 @@
+// The drawing on a timeline in the real window: Ctrl+T shows the bar over
+// the area, the handle and the keys show the picture after any letter
+// (robot-render --upto's picture, to the pixel), the readout says where the
+// robot is, and the area then holds what is shown.
+#include "FormFixture.h"
+#include "ToolRun.h"
+
+#include "mainwindow/TimelineBar.h"
+#include "platform/Image.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include <cmath>
+#include <random>
+#include <sstream>
+
+namespace {
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// robot-render's report of where the robot stands: letters, x, y, heading.
+struct Upto {
+    std::uint64_t letters = 0;
+    double x = 0, y = 0, heading = 0;
+    QImage picture;
+};
+
+// The readout's numbers, read back with a point.
+std::vector<double> numbersOf(QString readout) {
+    readout.replace(QChar(0x00A0), "").replace(',', '.');
+    std::vector<double> numbers;
+    for (const QString& word : readout.split(' ')) {
+        bool ok = false;
+        const double v = QString(word).remove(QChar(0x00B0)).toDouble(&ok);
+        if (ok) numbers.push_back(v);
+    }
+    return numbers;
+}
+
+class WindowTimeline : public FormTest {
+protected:
+    TimelineBar* bar() { return form->timelineBar(); }
+    // Shown over the area (the window itself may not be on screen).
+    bool barShown() { return bar()->isVisibleTo(form.get()); }
+    std::uint64_t shown() { return bar()->letter(); }
+    // robot-render's picture and place after the first n letters.
+    Upto upto(std::uint64_t n, const QStringList& mode = {}) {
+        const std::string out = dir.path("upto.png");
+        const Outcome r = runTool(ROBOT_RENDER, mode + QStringList{"--upto", q(std::to_string(n)),
+                                                                   q(FILENAME), "-o", q(out)});
+        EXPECT_EQ(r.status, 0) << r.err;
+        Upto u;
+        std::istringstream fields(r.out);
+        std::string field;
+        while (std::getline(fields, field, '\t')) {
+            const auto space = field.find(' ');
+            const std::string name = field.substr(0, space), value = field.substr(space + 1);
+            if (name == "letters") u.letters = std::stoull(value);
+            if (name == "x") u.x = QString::fromStdString(value).toDouble();
+            if (name == "y") u.y = QString::fromStdString(value).toDouble();
+            if (name == "heading") u.heading = QString::fromStdString(value).toDouble();
+        }
+        u.picture = QImage(q(out)).convertToFormat(QImage::Format_RGB32);
+        return u;
+    }
+    QImage area() { return picture().convertToFormat(QImage::Format_RGB32); }
+    // The window in front, with the focus on "kresli", for keys.
+    void showWindow() {
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->kresli->setFocus();
+    }
+    void key(int k, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(form->windowHandle(), Qt::Key(k), modifiers);
+    }
+};
+
+TEST_F(WindowTimeline, CtrlTShowsItForTheLastPassOnly) {
+    showWindow();
+    EXPECT_FALSE(form->timelineAction()->isEnabled()) << "no pass yet";
+    key(Qt::Key_T, Qt::ControlModifier);
+    EXPECT_FALSE(barShown());
+    useFile(example("ZAda.txt"));
+    click();
+    ASSERT_TRUE(errors.empty());
+    const QImage whole = area();
+    EXPECT_TRUE(form->timelineAction()->isEnabled());
+    key(Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(barShown());
+    EXPECT_TRUE(form->timelineAction()->isChecked());
+    EXPECT_EQ(bar()->geometry().bottom(), form->Image1->height() - 1) << "over the bottom edge";
+    EXPECT_EQ(bar()->width(), form->Image1->width());
+    EXPECT_EQ(shown(), bar()->letters()) << "it opens at the end";
+    EXPECT_TRUE(area() == whole);
+    EXPECT_EQ(bar()->readout().toStdString(),
+              QString::fromUtf8("písmeno 186\u00a0000 z 186\u00a0000 · x %1 · y %2 · smer %3°")
+                  .arg(q(local("524.0")), q(local("330.0")), q(local("0.0")))
+                  .toStdString());
+    // Hidden again, and what it shows is never part of the picture.
+    key(Qt::Key_Home);
+    key(Qt::Key_T, Qt::ControlModifier);
+    EXPECT_FALSE(barShown());
+    EXPECT_TRUE(inkedPixels(picture()).empty()) << "the area keeps the picture shown";
+    // The next pass starts afresh.
+    click();
+    EXPECT_TRUE(area() == whole);
+    EXPECT_FALSE(form->timelineAction()->isChecked());
+    EXPECT_TRUE(form->timelineAction()->isEnabled());
+}
+
+// The picture after any letter is robot-render --upto's, in the automatic
+// mode (ZAda.txt) and in a manual one over a file long enough for kept
+// pictures; the readout's figures are its report's.
+TEST_F(WindowTimeline, EveryLetterShowsThePictureRobotRenderUptoDraws) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool manualMode;
+    };
+    std::string wandering;
+    std::mt19937 random(11);
+    while (wandering.size() < 1'500'000)
+        wandering.append(1 + random() % 50, "FFFLR"[random() % 5]);
+    const Case cases[] = {{"ZAda.txt", example("ZAda.txt"), false}, {"dlhy.txt", wandering, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useFile(c.text, c.name);
+        QStringList mode;
+        if (c.manualMode) {
+            manual("0.5", "0.7", "1.1");
+            start("300", "200", "30");
+            mode = {"--manual", "0.5", "0.7", "1.1", "--start", "300", "200", "30"};
+        }
+        click();
+        ASSERT_TRUE(errors.empty());
+        form->timelineAction()->trigger();
+        ASSERT_TRUE(barShown());
+        const std::uint64_t all = bar()->letters();
+        std::vector<std::uint64_t> points{0, 1, all / 3, all - 1, all};
+        for (std::size_t i = 1, seen = 0; i < c.text.size(); ++i) {
+            seen += c.text[i] == 'F' || c.text[i] == 'L' || c.text[i] == 'R';
+            if (seen > all / 2 && c.text[i] == 'R' && c.text[i - 1] == 'R') {
+                points.push_back(seen); // inside a run of turns
+                break;
+            }
+        }
+        for (int i = 0; i < 3; ++i)
+            points.push_back(random() % all);
+        for (const std::uint64_t n : points) {
+            SCOPED_TRACE("letter " + std::to_string(n));
+            bar()->handle()->setValue(int(n)); // as a drag moves it
+            ASSERT_EQ(shown(), n);
+            const Upto expected = upto(n, mode);
+            EXPECT_EQ(expected.letters, n);
+            EXPECT_TRUE(area() == expected.picture);
+            const std::vector<double> figures = numbersOf(bar()->readout());
+            ASSERT_EQ(figures.size(), 5u) << bar()->readout().toStdString();
+            EXPECT_EQ(figures[0], double(n));
+            EXPECT_EQ(figures[1], double(all));
+            EXPECT_NEAR(figures[2], expected.x, 0.05 + 1e-9);
+            EXPECT_NEAR(figures[3], expected.y, 0.05 + 1e-9);
+            EXPECT_NEAR(std::remainder(figures[4] - expected.heading, 360), 0, 0.05 + 1e-9);
+        }
+        form->timelineAction()->trigger();
+        if (c.manualMode) form->CheckBox1->setChecked(false);
+    }
+}
+
+// Left and Right a step of the path, with Shift a tenth of it, Home and End
+// the ends; not while a field has the keyboard, which keeps them.
+TEST_F(WindowTimeline, TheKeysMoveItUnlessAFieldHasThem) {
+    showWindow();
+    // Letters 1..10: F L L F F R F ...
+    useFile("FLLFFRF" + repeat("F", 93), "kroky.txt");
+    manual("1", "90", "90");
+    click();
+    ASSERT_TRUE(errors.empty());
+    key(Qt::Key_T, Qt::ControlModifier);
+    ASSERT_EQ(shown(), 100u);
+    struct Step {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::uint64_t to;
+    } steps[] = {{Qt::Key_Home, {}, 0},
+                 {Qt::Key_Right, {}, 1},
+                 {Qt::Key_Right, {}, 4},
+                 {Qt::Key_Right, {}, 5},
+                 {Qt::Key_Right, {}, 7},
+                 {Qt::Key_Left, {}, 5},
+                 {Qt::Key_Left, {}, 4},
+                 {Qt::Key_Left, {}, 1},
+                 {Qt::Key_Left, {}, 0},
+                 {Qt::Key_Left, {}, 0},
+                 {Qt::Key_Right, Qt::ShiftModifier, 10},
+                 {Qt::Key_Right, Qt::ShiftModifier, 20},
+                 {Qt::Key_Left, Qt::ShiftModifier, 10},
+                 {Qt::Key_End, {}, 100},
+                 {Qt::Key_Right, Qt::ShiftModifier, 100}};
+    for (const Step& s : steps) {
+        key(s.key, s.modifiers);
+        EXPECT_EQ(shown(), s.to) << "key " << s.key;
+    }
+    form->suradnicaX->setFocus();
+    key(Qt::Key_Home);
+    EXPECT_EQ(shown(), 100u) << "Home went to the field";
+    EXPECT_EQ(form->suradnicaX->cursorPosition(), 0);
+    form->kresli->setFocus();
+    key(Qt::Key_Home);
+    EXPECT_EQ(shown(), 0u);
+    // Hidden, the keys are the window's as before.
+    key(Qt::Key_T, Qt::ControlModifier);
+    key(Qt::Key_End);
+    EXPECT_EQ(shown(), 0u);
+}
+
+// The marker stands where the robot stood, and what the area shows is what
+// Ctrl+S saves.
+TEST_F(WindowTimeline, TheMarkerAndTheSavedPictureFollowIt) {
+    useFile(repeat("F", 50) + repeat("R", 90) + repeat("F", 50), "roh.txt");
+    manual("1", "1", "1");
+    start("100", "300", "0");
+    click();
+    form->showRobotAction()->setChecked(true);
+    form->timelineAction()->trigger();
+    bar()->handle()->setValue(50);
+    ASSERT_TRUE(form->Image1->marker());
+    EXPECT_DOUBLE_EQ(form->Image1->marker()->x, 100);
+    EXPECT_DOUBLE_EQ(form->Image1->marker()->y, 250);
+    EXPECT_DOUBLE_EQ(form->Image1->marker()->heading, 0);
+    bar()->handle()->setValue(140);
+    EXPECT_DOUBLE_EQ(form->Image1->marker()->heading, 90);
+    const QImage shownPicture = area();
+    for (const char* name : {"ulozeny.png", "ulozeny.svg"}) {
+        SCOPED_TRACE(name);
+        const std::string out = dir.path(name);
+        services().choosePicture = [&](QWidget*, const QString&) {
+            return std::optional<PictureChoice>(PictureChoice{q(out), false});
+        };
+        form->saveAction()->trigger();
+        ASSERT_TRUE(errors.empty());
+        if (QString(name).endsWith(".png")) {
+            EXPECT_TRUE(QImage(q(out)).convertToFormat(QImage::Format_RGB32) == shownPicture);
+        } else {
+            // The SVG holds the lines shown: the first stroke up, none to the right.
+            const std::string svg = readFile(out);
+            EXPECT_NE(svg.find("100,300"), std::string::npos) << svg;
+            EXPECT_NE(svg.find("100,250"), std::string::npos) << svg;
+            EXPECT_EQ(svg.find("150,250"), std::string::npos) << svg;
+        }
+    }
+    EXPECT_TRUE(area() == shownPicture);
+}
+
+TEST_F(WindowTimeline, AFileChangedSinceThePassIsSaid) {
+    useFile(repeat("F", 100), "zmeneny.txt");
+    click();
+    form->timelineAction()->trigger();
+    ASSERT_TRUE(barShown());
+    useFile(repeat("F", 300), "zmeneny.txt");
+    bar()->handle()->setValue(10);
+    EXPECT_FALSE(barShown());
+    EXPECT_FALSE(form->timelineAction()->isEnabled());
+    EXPECT_NE(form->Image1->note(TImage::Corner::topLeft).indexOf("sa od kreslenia zmenil"), -1)
+        << form->Image1->note(TImage::Corner::topLeft).toStdString();
+    EXPECT_TRUE(errors.empty());
+}
+
+} // namespace
