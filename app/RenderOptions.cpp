@@ -1,8 +1,10 @@
 #include "app/RenderOptions.h"
 
+#include "pass/Growth.h"
 #include "platform/Conversions.h"
 #include "platform/Errors.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <tuple>
@@ -15,7 +17,8 @@ place of its extension, or OUT for a single file, or OUT/NAME.png when OUT is
 a folder or more files are given. An OUT whose name ends in .svg, or
 --format svg, saves SVG instead: the lines as polylines through the very
 pixels the PNG shows, at their centres, black and 1 wide on a white area. SVG
-holds lines only, and command files make nothing else.
+holds lines only, and command files make nothing else. --animate, an OUT
+ending in .gif, or --format gif save an animated GIF of the drawing growing.
 
 Options:
   --manual STEP LEFT RIGHT  draw with these values (decimals with a point)
@@ -27,8 +30,14 @@ Options:
                             automatic mode at the angle found for the whole
                             file); the report adds the letters drawn and the
                             robot's x, y and heading (degrees) there
+  --animate SECONDS         save an animated GIF of the drawing growing at an
+                            even pace of path over SECONDS (a point for
+                            decimals; default 8 for an OUT ending in .gif),
+                            25 frames a second, the last held 2 s; each frame
+                            is the picture --upto gives at its letter, and the
+                            report adds the frames
   -o OUT                    output file or folder
-  --format png|svg          the picture's format (default: by OUT's name, else png)
+  --format png|svg|gif      the picture's format (default: by OUT's name, else png)
   --help                    show this help
   --version                 show the version
   --                        end of options: every later argument is a FILE
@@ -113,11 +122,22 @@ RenderOptions parse(const std::vector<std::string>& argv) {
             if (n.empty() || error != std::errc() || end != n.data() + n.size())
                 badArguments("--upto takes a whole number of letters, 0 or more: '" + n + "'");
             o.upto = value;
+        } else if (a == "--animate") {
+            need(i, 1, "--animate");
+            const std::string t = argv[++i];
+            double seconds = 0;
+            const auto [end, error] =
+                std::from_chars(t.data(), t.data() + t.size(), seconds, std::chars_format::fixed);
+            if (t.empty() || error != std::errc() || end != t.data() + t.size() ||
+                !(seconds > 0 && seconds <= Growth::longestSeconds))
+                badArguments("--animate takes the seconds of growth, more than 0 and at most " +
+                             std::to_string(int(Growth::longestSeconds)) + ": '" + t + "'");
+            o.animate = seconds;
         } else if (a == "--format") {
             need(i, 1, "--format");
             o.format = argv[++i];
-            if (o.format != "png" && o.format != "svg")
-                badArguments("--format takes png or svg: '" + o.format + "'");
+            if (o.format != "png" && o.format != "svg" && o.format != "gif")
+                badArguments("--format takes png, svg or gif: '" + o.format + "'");
         } else if (a == "-o") {
             need(i, 1, "-o");
             o.out = argv[++i];
@@ -131,6 +151,18 @@ RenderOptions parse(const std::vector<std::string>& argv) {
         }
     }
     if (o.files.empty()) badArguments("no command file given");
+    if (o.animate && !o.format.empty() && o.format != "gif")
+        badArguments("--animate saves GIF, not " + o.format);
+    if (o.animate) o.format = "gif";
+    // An OUT named .gif is an animation of the default length.
+    if (o.format.empty() && o.out && o.out->size() > 4) {
+        std::string end = o.out->substr(o.out->size() - 4);
+        for (char& c : end)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (end == ".gif") o.format = "gif";
+    }
+    if (o.format == "gif" && !o.animate) o.animate = Growth::defaultSeconds;
+    if (o.animate && o.upto) badArguments("--animate draws every letter: no --upto with it");
     return o;
 }
 

@@ -18,6 +18,8 @@ struct RenderOptions {
     std::string x = "x", y = "y", heading = "uhol"; // as the window starts
     int width = design::areaWidth, height = design::areaHeight;
     std::string format; // empty: by the output's name
+    // An animated GIF of the drawing growing over so many seconds.
+    std::optional<double> animate;
     // Only the first so many letters F, L and R are drawn.
     std::optional<std::uint64_t> upto;
 };

@@ -2,10 +2,14 @@
 // as a click on "kresli" draws them on a fresh white area.
 #include "app/RenderOptions.h"
 #include "pass/DrawingPass.h"
+#include "pass/Growth.h"
+#include "pass/Timeline.h"
 #include "platform/Arguments.h"
 #include "platform/Conversions.h"
 #include "platform/DesktopStart.h"
 #include "platform/Errors.h"
+#include "platform/GifFile.h"
+#include "platform/OutputFile.h"
 #include "platform/Paths.h"
 #include "platform/PictureFile.h"
 #include "platform/StandardStreams.h"
@@ -54,7 +58,8 @@ std::string pictureBeside(const Options& o, const std::string& file) {
     std::string name = nameOf(file);
     const auto dot = name.find_last_of('.');
     if (dot != std::string::npos) name.erase(dot);
-    return joined(folderOf(file), name + (o.format == "svg" ? ".svg" : ".png"));
+    const char* extension = o.format == "svg" ? ".svg" : o.format == "gif" ? ".gif" : ".png";
+    return joined(folderOf(file), name + extension);
 }
 
 bool toFolder(const Options& o) {
@@ -158,6 +163,30 @@ private:
     std::chrono::steady_clock::time_point m_shown = std::chrono::steady_clock::now();
 };
 
+// The drawing the pass made, growing, as an animated GIF: replayed again,
+// frame by frame, and streamed into the file. The number of frames.
+int saveAnimation(const PassResult& result, const std::string& file, double seconds,
+                  TSurface& image, const std::string& out) {
+    if (stampOf(pathToOpen(file)).size < 0)
+        throw Exception("An animation reads the command file again: it must be a regular "
+                        "file, not a pipe or a device");
+    Growth growth(drawnBy(pathToOpen(file), result), seconds);
+    OutputFile output(out);
+    if (!output.create()) throw Exception("Cannot write " + out + ": " + output.errorText());
+    try {
+        GifWriter gif(output, image.picture().width(), image.picture().height());
+        while (const auto frame = growth.next(image))
+            gif.addFrame(image.picture(),
+                         frame->changed.isEmpty() ? QRect(0, 0, 1, 1) : frame->changed,
+                         frame->delay);
+        gif.finish();
+    } catch (const std::runtime_error& error) {
+        throw Exception("Cannot write " + out + ": " + error.what());
+    }
+    if (!output.commit()) throw Exception("Cannot write " + out + ": " + output.errorText());
+    return growth.frames();
+}
+
 // Draws one command file on a fresh white area and saves its picture, then
 // reports it; what fails is thrown.
 void renderFile(const Options& options, const std::string& file, const std::set<FileId>& inputs,
@@ -183,7 +212,10 @@ void renderFile(const Options& options, const std::string& file, const std::set<
     const PassResult result = drawingPass(fields, *image, file, context);
     lines.detach();
     if (toFolder(options)) makeFolder(*options.out);
-    if (svg)
+    int frames = 0;
+    if (options.animate)
+        frames = saveAnimation(result, file, *options.animate, *image, out);
+    else if (svg)
         saveSvg(lines, options.width, options.height, out);
     else
         savePng(image->picture(), out);
@@ -196,6 +228,7 @@ void renderFile(const Options& options, const std::string& file, const std::set<
         where = "\tletters " + std::to_string(result.drawn.letters) + "\tx " +
                 fixedPoint(result.endX, 6) + "\ty " + fixedPoint(result.endY, 6) + "\theading " +
                 fixedPoint(result.endHeading, 6);
+    if (options.animate) where = "\tframes " + std::to_string(frames);
     if (result.calibrated)
         std::fprintf(report, "%s\tangle %s\tdistance %s\t%s%s\n", file.c_str(),
                      FloatToStr(result.angle).c_str(), fixedPoint(result.distance, 6).c_str(),

@@ -76,8 +76,7 @@ void measure(long letters, const QTemporaryDir& dir) {
     bindSurface(&surface);
     Fields fields;
     const PassResult r = drawingPass(fields, surface, path);
-    const TimelineStart start{path,   r.startX, r.startY, r.startHeading,
-                              r.step, r.left,   r.right,  r.drawn.letters};
+    const TimelineStart start = drawnBy(path, r);
     const double before = residentMiB();
     auto clock = std::chrono::steady_clock::now();
     const Timeline timeline(start, surface);

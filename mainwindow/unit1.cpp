@@ -758,9 +758,7 @@ void TForm1::kresliClick(QObject*) {
         // A drawing of a file that can be read again can be walked through.
         QFileInfo source(QString::fromStdString(pathToOpen(FILENAME)));
         if (result.drawn.letters > 0 && source.isFile()) {
-            m_lastPass = std::make_unique<TimelineStart>(
-                TimelineStart{FILENAME, result.startX, result.startY, result.startHeading,
-                              result.step, result.left, result.right, result.drawn.letters});
+            m_lastPass = std::make_unique<TimelineStart>(drawnBy(FILENAME, result));
             m_shownLetter = m_linesLetter = result.drawn.letters;
             timelineAction()->setEnabled(true);
         }

@@ -1,5 +1,6 @@
 #include "pass/Timeline.h"
 
+#include "pass/DrawingPass.h"
 #include "platform/Errors.h"
 #include "platform/Surface.h"
 #include "platform/TextFile.h"
@@ -17,16 +18,19 @@ bool isLetter(char c) {
     return c == 'F' || c == 'L' || c == 'R';
 }
 
-struct FileStamp {
-    std::int64_t size = -1, modified = 0;
-};
+} // namespace
+
 FileStamp stampOf(const std::string& file) {
     struct stat st {};
     if (::stat(pathToOpen(file).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
     return {std::int64_t(st.st_size),
             std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
-} // namespace
+
+TimelineStart drawnBy(const std::string& file, const PassResult& r) {
+    return {file,   r.startX, r.startY,        r.startHeading, r.step,
+            r.left, r.right,  r.drawn.letters, r.drawn.steps};
+}
 
 Timeline::Timeline(const TimelineStart& start, TSurface& surface, ReadMonitor* monitor)
     : m_start(start) {

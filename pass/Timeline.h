@@ -11,6 +11,7 @@
 class TSurface;
 class TRobot;
 class ReadMonitor;
+struct PassResult;
 
 // What a finished pass drew: its file, the robot's start, the values of its
 // drawing replay and the letters F, L and R it read.
@@ -19,7 +20,19 @@ struct TimelineStart {
     double x = 0, y = 0, heading = 0;
     double step = 0, left = 0, right = 0;
     std::uint64_t letters = 0;
+    std::uint64_t steps = 0; // of them F
 };
+
+// A regular file's size and time of change, to know it is still what was
+// drawn; size -1 for what is no regular file.
+struct FileStamp {
+    std::int64_t size = -1, modified = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp stampOf(const std::string& file);
+
+// What a pass over the file drew.
+TimelineStart drawnBy(const std::string& file, const PassResult& result);
 
 // Where the robot stands after so many letters.
 struct RobotPlace {

@@ -26,6 +26,7 @@ rm -f build/robot_*.deb
 deb=$(ls build/robot_*.deb)
 dpkg-deb -f "$deb" Depends
 dpkg-deb -f "$deb" Depends | grep -q libqt6printsupport6 || { echo "no print support in Depends"; exit 1; }
+dpkg-deb -f "$deb" Depends | grep -q libgif7 || { echo "no giflib in Depends"; exit 1; }
 # Debian's own checks: no error and no warning.
 lintian --fail-on error,warning "$deb" 2>&1 | grep -v '^running with root privileges' || true
 lintian --fail-on error,warning "$deb" > /dev/null 2>&1 || { echo "lintian reports errors or warnings"; exit 1; }

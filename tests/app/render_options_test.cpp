@@ -54,7 +54,7 @@ TEST(RenderArguments, ExitsAndErrors) {
         {{"--manual", "0,1", "0.06", "0.06", "f"}, 2, "STEP is not a decimal number with a point"},
         {{"--start", "1.5", "0", "0", "f"}, 2, "X is not a whole number: '1.5'"},
         {{"--size", "20001x5", "f"}, 2, "--size takes WIDTHxHEIGHT"},
-        {{"--format", "jpg", "f"}, 2, "--format takes png or svg"},
+        {{"--format", "jpg", "f"}, 2, "--format takes png, svg or gif"},
         {{"-x", "f"}, 2, "unknown option '-x'"},
         {{"-o"}, 2, "-o needs 1 value(s)"},
     };

@@ -1,6 +1,7 @@
 // The timeline: the picture after any letter is the one a pass cut off
 // there draws, to the pixel, from whichever kept picture is nearest.
 #include "pass/DrawingPass.h"
+#include "pass/Growth.h"
 #include "pass/PassFields.h"
 #include "pass/Timeline.h"
 #include "platform/Errors.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <random>
 #include <string>
@@ -64,7 +66,7 @@ protected:
         return drawingPass(fields, surface, file, context);
     }
     static TimelineStart startOf(const std::string& file, const PassResult& r) {
-        return {file, r.startX, r.startY, r.startHeading, r.step, r.left, r.right, r.drawn.letters};
+        return drawnBy(file, r);
     }
 
     TSurface surface{1048, 660};
@@ -164,6 +166,100 @@ TEST_F(TimelineTest, AFileChangedSinceThePassIsSaidNotShown) {
     TimelineStart wrong = startOf(file, whole); // the letters no longer match
     EXPECT_THROW(Timeline(wrong, surface), EInOutError);
     EXPECT_THROW(Timeline(startOf(dir.path("missing.txt"), whole), surface), EInOutError);
+}
+
+// The growth: picture k of n is the pass cut off after the ⌈k·steps/n⌉-th
+// F (every letter at n), and its rectangle holds all that changed.
+class GrowthTest : public TimelineTest {
+protected:
+    // The letter of the file at the m-th F: an even pace of path.
+    static std::uint64_t letterOfStep(const std::string& text, std::uint64_t m) {
+        std::uint64_t letters = 0, steps = 0;
+        if (m == 0) return 0;
+        for (const char c : text) {
+            if (c != 'F' && c != 'L' && c != 'R') continue;
+            ++letters;
+            if (c == 'F' && ++steps == m) return letters;
+        }
+        return letters;
+    }
+    // Every picture of the growth against the pass cut off at its letter;
+    // each `check`-th picture, and the last, pixel for pixel.
+    void checkGrowth(Fields& fields, const std::string& file, const std::string& text,
+                     double seconds, int check) {
+        const PassResult whole = drawingPass(fields, surface, file);
+        const QImage wholePicture = surface.picture().copy();
+        const TimelineStart start = drawnBy(file, whole);
+        Growth growth(start, seconds);
+        const int n = int(std::lround(seconds * Growth::framesPerSecond));
+        ASSERT_EQ(growth.frames(), n + 1);
+        QImage before;
+        std::vector<std::pair<std::uint64_t, QImage>> pictures;
+        int k = 0;
+        while (const auto frame = growth.next(surface)) {
+            SCOPED_TRACE("frame " + std::to_string(k));
+            const std::uint64_t m = (start.steps * std::uint64_t(k) + n - 1) / std::uint64_t(n);
+            EXPECT_EQ(frame->letter, k == n ? whole.drawn.letters : letterOfStep(text, m));
+            EXPECT_EQ(frame->delay, k == n ? 200 : 4);
+            const QImage now = surface.picture().copy();
+            if (k > 0) {
+                // The frame before with the rectangle laid over it is this one.
+                QImage laid = before;
+                for (int y = frame->changed.top(); y <= frame->changed.bottom(); ++y)
+                    for (int x = frame->changed.left(); x <= frame->changed.right(); ++x)
+                        laid.setPixel(x, y, now.pixel(x, y));
+                EXPECT_TRUE(laid == now);
+            } else {
+                EXPECT_EQ(frame->changed, now.rect());
+            }
+            if (k % check == 0 || k == n) pictures.emplace_back(frame->letter, now);
+            before = now;
+            ++k;
+        }
+        EXPECT_EQ(k, n + 1);
+        EXPECT_TRUE(before == wholePicture) << "the last is the whole picture";
+        for (const auto& [letter, picture] : pictures) {
+            SCOPED_TRACE("letter " + std::to_string(letter));
+            passUpTo(fields, file, letter);
+            EXPECT_TRUE(picture == surface.picture());
+        }
+    }
+};
+
+TEST_F(GrowthTest, EveryFrameIsThePassCutOffAtItsLetter) {
+    const std::string text = wandering(400'000, 9);
+    const std::string file = dir.write("long.txt", text);
+    Fields manual(true);
+    manual.setText(PassField::suradnicaX, "400");
+    manual.setText(PassField::suradnicaY, "300");
+    checkGrowth(manual, file, text, 2, 7);
+    // In the automatic mode, at the angle found for the whole file.
+    std::string example = EXAMPLES_DIR;
+    const std::string zada = readFile(example.append("/ZAda.txt"));
+    Fields automatic(false);
+    checkGrowth(automatic, dir.write("ZAda.txt", zada), zada, 1, 5);
+}
+
+TEST_F(GrowthTest, FewerStepsThanFramesAndTurnsAfterTheLast) {
+    const std::string text = "FFLFRRRFLL";
+    Fields fields(true);
+    fields.setText(PassField::dlzkaKroku, "10");
+    fields.setText(PassField::uholDolava, "90");
+    fields.setText(PassField::uholDoprava, "90");
+    checkGrowth(fields, dir.write("short.txt", text), text, 0.5, 1);
+    checkGrowth(fields, dir.write("none.txt", "LLR x"), "LLR x", 0.04, 1);
+}
+
+TEST_F(GrowthTest, AFileChangedOnTheWayIsSaid) {
+    const std::string file = dir.write("f.txt", std::string(1000, 'F'));
+    Fields fields(true);
+    const PassResult whole = drawingPass(fields, surface, file);
+    Growth growth(drawnBy(file, whole), 1);
+    growth.next(surface);
+    growth.next(surface);
+    dir.write("f.txt", std::string(10, 'F'));
+    EXPECT_THROW(while (growth.next(surface)){}, EInOutError);
+    EXPECT_THROW(Growth(drawnBy(dir.path("missing.txt"), whole), 1), EInOutError);
 }
 
 } // namespace

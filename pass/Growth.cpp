@@ -1,0 +1,130 @@
+#include "pass/Growth.h"
+
+#include "platform/Errors.h"
+#include "platform/Surface.h"
+#include "platform/TextFile.h"
+#include "replay/Replay.h"
+#include "robot/RobotUnit.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+// The letters from `offset` up to and with the `steps`-th F from there, and
+// the byte after it.
+struct Reach {
+    std::uint64_t letters = 0;
+    std::int64_t offset = 0;
+    bool found = false;
+};
+Reach reachSteps(const std::string& path, std::int64_t offset, std::uint64_t steps,
+                 ReadMonitor* monitor) {
+    Reach reach{0, offset, steps == 0};
+    if (reach.found) return reach;
+    TTextFile file(monitor);
+    file.Reset(path);
+    file.Seek(offset);
+    struct Done {};
+    std::uint64_t seen = 0;
+    try {
+        file.ReadBlocks([&](const char* p, std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i) {
+                const char c = p[i];
+                if (c != 'F' && c != 'L' && c != 'R') continue;
+                ++reach.letters;
+                if (c == 'F' && ++seen == steps) {
+                    reach.offset += std::int64_t(i) + 1;
+                    reach.found = true;
+                    throw Done{};
+                }
+            }
+            reach.offset += std::int64_t(count);
+        });
+    } catch (const Done&) {
+    }
+    file.Close();
+    return reach;
+}
+
+// The smallest rectangle holding every pixel that differs.
+QRect changedBetween(const QImage& before, const QImage& after) {
+    int top = -1, bottom = -1, left = after.width(), right = -1;
+    const std::size_t rowBytes = std::size_t(after.width()) * sizeof(QRgb);
+    for (int y = 0; y < after.height(); ++y) {
+        const QRgb* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+        const QRgb* b = reinterpret_cast<const QRgb*>(after.constScanLine(y));
+        if (std::memcmp(a, b, rowBytes) == 0) continue;
+        if (top < 0) top = y;
+        bottom = y;
+        int x = 0;
+        while (a[x] == b[x])
+            ++x;
+        left = std::min(left, x);
+        x = after.width() - 1;
+        while (a[x] == b[x])
+            --x;
+        right = std::max(right, x);
+    }
+    if (top < 0) return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+} // namespace
+
+Growth::Growth(const TimelineStart& start, double seconds)
+    : m_start(start), m_stamp(stampOf(start.file)),
+      m_growing(std::max(1, int(std::lround(seconds * framesPerSecond)))), m_x(start.x),
+      m_y(start.y), m_heading(start.heading) {
+    if (m_stamp.size < 0) throw EInOutError("File not found");
+}
+
+std::uint64_t Growth::stepsAt(int frame) const {
+    using Wide = unsigned __int128;
+    return std::uint64_t((Wide(m_start.steps) * Wide(frame) + Wide(m_growing - 1)) /
+                         Wide(m_growing));
+}
+
+std::optional<GrowthFrame> Growth::next(TSurface& surface, ReadMonitor* monitor) {
+    if (m_next > m_growing) return std::nullopt;
+    if (stampOf(m_start.file) != m_stamp) throw EInOutError("File changed since it was drawn");
+    const int frame = m_next++;
+    GrowthFrame made;
+    made.delay = frame == m_growing ? lastDelay : frameDelay;
+    if (frame == 0) {
+        surface.Canvas().FillRect(surface.ClientRect());
+        m_before = surface.picture().copy();
+        made.changed = m_before.rect();
+        return made;
+    }
+    // The last picture has every letter, the turns after the last F too.
+    std::uint64_t letters = m_start.letters - m_letter;
+    std::int64_t offset = -1;
+    const std::uint64_t steps = stepsAt(frame);
+    if (frame < m_growing) {
+        const Reach reach = reachSteps(m_start.file, m_offset, steps - m_steps, monitor);
+        if (!reach.found) throw EInOutError("File changed since it was drawn");
+        letters = reach.letters, offset = reach.offset;
+    }
+    if (letters > 0) {
+        TRobot robot(m_x, m_y, m_heading);
+        robot.PD();
+        TTextFile file(monitor);
+        file.Reset(m_start.file);
+        file.Seek(m_offset);
+        const ReplayCount count = replayCommands(file, robot, m_start.step, m_start.left,
+                                                 m_start.right, nullptr, letters);
+        file.Close();
+        if (count.letters != letters) throw EInOutError("File changed since it was drawn");
+        m_x = robot.X(), m_y = robot.Y(), m_heading = robot.H();
+    }
+    m_letter += letters, m_steps = steps;
+    if (offset >= 0) m_offset = offset;
+    made.letter = m_letter;
+    const QImage& now = surface.picture();
+    made.changed = changedBetween(m_before, now);
+    const QRect& r = made.changed;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memcpy(m_before.scanLine(y) + std::size_t(r.left()) * sizeof(QRgb),
+                    now.constScanLine(y) + std::size_t(r.left()) * sizeof(QRgb),
+                    std::size_t(r.width()) * sizeof(QRgb));
+    return made;
+}

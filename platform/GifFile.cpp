@@ -1,0 +1,122 @@
+#include "platform/GifFile.h"
+
+#include "platform/OutputFile.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+int writeBytes(GifFileType* gif, const GifByteType* bytes, int count) {
+    auto* file = static_cast<OutputFile*>(gif->UserData);
+    file->write(reinterpret_cast<const char*>(bytes), std::size_t(count));
+    return file->failed() ? 0 : count;
+}
+
+[[noreturn]] void fail(int error) {
+    const char* text = GifErrorString(error);
+    throw std::runtime_error(std::string("GIF: ") + (text ? text : "write failed"));
+}
+} // namespace
+
+struct GifWriter::Gif {
+    OutputFile& output;
+    GifFileType* file = nullptr;
+    std::vector<GifByteType> line;
+    // The file's own reason first: giflib only knows that a write failed.
+    void check(int status) const {
+        if (output.failed()) throw std::runtime_error(output.errorText());
+        if (status == GIF_ERROR) fail(file->Error);
+    }
+};
+
+GifWriter::GifWriter(OutputFile& file, int width, int height)
+    : m_gif(std::make_unique<Gif>(Gif{file, nullptr, {}})), m_file(file) {
+    int error = 0;
+    m_gif->file = EGifOpen(&file, writeBytes, &error);
+    if (!m_gif->file) fail(error);
+    EGifSetGifVersion(m_gif->file, true);
+    m_gif->check(EGifPutScreenDesc(m_gif->file, width, height, 8, 0, nullptr));
+    // Netscape's loop extension: 0 repeats for ever.
+    static const GifByteType netscape[] = "NETSCAPE2.0";
+    static const GifByteType loop[] = {1, 0, 0};
+    m_gif->check(EGifPutExtensionLeader(m_gif->file, APPLICATION_EXT_FUNC_CODE));
+    m_gif->check(EGifPutExtensionBlock(m_gif->file, 11, netscape));
+    m_gif->check(EGifPutExtensionBlock(m_gif->file, 3, loop));
+    m_gif->check(EGifPutExtensionTrailer(m_gif->file));
+}
+
+GifWriter::~GifWriter() {
+    if (m_gif->file) {
+        int error = 0;
+        EGifCloseFile(m_gif->file, &error);
+    }
+}
+
+void GifWriter::addFrame(const QImage& picture, const QRect& rect, int delay) {
+    const QImage image =
+        picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+            ? picture
+            : picture.convertToFormat(QImage::Format_RGB32);
+    // The rectangle's colours, in the order met: a line drawing has two.
+    std::vector<QRgb> colours;
+    auto& line = m_gif->line;
+    line.resize(std::size_t(rect.width()) * std::size_t(rect.height()));
+    std::size_t at = 0;
+    QRgb last = 0;
+    GifByteType lastIndex = 0;
+    bool any = false;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QRgb c = row[x] | 0xff000000u;
+            if (!any || c != last) {
+                auto found = std::find(colours.begin(), colours.end(), c);
+                if (found == colours.end()) {
+                    if (colours.size() == 256)
+                        throw std::runtime_error("GIF: a frame has more than 256 colours");
+                    colours.push_back(c);
+                    found = colours.end() - 1;
+                }
+                last = c, any = true;
+                lastIndex = GifByteType(found - colours.begin());
+            }
+            line[at++] = lastIndex;
+        }
+    }
+    const int bits = std::max(1, GifBitSize(int(colours.size())));
+    ColorMapObject* map = GifMakeMapObject(1 << bits, nullptr);
+    if (!map) throw std::runtime_error("GIF: out of memory");
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        map->Colors[i] = {GifByteType(qRed(colours[i])), GifByteType(qGreen(colours[i])),
+                          GifByteType(qBlue(colours[i]))};
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.UserInputFlag = false;
+    control.DelayTime = delay;
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    GifByteType extension[4];
+    const int length = EGifGCBToExtension(&control, extension);
+    int status = EGifPutExtension(m_gif->file, GRAPHICS_EXT_FUNC_CODE, length, extension);
+    if (status != GIF_ERROR)
+        status = EGifPutImageDesc(m_gif->file, rect.left(), rect.top(), rect.width(), rect.height(),
+                                  false, map);
+    GifFreeMapObject(map);
+    m_gif->check(status);
+    for (int y = 0; y < rect.height(); ++y)
+        m_gif->check(
+            EGifPutLine(m_gif->file, line.data() + std::size_t(y) * rect.width(), rect.width()));
+}
+
+void GifWriter::finish() {
+    int error = 0;
+    GifFileType* file = std::exchange(m_gif->file, nullptr);
+    const int status = EGifCloseFile(file, &error);
+    if (m_file.failed()) throw std::runtime_error(m_file.errorText());
+    if (status == GIF_ERROR) fail(error);
+}
