@@ -175,10 +175,10 @@ int saveAnimation(const PassResult& result, const std::string& file, double seco
     if (!output.create()) throw Exception("Cannot write " + out + ": " + output.errorText());
     try {
         GifWriter gif(output, image.picture().width(), image.picture().height());
-        while (const auto frame = growth.next(image))
-            gif.addFrame(image.picture(),
-                         frame->changed.isEmpty() ? QRect(0, 0, 1, 1) : frame->changed,
-                         frame->delay);
+        while (const auto frame = growth.next(image)) {
+            const QRect part = frame->changed.isEmpty() ? QRect(0, 0, 1, 1) : frame->changed;
+            gif.addFrame(image.picture().copy(part), part.topLeft(), frame->delay);
+        }
         gif.finish();
     } catch (const std::runtime_error& error) {
         throw Exception("Cannot write " + out + ": " + error.what());

@@ -36,6 +36,8 @@ void PictureMenu::addPictureItems() {
         return a;
     };
     m_save = item("&Uložiť obrázok…", QKeySequence(Qt::CTRL | Qt::Key_S), m_handlers.save);
+    m_saveAnimation = item("Uložiť &animáciu…", QKeySequence(), m_handlers.saveAnimation);
+    m_saveAnimation->setEnabled(false);
     m_copy =
         item("&Kopírovať obrázok", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), m_handlers.copy);
     m_print = item("&Tlačiť…", QKeySequence(Qt::CTRL | Qt::Key_P), m_handlers.print);

@@ -30,11 +30,14 @@ public:
         std::function<bool()> mayOpen;
         std::function<void(bool shown)> timeline;
         std::function<void(Move)> move;
+        std::function<void()> saveAnimation;
     };
     PictureMenu(QWidget& window, Handlers handlers);
 
     QMenu* menu() const { return m_menu; }
     QAction* save() const { return m_save; }
+    // Enabled, as the timeline, once a pass over a file has drawn.
+    QAction* saveAnimation() const { return m_saveAnimation; }
     QAction* copy() const { return m_copy; }
     QAction* print() const { return m_print; }
     QMenu* speedMenu() const { return m_speedMenu; }
@@ -63,6 +66,7 @@ private:
     Handlers m_handlers;
     QMenu* m_menu;
     QAction *m_save = nullptr, *m_copy = nullptr, *m_print = nullptr;
+    QAction* m_saveAnimation = nullptr;
     QMenu* m_speedMenu = nullptr;
     QAction *m_showRobot = nullptr, *m_originalSize = nullptr, *m_followFile = nullptr;
     QAction* m_rules = nullptr;

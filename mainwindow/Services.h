@@ -20,11 +20,13 @@ class QWidget;
 // hands in its own, and a window keeps what it was given.
 struct Services {
     // "nacitaj subor"'s file, given the folder it opens in; the names a
-    // picture and a command file are saved under, given the proposed path;
+    // picture, a command file and an animation (with its seconds) are saved
+    // under, given the proposed path;
     // the printer. nullopt or false when the person cancels.
     TOpenDialog::Chooser chooseFile = TOpenDialog::askForExistingFile;
     PictureChooser choosePicture = choosePictureFile;
     CommandFileChooser chooseCommandFile = ::chooseCommandFile;
+    AnimationChooser chooseAnimation = chooseAnimationFile;
     std::function<bool(QPrinter& printer, QWidget* parent)> choosePrinter = defaultPrinterChoice;
 
     // The boxes: an error (OK goes on, Cancel ends the program), a message,
@@ -41,7 +43,8 @@ struct Services {
     // click: true stops the pass as Escape does.
     std::function<bool(int replay, std::uint64_t bytes, qint64 ms)> stopPass;
     // Called on the writing thread after each block the rules dialog
-    // wrote, with the bytes written so far.
+    // wrote, with the bytes written so far, and after each frame of an
+    // animation, with the frames.
     std::function<void(std::uint64_t bytes)> writeGate;
 
     // The calibration's workers, which outlive the window; none: a pool of

@@ -1,6 +1,7 @@
 #include "mainwindow/unit1.h"
 
 #include "mainwindow/FileWatch.h"
+#include "mainwindow/FrameQueue.h"
 #include "mainwindow/PassWatch.h"
 #include "mainwindow/PictureMenu.h"
 #include "mainwindow/PicturePrint.h"
@@ -8,11 +9,13 @@
 #include "mainwindow/RulesPreview.h"
 #include "mainwindow/TimelineBar.h"
 #include "pass/DrawingPass.h"
+#include "pass/Growth.h"
 #include "pass/Timeline.h"
 #include "platform/Conversions.h"
 #include "platform/Design.h"
 #include "platform/DesignScroller.h"
 #include "platform/Errors.h"
+#include "platform/GifFile.h"
 #include "platform/Image.h"
 #include "platform/OutputFile.h"
 #include "platform/Paths.h"
@@ -241,7 +244,8 @@ TForm1::TForm1(QWidget* parent, Services services)
                     return true;
                 },
                 [this](bool on) { guard([&] { showTimeline(on); }); },
-                [this](PictureMenu::Move move) { guard([&] { moveTimeline(move); }); }});
+                [this](PictureMenu::Move move) { guard([&] { moveTimeline(move); }); },
+                guarded(&TForm1::saveAnimation)});
     m_timelineBar = new TimelineBar(Image1);
     connect(m_timelineBar, &TimelineBar::moved, this,
             [this](std::uint64_t letter) { guard([&] { showLetter(letter); }); });
@@ -302,10 +306,16 @@ void TForm1::updatePictureActions() {
 
 BackgroundWrite::Result TForm1::writeInBackground(const QString& label, const std::string& path,
                                                   const std::function<void(OutputFile&)>& produce) {
+    return writeInBackground(label, path, 0,
+                             [&](OutputFile& file, const std::atomic<bool>&,
+                                 std::atomic<std::uint64_t>&) { produce(file); });
+}
+
+BackgroundWrite::Result TForm1::writeInBackground(const QString& label, const std::string& path,
+                                                  std::uint64_t expected,
+                                                  const BackgroundWrite::Produce& produce) {
     if (m_write) return {BackgroundWrite::Result::Status::stopped, {}};
-    BackgroundWrite write(*this, label, path, 0,
-                          [&](OutputFile& file, const std::atomic<bool>&,
-                              std::atomic<std::uint64_t>&) { produce(file); });
+    BackgroundWrite write(*this, label, path, expected, produce);
     m_write = &write;
     BackgroundWrite::Result result = write.run();
     m_write = nullptr;
@@ -367,6 +377,80 @@ void TForm1::savePicture() {
     else
         m_services.showWarning(
             QString("Obrázok sa nepodarilo uložiť.\n\n") +
+            QString::fromStdString("Cannot write " + path + ": " + result.error));
+}
+
+// The last pass's drawing growing, as an animated GIF: its frames are drawn
+// on the area, frozen meanwhile, between the window's events, and written by
+// the write's thread as they come.
+void TForm1::saveAnimation() {
+    if (!m_lastPass || m_write || m_watch) return;
+    const QFileInfo command(QString::fromStdString(FILENAME));
+    const QString proposed =
+        QDir(folderToSaveIn(command.absolutePath(), QStandardPaths::PicturesLocation))
+            .absoluteFilePath(command.completeBaseName() + ".gif");
+    const auto choice = m_services.chooseAnimation(this, proposed, Growth::defaultSeconds);
+    if (!choice || choice->path.isEmpty()) return;
+    const std::string path = choice->path.toStdString();
+    std::optional<Growth> growth;
+    try {
+        growth.emplace(*m_lastPass, std::clamp(choice->seconds, 0.04, Growth::longestSeconds));
+    } catch (const EInOutError&) {
+        return timelineFailed();
+    }
+    const QImage shown = Image1->picture().copy();
+    Image1->freeze();
+    FrameQueue queue;
+    QTimer drawing;
+    connect(&drawing, &QTimer::timeout, this, [&] {
+        // A full queue is left to the writer: the window goes on meanwhile.
+        if (queue.full()) return drawing.setInterval(5);
+        drawing.setInterval(0);
+        try {
+            const auto frame = growth->next(Image1->surface());
+            if (!frame) {
+                drawing.stop();
+                return queue.end();
+            }
+            const QRect part = frame->changed.isEmpty() ? QRect(0, 0, 1, 1) : frame->changed;
+            queue.push({Image1->picture().copy(part), part.topLeft(), frame->delay});
+        } catch (const std::exception& error) {
+            drawing.stop();
+            queue.end(error.what());
+        }
+    });
+    drawing.start(0);
+    const std::string commandFile = pathToOpen(FILENAME);
+    const QSize size = shown.size();
+    const auto& gate = m_services.writeGate;
+    bool overCommandFile = false;
+    const auto result = writeInBackground(
+        "Ukladám animáciu…", path, std::uint64_t(growth->frames()),
+        [&](OutputFile& file, const std::atomic<bool>& stop, std::atomic<std::uint64_t>& written) {
+            if (const auto id = fileIdOf(path, true); id && id == fileIdOf(commandFile, false)) {
+                overCommandFile = true;
+                throw std::runtime_error("the command file");
+            }
+            GifWriter gif(file, size.width(), size.height());
+            while (const auto frame = queue.pop(stop)) {
+                gif.addFrame(frame->part, frame->place, frame->delay);
+                ++written;
+                if (gate) gate(written);
+            }
+            if (!stop) gif.finish();
+        });
+    drawing.stop();
+    Image1->Canvas().Restore(shown);
+    Image1->thaw();
+    if (result.status != BackgroundWrite::Result::Status::failed) return;
+    if (overCommandFile)
+        m_services.showWarning(
+            QString("Animáciu sa nepodarilo uložiť.\n\nSúbor „%1“ je súbor s príkazmi, "
+                    "ktorý robot kreslí: animácia by ho prepísala.")
+                .arg(choice->path));
+    else
+        m_services.showWarning(
+            QString("Animáciu sa nepodarilo uložiť.\n\n") +
             QString::fromStdString("Cannot write " + path + ": " + result.error));
 }
 
@@ -581,6 +665,7 @@ void TForm1::forgetTimeline() {
         timelineAction()->setChecked(false);
     }
     timelineAction()->setEnabled(false);
+    animationAction()->setEnabled(false);
     m_pictureMenu->enableMoves(false);
     m_timelineBar->hide();
     m_timeline.reset();
@@ -761,6 +846,7 @@ void TForm1::kresliClick(QObject*) {
             m_lastPass = std::make_unique<TimelineStart>(drawnBy(FILENAME, result));
             m_shownLetter = m_linesLetter = result.drawn.letters;
             timelineAction()->setEnabled(true);
+            animationAction()->setEnabled(true);
         }
         for (PassField field : result.invalid)
             if (!fields.edit(field)->property("invalidMark").toBool())

@@ -83,6 +83,9 @@ public:
     QAction* copyAction() const { return m_pictureMenu->copy(); }
     QAction* printAction() const { return m_pictureMenu->print(); }
     void savePicture();
+    // The last pass's drawing growing, as an animated GIF.
+    QAction* animationAction() const { return m_pictureMenu->saveAnimation(); }
+    void saveAnimation();
     void copyPicture();
     void printPicture();
 
@@ -142,6 +145,10 @@ private:
     // status is stopped when another write is on.
     BackgroundWrite::Result writeInBackground(const QString& label, const std::string& path,
                                               const std::function<void(OutputFile&)>& produce);
+    // With the progress window's bar over `expected` units of `written`.
+    BackgroundWrite::Result writeInBackground(const QString& label, const std::string& path,
+                                              std::uint64_t expected,
+                                              const BackgroundWrite::Produce& produce);
 
     // Runs a handler; what it throws goes to the error report.
     void guard(const std::function<void()>& handler);

@@ -5,8 +5,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QTemporaryFile>
 
 namespace {
@@ -119,6 +122,29 @@ QString plainFileName(const QString& name) {
         }
     }
     return plain;
+}
+
+std::optional<AnimationChoice> chooseAnimationFile(QWidget* parent, const QString& proposed,
+                                                   double seconds) {
+    QFileDialog dialog(parent, "Uložiť animáciu");
+    prepareSave(dialog, {"Animácia GIF (*.gif)"}, "gif", proposed);
+    // The length under Qt's own fields, in a row of the dialog's grid.
+    auto* length = new QDoubleSpinBox(&dialog);
+    length->setObjectName("seconds");
+    length->setRange(0.04, 3600);
+    length->setDecimals(2);
+    length->setSingleStep(1);
+    length->setValue(seconds);
+    length->setSuffix(" s");
+    auto* label = new QLabel("&Dĺžka animácie:", &dialog);
+    label->setBuddy(length);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        const int row = grid->rowCount();
+        grid->addWidget(label, row, 0);
+        grid->addWidget(length, row, 1);
+    }
+    if (!accepted(dialog)) return std::nullopt;
+    return AnimationChoice{dialog.selectedFiles().first(), length->value()};
 }
 
 std::optional<QString> chooseCommandFile(QWidget* parent, const QString& proposed) {

@@ -56,6 +56,17 @@ std::optional<PictureChoice> choosePictureFile(QWidget* parent, const QString& p
 using PictureChooser =
     std::function<std::optional<PictureChoice>(QWidget* parent, const QString& proposed)>;
 
+// Qt's save dialog for an animated GIF, opened on a proposed path, with a
+// field for the seconds the drawing grows over (the given ones first).
+struct AnimationChoice {
+    QString path;
+    double seconds = 0;
+};
+std::optional<AnimationChoice> chooseAnimationFile(QWidget* parent, const QString& proposed,
+                                                   double seconds);
+using AnimationChooser = std::function<std::optional<AnimationChoice>(
+    QWidget* parent, const QString& proposed, double seconds)>;
+
 // Qt's save dialog for a command file, opened on a proposed path, with a
 // filter for .txt files, which a name without an extension gets. nullopt
 // when cancelled.

@@ -58,12 +58,13 @@ GifWriter::~GifWriter() {
     }
 }
 
-void GifWriter::addFrame(const QImage& picture, const QRect& rect, int delay) {
+void GifWriter::addFrame(const QImage& part, const QPoint& place, int delay) {
     const QImage image =
-        picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
-            ? picture
-            : picture.convertToFormat(QImage::Format_RGB32);
-    // The rectangle's colours, in the order met: a line drawing has two.
+        part.format() == QImage::Format_RGB32 || part.format() == QImage::Format_ARGB32
+            ? part
+            : part.convertToFormat(QImage::Format_RGB32);
+    const QRect rect = image.rect();
+    // The part's colours, in the order met: a line drawing has two.
     std::vector<QRgb> colours;
     auto& line = m_gif->line;
     line.resize(std::size_t(rect.width()) * std::size_t(rect.height()));
@@ -104,7 +105,7 @@ void GifWriter::addFrame(const QImage& picture, const QRect& rect, int delay) {
     const int length = EGifGCBToExtension(&control, extension);
     int status = EGifPutExtension(m_gif->file, GRAPHICS_EXT_FUNC_CODE, length, extension);
     if (status != GIF_ERROR)
-        status = EGifPutImageDesc(m_gif->file, rect.left(), rect.top(), rect.width(), rect.height(),
+        status = EGifPutImageDesc(m_gif->file, place.x(), place.y(), rect.width(), rect.height(),
                                   false, map);
     GifFreeMapObject(map);
     m_gif->check(status);

@@ -1,16 +1,16 @@
 #pragma once
 
 #include <QImage>
-#include <QRect>
+#include <QPoint>
 
 #include <memory>
 
 class OutputFile;
 
 // An animated GIF written frame by frame into an output file, so that a long
-// animation keeps memory flat. Each frame is a rectangle of a picture laid
-// over what the frames before left (at most 256 colours in it, each frame
-// with a colour table of its own); the animation loops for ever. A failure
+// animation keeps memory flat. Each frame is a picture laid at a place over
+// what the frames before left (at most 256 colours in it, each frame with a
+// colour table of its own); the animation loops for ever. A failure
 // of giflib or of the file throws std::runtime_error.
 class GifWriter {
 public:
@@ -20,7 +20,7 @@ public:
     GifWriter& operator=(const GifWriter&) = delete;
 
     // Shown for `delay` hundredths of a second.
-    void addFrame(const QImage& picture, const QRect& rect, int delay);
+    void addFrame(const QImage& part, const QPoint& place, int delay);
     // The trailer; the file is then whole.
     void finish();
 

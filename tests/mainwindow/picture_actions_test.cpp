@@ -51,58 +51,54 @@ protected:
 };
 
 TEST_F(PictureActions, MenuHoldsTheItemsInOrderWithTheirShortcuts) {
+    // First what keeps the picture; then, for watching it draw, the pace,
+    // the robot, the timeline, the zoom, the file; last, a figure from rules.
+    struct Item {
+        const char* text;
+        QAction* action; // nullptr: a separator
+        QKeySequence key;
+        bool checkable;
+        bool waits; // for a picture or a pass
+    };
+    const Item expected[] = {
+        {"&Uložiť obrázok…", form->saveAction(), QKeySequence("Ctrl+S"), false, true},
+        {"Uložiť &animáciu…", form->animationAction(), {}, false, true},
+        {"&Kopírovať obrázok", form->copyAction(), QKeySequence("Ctrl+Shift+C"), false, true},
+        {"&Tlačiť…", form->printAction(), QKeySequence("Ctrl+P"), false, true},
+        {"", nullptr, {}, false, false},
+        {"&Rýchlosť kreslenia", form->speedMenu()->menuAction(), {}, false, false},
+        {"Ukázať ro&bota", form->showRobotAction(), {}, true, false},
+        {"Časová o&s", form->timelineAction(), QKeySequence("Ctrl+T"), true, true},
+        {"&Pôvodná veľkosť", form->originalSizeAction(), QKeySequence("Ctrl+0"), false, false},
+        {"Prekresliť pri &zmene súboru", form->followFileAction(), {}, true, false},
+        {"", nullptr, {}, false, false},
+        {"&Obrázok z pravidiel…", form->rulesAction(), QKeySequence("Ctrl+L"), false, false},
+    };
     const QList<QAction*> items = form->pictureMenu()->actions();
-    ASSERT_GE(items.size(), 3);
-    EXPECT_EQ(items[0], form->saveAction());
-    EXPECT_EQ(items[1], form->copyAction());
-    EXPECT_EQ(items[2], form->printAction());
-    EXPECT_EQ(items[0]->text(), "&Uložiť obrázok…");
-    EXPECT_EQ(items[1]->text(), "&Kopírovať obrázok");
-    EXPECT_EQ(items[2]->text(), "&Tlačiť…");
-    EXPECT_EQ(items[0]->shortcut(), QKeySequence("Ctrl+S"));
-    EXPECT_EQ(items[1]->shortcut(), QKeySequence("Ctrl+Shift+C"));
-    EXPECT_EQ(items[2]->shortcut(), QKeySequence("Ctrl+P"));
-    for (QAction* a : {items[0], items[1], items[2]}) {
-        EXPECT_EQ(a->shortcutContext(), Qt::WindowShortcut);
-        EXPECT_TRUE(form->actions().contains(a)) << "the shortcut works in the whole window";
-    }
-    // Then, for watching it draw: the pace, the robot, the timeline, the
-    // zoom, the file; last, a figure from rules.
-    QStringList texts;
-    for (QAction* a : items)
-        texts << a->text();
-    EXPECT_EQ(texts, QStringList({"&Uložiť obrázok…", "&Kopírovať obrázok", "&Tlačiť…", "",
-                                  "&Rýchlosť kreslenia", "Ukázať ro&bota", "Časová o&s",
-                                  "&Pôvodná veľkosť", "Prekresliť pri &zmene súboru", "",
-                                  "&Obrázok z pravidiel…"}));
-    ASSERT_EQ(items.size(), 11);
-    EXPECT_TRUE(items[3]->isSeparator());
-    EXPECT_EQ(items[4]->menu(), form->speedMenu());
-    EXPECT_EQ(items[5], form->showRobotAction());
-    EXPECT_EQ(items[6], form->timelineAction());
-    EXPECT_EQ(items[6]->shortcut(), QKeySequence("Ctrl+T"));
-    EXPECT_EQ(items[7], form->originalSizeAction());
-    EXPECT_EQ(items[7]->shortcut(), QKeySequence("Ctrl+0"));
-    EXPECT_EQ(items[8], form->followFileAction());
-    EXPECT_TRUE(items[9]->isSeparator());
-    EXPECT_EQ(items[10], form->rulesAction());
-    EXPECT_EQ(items[10]->shortcut(), QKeySequence("Ctrl+L"));
-    for (QAction* a : {items[6], items[10]}) {
-        EXPECT_EQ(a->shortcutContext(), Qt::WindowShortcut);
-        EXPECT_TRUE(form->actions().contains(a));
-    }
-    for (QAction* a : {items[5], items[6], items[8]}) {
-        EXPECT_TRUE(a->isCheckable());
+    ASSERT_EQ(items.size(), qsizetype(std::size(expected)));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const Item& e = expected[i];
+        QAction* a = items[i];
+        SCOPED_TRACE(e.text);
+        EXPECT_EQ(a->text(), QString(e.text));
+        if (!e.action) {
+            EXPECT_TRUE(a->isSeparator());
+            continue;
+        }
+        EXPECT_EQ(a, e.action);
+        EXPECT_EQ(a->shortcut(), e.key);
+        if (!e.key.isEmpty()) {
+            EXPECT_EQ(a->shortcutContext(), Qt::WindowShortcut);
+            EXPECT_TRUE(form->actions().contains(a)) << "the shortcut works in the whole window";
+        }
+        EXPECT_EQ(a->isCheckable(), e.checkable);
         EXPECT_FALSE(a->isChecked());
+        EXPECT_EQ(a->isEnabled(), !e.waits) << "the picture's items wait for a picture";
     }
     QStringList speeds;
     for (QAction* a : form->speedMenu()->actions())
         speeds << a->text() + (a->isChecked() ? "*" : "");
     EXPECT_EQ(speeds, QStringList({"&Okamžite*", "&Rýchlo", "&Stredne", "&Pomaly"}));
-    // The picture's items wait for a picture, the timeline for a pass.
-    for (QAction* a : items)
-        EXPECT_TRUE(a->isEnabled() || a->isSeparator() || a == items[0] || a == items[1] ||
-                    a == items[2] || a == items[6]);
     EXPECT_EQ(form->Image1->contextMenuPolicy(), Qt::CustomContextMenu);
     EXPECT_TRUE(form->Image1->toolTip().contains("Pravé tlačidlo"));
 }

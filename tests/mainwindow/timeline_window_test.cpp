@@ -1,7 +1,8 @@
 // The drawing on a timeline in the real window: Ctrl+T shows the bar over
 // the area, the handle and the keys show the picture after any letter
 // (robot-render --upto's picture, to the pixel), the readout says where the
-// robot is, and the area then holds what is shown.
+// robot is, and the area then holds what is shown. "Uložiť animáciu…" keeps
+// the drawing growing as a GIF, frame by frame robot-render --upto's picture.
 #include "FormFixture.h"
 #include "ToolRun.h"
 
@@ -10,14 +11,22 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColorSpace>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <random>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -271,6 +280,155 @@ TEST_F(WindowTimeline, AFileChangedSinceThePassIsSaid) {
     EXPECT_NE(form->Image1->note(TImage::Corner::topLeft).indexOf("sa od kreslenia zmenil"), -1)
         << form->Image1->note(TImage::Corner::topLeft).toStdString();
     EXPECT_TRUE(errors.empty());
+}
+
+// The letter F, L or R reached with the m-th F of the text.
+std::uint64_t letterOfStep(const std::string& text, std::uint64_t m) {
+    std::uint64_t letters = 0, steps = 0;
+    for (const char c : text) {
+        if (c != 'F' && c != 'L' && c != 'R') continue;
+        ++letters;
+        if (c == 'F' && ++steps == m) return letters;
+    }
+    return m == 0 ? 0 : letters;
+}
+
+class WindowAnimation : public WindowTimeline {
+protected:
+    // The animation is saved where the test says, over `seconds`; what the
+    // window proposed is kept.
+    void answer(const std::string& path, double seconds) {
+        services().chooseAnimation = [=, this](QWidget*, const QString& proposed, double given) {
+            proposedPath = proposed;
+            proposedSeconds = given;
+            return std::optional<AnimationChoice>(AnimationChoice{q(path), seconds});
+        };
+    }
+    // On the first frame written: act on the interface thread while the
+    // writing waits.
+    void duringTheWrite(std::function<void()> act) {
+        auto held = std::make_shared<std::atomic<bool>>(false);
+        auto released = std::make_shared<std::atomic<bool>>(false);
+        services().writeGate = [this, held, released, act](std::uint64_t) {
+            if (held->exchange(true)) return;
+            QMetaObject::invokeMethod(
+                form.get(),
+                [released, act] {
+                    act();
+                    *released = true;
+                },
+                Qt::QueuedConnection);
+            while (!*released)
+                std::this_thread::yield();
+        };
+    }
+    static QImage pixels(QImage image) {
+        image = image.convertToFormat(QImage::Format_RGB32);
+        image.setColorSpace(QColorSpace(QColorSpace::SRgb));
+        return image;
+    }
+    QString proposedPath;
+    double proposedSeconds = 0;
+};
+
+// The frames, read back by Qt's own GIF reader, are the pictures robot-render
+// --upto draws at their letters, the last the whole picture held 2 s; the
+// area keeps the picture the timeline shows.
+TEST_F(WindowAnimation, ItIsTheDrawingGrowingFrameByFrame) {
+    EXPECT_FALSE(form->animationAction()->isEnabled()) << "no pass yet";
+    const std::string text = example("ZAda.txt");
+    useFile(text);
+    click();
+    ASSERT_TRUE(errors.empty());
+    const QImage whole = area();
+    ASSERT_TRUE(form->animationAction()->isEnabled());
+    form->timelineAction()->trigger();
+    bar()->handle()->setValue(5000);
+    const QImage part = area();
+    const std::string out = dir.path("rast.gif");
+    answer(out, 1);
+    form->animationAction()->trigger();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_TRUE(proposedPath.endsWith("/ZAda.gif")) << proposedPath.toStdString();
+    EXPECT_EQ(proposedSeconds, 8);
+    EXPECT_TRUE(area() == part) << "the area shows what it showed";
+
+    QImageReader gif(q(out));
+    ASSERT_TRUE(gif.supportsAnimation());
+    EXPECT_EQ(gif.imageCount(), 26);
+    std::uint64_t steps = 0, all = 0;
+    for (const char c : text)
+        steps += c == 'F', all += c == 'F' || c == 'L' || c == 'R';
+    for (int k = 0; k <= 25; ++k) {
+        SCOPED_TRACE("frame " + std::to_string(k));
+        const QImage frame = pixels(gif.read());
+        ASSERT_FALSE(frame.isNull()) << gif.errorString().toStdString();
+        EXPECT_EQ(gif.nextImageDelay(), k == 25 ? 2000 : 40);
+        if (k % 6 != 0 && k != 25) continue;
+        const std::uint64_t letter = k == 25 ? all : letterOfStep(text, (steps * k + 24) / 25);
+        EXPECT_TRUE(frame == pixels(upto(letter).picture));
+        if (k == 25) {
+            EXPECT_TRUE(frame == pixels(whole));
+        }
+    }
+    // The next pass starts afresh: no animation until it has ended.
+    useFile("", "prazdny.txt");
+    click();
+    EXPECT_FALSE(form->animationAction()->isEnabled());
+}
+
+// Escape during the write stops it: the old file stays whole and nothing
+// else is left in its folder; a file changed since the pass is said.
+TEST_F(WindowAnimation, EscapeStopsItAndAChangedFileIsSaid) {
+    useFile(repeat("FFFFFL", 2000), "kruh.txt");
+    manual("1", "0.2", "0.2");
+    click();
+    const QImage whole = area();
+    const std::string out = dir.write("stary.gif", "old bytes");
+    const QStringList before = QDir(q(dir.path(""))).entryList(QDir::Files);
+    answer(out, 2);
+    duringTheWrite([&] { QTest::keyClick(form.get(), Qt::Key_Escape); });
+    form->animationAction()->trigger();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(readFile(out), "old bytes");
+    EXPECT_EQ(QDir(q(dir.path(""))).entryList(QDir::Files), before);
+    EXPECT_TRUE(area() == whole);
+
+    duringTheWrite([&] { dir.write("kruh.txt", "FFF"); });
+    form->animationAction()->trigger();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Animáciu sa nepodarilo uložiť."), std::string::npos);
+    EXPECT_NE(messages[0].find("File changed since it was drawn"), std::string::npos)
+        << messages[0];
+    EXPECT_EQ(readFile(out), "old bytes");
+    EXPECT_TRUE(area() == whole);
+}
+
+// Qt's own save dialog, with the length in a row of its own under its fields.
+TEST(AnimationDialog, AsksForTheLengthUnderQtsOwnFields) {
+    TempDir dir;
+    const QString path = q(dir.path("rast.gif"));
+    double shown = 0;
+    QString label;
+    QTimer::singleShot(0, [&] {
+        QFileDialog* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+        ASSERT_NE(dialog, nullptr);
+        auto* seconds = dialog->findChild<QDoubleSpinBox*>("seconds");
+        ASSERT_NE(seconds, nullptr);
+        shown = seconds->value();
+        for (auto* l : dialog->findChildren<QLabel*>())
+            if (l->buddy() == seconds) label = l->text();
+        seconds->setValue(2.5);
+        static_cast<QDialog*>(dialog)->accept(); // as the Save button does
+    });
+    const auto choice = chooseAnimationFile(nullptr, path, 8);
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->path, path);
+    EXPECT_EQ(choice->seconds, 2.5);
+    EXPECT_EQ(shown, 8);
+    EXPECT_EQ(label, QString::fromUtf8("&Dĺžka animácie:"));
 }
 
 } // namespace
