@@ -5,13 +5,19 @@
 // chosen at random and at 40 steps forward or back from them:
 //   letters=N pictures=K build_ms=... move_median_ms=... move_max_ms=...
 //   step_median_ms=... step_max_ms=... kept_mib=...
-// kept_mib: the resident memory the made timeline added.
+// kept_mib: the resident memory the made timeline added. Then the drawing
+// growing as an animated GIF over 8 and 60 seconds, written to a file:
+//   animation letters=N seconds=S frames=F write_ms=... gif_kib=... added_mib=...
+// added_mib: the resident memory the write added, which stays flat.
 //
 //   scrub_bench                 10^6, 10^7 and 10^8 letters
 //   scrub_bench --letters N     one size
 #include "pass/DrawingPass.h"
+#include "pass/Growth.h"
 #include "pass/PassFields.h"
 #include "pass/Timeline.h"
+#include "platform/GifFile.h"
+#include "platform/OutputFile.h"
 #include "platform/Surface.h"
 #include "robot/RobotUnit.h"
 
@@ -100,6 +106,29 @@ void measure(long letters, const QTemporaryDir& dir) {
                 *std::max_element(moves.begin(), moves.end()), median(steps),
                 *std::max_element(steps.begin(), steps.end()), kept);
     std::fflush(stdout);
+
+    for (const double seconds : {8.0, 60.0}) {
+        const std::string gifPath = dir.filePath("growth.gif").toStdString();
+        const double resident = residentMiB();
+        clock = std::chrono::steady_clock::now();
+        Growth growth(start, seconds);
+        OutputFile out(gifPath);
+        if (!out.create()) std::abort();
+        GifWriter gif(out, surface.picture().width(), surface.picture().height());
+        while (const auto frame = growth.next(surface)) {
+            const QRect part = frame->changed.isEmpty() ? QRect(0, 0, 1, 1) : frame->changed;
+            gif.addFrame(surface.picture().copy(part), part.topLeft(), frame->delay);
+        }
+        gif.finish();
+        if (!out.commit()) std::abort();
+        const double writeMs = msSince(clock);
+        std::ifstream written(gifPath, std::ios::binary | std::ios::ate);
+        std::printf("animation letters=%ld seconds=%.0f frames=%d write_ms=%.1f gif_kib=%.1f "
+                    "added_mib=%.1f\n",
+                    letters, seconds, growth.frames(), writeMs, double(written.tellg()) / 1024,
+                    residentMiB() - resident);
+        std::fflush(stdout);
+    }
 }
 
 } // namespace

@@ -907,6 +907,78 @@ def scenario_wayland(args, s):
     check(s.robot.poll() is None, "the program ended")
 
 
+BAR = 30  # the timeline's height over the area's bottom edge
+
+
+def above_bar(pixels):
+    return {p for p in pixels if p[1] < AREA[3] - BAR}
+
+
+def scenario_timeline(args, s):
+    """Ctrl+T shows the timeline over the bottom of the area; Home, Shift+Right
+    (a tenth) and Right (a step of the path) show robot-render --upto's
+    picture at that letter, dragging the handle shows a part of the drawing,
+    End the whole again, and Ctrl+T hides the bar."""
+    whole = start_and_draw(args, s)
+    commands = open(os.path.join(s.folder, "ZAda.txt")).read()
+    letters = [c for c in commands if c in "FLR"]
+    path = os.path.join(s.folder, "ZAda.txt")
+
+    def shows(expected, what):
+        got = wait_until(lambda: above_bar(s.area_pixels()),
+                         lambda got: got == above_bar(expected), 10)
+        check(got == above_bar(expected),
+              f"{what}: {len(got ^ above_bar(expected))} pixels differ from robot-render's")
+
+    s.key("ctrl+t")
+    s.key("Home")
+    shows(set(), "Home")
+    for _ in range(3):
+        s.key("shift+Right")
+    at = 3 * (len(letters) // 10)
+    shows(rendered(args, s.folder, path, "--upto", str(at)), "three tenths")
+    s.key("Right")
+    step = next(i + 1 for i in range(at, len(letters)) if letters[i] == "F")
+    shows(rendered(args, s.folder, path, "--upto", str(step)), "a step forward")
+    s.key("End")
+    shows(whole, "End")
+    # The handle, at the right end now, dragged to the middle of the bar.
+    y = s.origin[1] + AREA[1] + AREA[3] - BAR // 2
+    right = s.origin[0] + AREA[0] + AREA[2] - 12
+    middle = s.origin[0] + AREA[0] + AREA[2] * 2 // 3
+    s.run("xdotool", "mousemove", str(right), str(y), "mousedown", "1")
+    for x in range(right, middle, -40):
+        s.run("xdotool", "mousemove", str(x), str(y))
+    s.run("xdotool", "mousemove", str(middle), str(y), "mouseup", "1")
+    part = wait_until(lambda: above_bar(s.area_pixels()),
+                      lambda got: got < above_bar(whole), 10)
+    check(part and part < above_bar(whole),
+          f"dragging showed no part of the drawing ({len(part)} of {len(whole)} pixels)")
+    # Hidden, the area keeps the picture it showed, all of it in view.
+    s.key("ctrl+t")
+    got = wait_until(s.area_pixels, lambda got: above_bar(got) == part, 10)
+    check(above_bar(got) == part and got < whole,
+          "hiding the bar changed the picture shown")
+    # The area's menu, its mnemonic A: the whole drawing growing, as a GIF of
+    # 8 s (201 frames), the last the whole picture; the area keeps its part.
+    s.run("xdotool", "mousemove", str(s.origin[0] + AREA[0] + 100),
+          str(s.origin[1] + AREA[1] + 100), "click", "3")
+    time.sleep(0.5)
+    s.key("a")
+    s.wait_window("^Uložiť animáciu$")
+    time.sleep(0.5)
+    target = os.path.join(s.folder, "rast.gif")
+    s.save_as(target)
+    frames = s.run("identify", "-format", "%T\n", target).split()
+    check(len(frames) == 201 and frames[-1] == "200" and set(frames[:-1]) == {"4"},
+          f"the GIF has {len(frames)} frames, delays {sorted(set(frames))}")
+    # Each frame lies over the ones before: laid over each other, the last.
+    last = subprocess.run(["convert", target, "-flatten", "-depth", "8", "rgb:-"],
+                          capture_output=True, check=True).stdout
+    check(inked_pixels(last) == whole, "the GIF's last frame is not the whole picture")
+    check(above_bar(s.area_pixels()) == part, "saving the animation changed the area")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("scenario")
