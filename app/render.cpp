@@ -140,7 +140,7 @@ public:
         show();
     }
     void waiting() override { show(); }
-    void stepped(const TRobot&, double) override {}
+    void stepped(const TRobot&, double, std::uint64_t) override {}
     bool paced() const override { return false; }
 
 private:
@@ -206,7 +206,7 @@ void renderFile(const Options& options, const std::string& file, const std::set<
     PassContext context;
     context.control = control;
     if (options.upto) context.upto = *options.upto;
-    context.beforeDrawing = [&] {
+    context.beforeDrawing = [&](const PassResult&) {
         if (svg) lines.attach(image->Canvas());
     };
     const PassResult result = drawingPass(fields, *image, file, context);

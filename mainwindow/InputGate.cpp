@@ -39,7 +39,8 @@ InputGate::Verdict InputGate::passage(QObject* watched, QEvent* event) {
     if (type == QEvent::Wheel || type == QEvent::MouseButtonPress ||
         type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick) {
         for (QObject* target : m_passage.pointerTargets) {
-            if (watched == target) return Verdict::through;
+            for (const QObject* o = watched; o; o = o->parent())
+                if (o == target) return Verdict::through; // the target or a child of it
             if (auto* widget = qobject_cast<QWidget*>(target);
                 widget && watched == widget->window()->windowHandle())
                 return Verdict::through;

@@ -23,7 +23,8 @@ public:
 
     // The keys of these actions trigger them, as their shortcuts would;
     // the window's shortcuts wait while the program is busy. Space calls
-    // space, when set. Pointer input for these widgets reaches them.
+    // space, when set. Pointer input for these widgets and their children
+    // reaches them.
     struct Passage {
         QList<QAction*> actions;
         std::function<void()> space;

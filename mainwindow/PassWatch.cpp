@@ -53,7 +53,24 @@ void PassWatch::togglePause() {
     showPaceNote(m_paused ? QString("Pozastavené: medzerník pokračuje, Esc zastaví") : QString());
 }
 
-void PassWatch::stepped(const TRobot& robot, double length) {
+void PassWatch::jumpTo(std::uint64_t letter) {
+    if (m_pacing) m_jump = letter;
+}
+
+void PassWatch::jumped() {
+    m_jump.reset();
+    m_path = 0;
+    m_paceStart = m_services.paceClock->seconds() - m_pausedFor;
+    m_lastFrame = -1;
+}
+
+void PassWatch::checkAsked() const {
+    if (m_stop) throw PassCancelled();
+    if (m_jump) throw PassJump{*m_jump};
+}
+
+void PassWatch::stepped(const TRobot& robot, double length, std::uint64_t letter) {
+    m_letter = letter;
     if (m_speed <= 0) {
         // Chosen "at once" while watched: the rest is drawn at once, the
         // window still served.
@@ -76,12 +93,11 @@ void PassWatch::stepped(const TRobot& robot, double length) {
         const double allowed = (now - m_paceStart - m_pausedFor) * m_speed;
         if (!m_paused && m_path <= allowed) {
             if (now - m_lastFrame >= frameSeconds) frame(robot, now);
-            if (m_stop) throw PassCancelled();
-            return;
+            return checkAsked();
         }
         // Ahead of the clock: show what is drawn, and wait a frame.
         frame(robot, now);
-        if (m_stop) throw PassCancelled();
+        checkAsked();
         if (m_speed <= 0) return; // the rest at once, chosen meanwhile
         const bool wasPaused = m_paused;
         m_services.paceClock->sleep(frameSeconds);
@@ -93,6 +109,7 @@ void PassWatch::stepped(const TRobot& robot, double length) {
 void PassWatch::frame(const TRobot& robot, double now) {
     m_lastFrame = now;
     if (m_showRobot) m_image.setMarker(TImage::Marker{robot.X(), robot.Y(), robot.H()});
+    if (m_follower) m_follower(robot, m_letter);
     m_image.repaintChanged();
     m_serving = true;
     QApplication::processEvents(QEventLoop::AllEvents);

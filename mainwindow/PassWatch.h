@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 class QAction;
 class TImage;
@@ -17,6 +19,11 @@ struct Services;
 
 // Thrown out of a pass that the user stopped.
 struct PassCancelled {};
+// Thrown out of a paced drawing that the user moved to another letter: it is
+// drawn again, at once up to that letter and paced from there.
+struct PassJump {
+    std::uint64_t letter;
+};
 
 // Watches one click's pass from inside it. Between buffers of input it
 // serves the event loop often enough for the window to repaint, while the
@@ -44,9 +51,23 @@ public:
     // While it draws or is paused, from the present point on; 0 draws the
     // rest at once.
     void changePace(double pixelsPerSecond);
-    void stepped(const TRobot& robot, double length) override;
+    void stepped(const TRobot& robot, double length, std::uint64_t letter) override;
     bool paced() const override { return m_speed > 0 || m_pacing; }
     bool paused() const { return m_paused; }
+    // A paced drawing is on the screen (it may be paused).
+    bool pacing() const { return m_pacing; }
+
+    // Told at every picture of a paced drawing where the robot is and the
+    // letter it has reached.
+    void follow(std::function<void(const TRobot& robot, std::uint64_t letter)> follower) {
+        m_follower = std::move(follower);
+    }
+    // The paced drawing is to go on from this letter: its next step throws
+    // PassJump. After the drawing again, jumped() starts the pace anew
+    // there, paused if it was.
+    void jumpTo(std::uint64_t letter);
+    std::optional<std::uint64_t> pendingJump() const { return m_jump; }
+    void jumped();
 
     // After a PassCancelled: the area is left as the stop found it, but
     // trial paths are wiped.
@@ -90,4 +111,8 @@ private:
     QString m_fileName, m_paceNote;
     bool m_showRobot = false, m_pacing = false, m_paused = false;
     double m_paceStart = 0, m_pausedFor = 0, m_path = 0, m_lastFrame = -1;
+    std::function<void(const TRobot&, std::uint64_t)> m_follower;
+    std::uint64_t m_letter = 0;
+    std::optional<std::uint64_t> m_jump;
+    void checkAsked() const;
 };

@@ -48,9 +48,11 @@ public:
     QAction* timeline() const { return m_timeline; }
     // The moves' keys work only while the timeline is shown.
     void enableMoves(bool enabled);
-    // What works while a drawing is watched: the view's zoom and the pace.
+    // What works while a drawing is watched: the view's zoom, the pace and
+    // the timeline.
     QList<QAction*> viewActions() const {
-        return QList<QAction*>{m_originalSize, m_zoomIn, m_zoomOut} + m_speeds;
+        return QList<QAction*>{m_originalSize, m_zoomIn, m_zoomOut, m_timeline} + m_speeds +
+               m_moves;
     }
 
     // Save, copy and print are for a picture that is there.

@@ -24,6 +24,7 @@
 #include "platform/TextFile.h"
 #include "replay/CalibrationPlan.h"
 #include "replay/WorkerPool.h"
+#include "robot/RobotUnit.h"
 #include "ui_Form1.h"
 
 #include <QAction>
@@ -719,6 +720,7 @@ void TForm1::showTimeline(bool shown) {
         m_timelineBar->hide();
         return;
     }
+    if (m_watch && m_pacedPass) return showPacedTimeline();
     bool made = false;
     if (!m_watch) {
         try {
@@ -739,18 +741,31 @@ void TForm1::showTimeline(bool shown) {
     showLetter(m_shownLetter);
 }
 
+// During a paced drawing the bar follows it over the file's letters, and
+// moving the handle moves the drawing.
+void TForm1::showPacedTimeline() {
+    m_pacedLetters = lettersIn(FILENAME);
+    m_timelineBar->setLetters(m_pacedLetters);
+    m_timelineBar->setPlace(m_pacedPlace);
+    m_timelineBar->place();
+    m_timelineBar->show();
+    m_pictureMenu->enableMoves(true);
+}
+
 void TForm1::moveTimeline(PictureMenu::Move move) {
-    if (!m_timeline || m_watch) return;
-    const std::uint64_t all = m_timeline->letters(), at = m_shownLetter;
+    const bool paced = m_watch && m_pacedPass;
+    if (!paced && (!m_timeline || m_watch)) return;
+    const std::uint64_t all = paced ? m_pacedLetters : m_timeline->letters();
+    const std::uint64_t at = paced ? m_timelineBar->letter() : m_shownLetter;
     const std::uint64_t tenth = std::max<std::uint64_t>(1, all / 10);
     std::uint64_t to = at;
     try {
         switch (move) {
         case PictureMenu::Move::stepBack:
-            to = m_timeline->stepBack(at);
+            to = paced ? stepBackIn(FILENAME, at) : m_timeline->stepBack(at);
             break;
         case PictureMenu::Move::stepForward:
-            to = m_timeline->stepForward(at);
+            to = paced ? stepForwardIn(FILENAME, at, all) : m_timeline->stepForward(at);
             break;
         case PictureMenu::Move::tenthBack:
             to = at > tenth ? at - tenth : 0;
@@ -774,6 +789,7 @@ void TForm1::moveTimeline(PictureMenu::Move move) {
 // The area holds the picture after that letter, so that saving, copying and
 // printing keep what is shown; the marker stands where the robot stood.
 void TForm1::showLetter(std::uint64_t letter) {
+    if (m_watch && m_pacedPass) return m_watch->jumpTo(letter);
     if (!m_timeline || m_watch) return;
     RobotPlace place;
     try {
@@ -828,13 +844,49 @@ void TForm1::kresliClick(QObject*) {
             form.updatePictureActions();
         }
     } recording{*this};
+    // A paced drawing of a file can be followed on the timeline.
+    m_pacedPass = m_speed > 0 && QFileInfo(QString::fromStdString(pathToOpen(FILENAME))).isFile();
+    m_pacedPlace = RobotPlace{};
+    if (m_pacedPass) timelineAction()->setEnabled(true);
+    watch.follow([this](const TRobot& robot, std::uint64_t letter) {
+        m_pacedPlace = RobotPlace{letter, robot.X(), robot.Y(), robot.H()};
+        // Not under a person's drag.
+        if (!m_timelineBar->isHidden() && !m_timelineBar->handle()->isSliderDown())
+            m_timelineBar->setPlace(m_pacedPlace);
+    });
+    struct Paced {
+        TForm1& form;
+        ~Paced() { form.m_pacedPass = false; }
+    } paced{*this};
     try {
         PassContext context;
         context.control = &watch;
         context.workers = &calibrationWorkers();
         context.spoolLimit = m_services.spoolLimit;
-        context.beforeDrawing = [this] { m_lines->attach(Image1->Canvas()); };
-        const PassResult result = drawingPass(fields, Image1->surface(), FILENAME, context);
+        std::optional<DrawingValues> values;
+        context.beforeDrawing = [this, &values](const PassResult& drawing) {
+            m_lines->attach(Image1->Canvas());
+            values = DrawingValues{drawing.startX, drawing.startY, drawing.startHeading,
+                                   drawing.step,   drawing.left,   drawing.right};
+        };
+        PassResult result;
+        // Moved on the timeline, the drawing is drawn again: at once up to
+        // that letter, paced from there.
+        for (;;) {
+            std::optional<std::uint64_t> jump;
+            try {
+                result = drawingPass(fields, Image1->surface(), FILENAME, context);
+                jump = watch.pendingJump();
+            } catch (const PassJump& asked) {
+                jump = asked.letter;
+            }
+            if (!jump || !values) break;
+            m_lines->detach();
+            m_lines = std::make_unique<SvgLines>();
+            context.again = values;
+            context.pacedFrom = *jump;
+            watch.jumped();
+        }
         m_robotKnown = true;
         m_robotX = result.endX;
         m_robotY = result.endY;
@@ -847,6 +899,13 @@ void TForm1::kresliClick(QObject*) {
             m_shownLetter = m_linesLetter = result.drawn.letters;
             timelineAction()->setEnabled(true);
             animationAction()->setEnabled(true);
+            // Shown during the drawing, the bar now walks the whole picture.
+            if (timelineAction()->isChecked())
+                QMetaObject::invokeMethod(
+                    this, [this] { guard([&] { showTimeline(timelineAction()->isChecked()); }); },
+                    Qt::QueuedConnection);
+        } else {
+            forgetTimeline();
         }
         for (PassField field : result.invalid)
             if (!fields.edit(field)->property("invalidMark").toBool())
@@ -854,6 +913,7 @@ void TForm1::kresliClick(QObject*) {
         if (result.invalid.empty()) explainEmptyPicture(result);
     } catch (const PassCancelled&) {
         watch.cancelled(); // stopped by the user: no error to report
+        forgetTimeline();
         // A stopped drawing leaves its robot where the marker last showed it.
         if (const auto& marker = Image1->marker()) {
             m_robotKnown = true;

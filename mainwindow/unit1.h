@@ -3,6 +3,7 @@
 #include "mainwindow/BackgroundWrite.h"
 #include "mainwindow/PictureMenu.h"
 #include "mainwindow/Services.h"
+#include "pass/Timeline.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 
@@ -32,7 +33,6 @@ class Timeline;
 class TimelineBar;
 class WorkerPool;
 struct PassResult;
-struct RobotPlace;
 struct TimelineStart;
 namespace Ui {
 class TForm1;
@@ -134,6 +134,7 @@ private:
     void explainEmptyPicture(const PassResult& result);
     void dismissNotes();
     void forgetTimeline();
+    void showPacedTimeline();
     bool makeTimeline();
     void timelineFailed();
     void fileChanged();
@@ -180,6 +181,10 @@ private:
     TimelineBar* m_timelineBar = nullptr;
     std::uint64_t m_shownLetter = 0;
     std::uint64_t m_linesLetter = 0; // the letter the SVG's lines reach
+    // A paced drawing of a file is on: its letters and where it has got.
+    bool m_pacedPass = false;
+    std::uint64_t m_pacedLetters = 0;
+    RobotPlace m_pacedPlace;
 };
 
 extern TForm1* Form1;

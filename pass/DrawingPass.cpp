@@ -62,6 +62,33 @@ std::string keep(Spool& spool, const std::string& fileName, std::int64_t limit,
     return spool.path();
 }
 
+// 6.-9. The drawing replay from the robot's start, with these values.
+PassResult drawWith(std::unique_ptr<TRobot> R, const std::string& source,
+                    const PassContext& context, double KROK, double UHOLLEFT, double UHOLRIGHT,
+                    bool valid, PassResult& result) {
+    PassControl* control = context.control;
+    // 6.-8. The file is opened even when nothing is drawn, so a missing file
+    // is always reported; it is closed on every path.
+    TTextFile F(control);
+    F.Reset(source);
+    result.startX = R->X();
+    result.startY = R->Y();
+    result.startHeading = R->H();
+    if (valid) result.step = KROK, result.left = UHOLLEFT, result.right = UHOLRIGHT;
+    if (context.beforeDrawing) context.beforeDrawing(result);
+    if (valid)
+        result.drawn = replayCommands(F, *R, KROK, UHOLLEFT, UHOLRIGHT,
+                                      control && control->paced() ? control : nullptr, context.upto,
+                                      context.pacedFrom);
+    F.Close();
+    result.endX = R->X();
+    result.endY = R->Y();
+    result.endHeading = R->H();
+
+    // 9. The robot is released with its owner, on every path.
+    return result;
+}
+
 } // namespace
 
 PassResult drawingPass(PassFields& fields, TSurface& image, const std::string& fileName,
@@ -72,6 +99,15 @@ PassResult drawingPass(PassFields& fields, TSurface& image, const std::string& f
     // 1. Clear the drawing area with whatever brush the canvas has now.
     image.Canvas().FillRect(image.ClientRect());
 
+    if (context.again) {
+        // The same drawing again: the values it had, no calibration.
+        const DrawingValues& v = *context.again;
+        auto R = std::make_unique<TRobot>(v.x, v.y, v.heading);
+        R->PD();
+        result.calibrated = !fields.manual();
+        result.angle = v.left;
+        return drawWith(std::move(R), fileName, context, v.step, v.left, v.right, true, result);
+    }
     // 2. The start position and heading.
     std::int32_t X, Y, UHOLNATOCENIA;
     int C1, C2, C3;
@@ -116,25 +152,5 @@ PassResult drawingPass(PassFields& fields, TSurface& image, const std::string& f
         result.angle = UHOLLEFT;
     }
 
-    // 6.-8. The file is opened even when nothing is drawn, so a missing file
-    // is always reported; it is closed on every path.
-    TTextFile F(control);
-    F.Reset(source);
-    if (context.beforeDrawing) context.beforeDrawing();
-    result.startX = R->X();
-    result.startY = R->Y();
-    result.startHeading = R->H();
-    if (valid) {
-        result.step = KROK, result.left = UHOLLEFT, result.right = UHOLRIGHT;
-        result.drawn =
-            replayCommands(F, *R, KROK, UHOLLEFT, UHOLRIGHT,
-                           control && control->paced() ? control : nullptr, context.upto);
-    }
-    F.Close();
-    result.endX = R->X();
-    result.endY = R->Y();
-    result.endHeading = R->H();
-
-    // 9. The robot is released with its owner, on every path.
-    return result;
+    return drawWith(std::move(R), source, context, KROK, UHOLLEFT, UHOLRIGHT, valid, result);
 }

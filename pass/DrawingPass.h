@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,12 @@ struct PassResult {
     ReplayCount drawn;
 };
 
+// The robot's start and the values a drawing replay draws with.
+struct DrawingValues {
+    double x = 0, y = 0, heading = 0;
+    double step = 0, left = 0, right = 0;
+};
+
 // What a pass is handed besides its fields, its surface and its file.
 struct PassContext {
     // Watches every reading of the pass and may stop it; when it is paced
@@ -41,11 +48,17 @@ struct PassContext {
     static constexpr std::int64_t defaultSpoolLimit = std::int64_t(1) << 30;
     std::int64_t spoolLimit = defaultSpoolLimit;
     // Called once the area holds nothing but what the drawing replay will
-    // add (after the calibration's wipe).
-    std::function<void()> beforeDrawing;
+    // add (after the calibration's wipe), with the start and the values it
+    // draws with in the result.
+    std::function<void(const PassResult& drawing)> beforeDrawing;
     // The drawing replay stops after this many letters F, L and R; the
     // calibration still reads the whole file.
     std::uint64_t upto = allLetters;
+    // A paced drawing draws its first so many letters at once.
+    std::uint64_t pacedFrom = 0;
+    // Drawn again with the values of a drawing cut short: the fields are
+    // neither read nor written, and nothing is calibrated.
+    std::optional<DrawingValues> again;
 };
 
 // One click on "kresli": clears the image, replays the command file with a

@@ -166,12 +166,11 @@ void lettersFrom(const std::string& path, std::int64_t offset, std::uint64_t fir
 }
 } // namespace
 
-std::uint64_t Timeline::stepForward(std::uint64_t letter) const {
-    if (letter >= m_start.letters) return m_start.letters;
-    checkUnchanged();
-    const Kept& from = nearest(letter);
-    std::uint64_t found = m_start.letters;
-    lettersFrom(m_start.file, from.offset, from.letter, [&](std::uint64_t n, char c) {
+namespace {
+std::uint64_t forwardFrom(const std::string& path, std::int64_t offset, std::uint64_t first,
+                          std::uint64_t letter, std::uint64_t letters) {
+    std::uint64_t found = letters;
+    lettersFrom(path, offset, first, [&](std::uint64_t n, char c) {
         if (n > letter && c == 'F') {
             found = n;
             return false;
@@ -181,19 +180,51 @@ std::uint64_t Timeline::stepForward(std::uint64_t letter) const {
     return found;
 }
 
+// 0 when no F comes before the letter.
+std::uint64_t backFrom(const std::string& path, std::int64_t offset, std::uint64_t first,
+                       std::uint64_t letter) {
+    std::uint64_t found = 0;
+    lettersFrom(path, offset, first, [&](std::uint64_t n, char c) {
+        if (n >= letter) return false;
+        if (c == 'F') found = n;
+        return true;
+    });
+    return found;
+}
+} // namespace
+
+std::uint64_t Timeline::stepForward(std::uint64_t letter) const {
+    if (letter >= m_start.letters) return m_start.letters;
+    checkUnchanged();
+    const Kept& from = nearest(letter);
+    return forwardFrom(m_start.file, from.offset, from.letter, letter, m_start.letters);
+}
+
 std::uint64_t Timeline::stepBack(std::uint64_t letter) const {
     letter = std::min(letter, m_start.letters);
     checkUnchanged();
     // From kept place to kept place back, until one holds an F before the letter.
     for (auto k = m_kept.rbegin(); k != m_kept.rend(); ++k) {
         if (k->letter >= letter) continue;
-        std::uint64_t found = 0;
-        lettersFrom(m_start.file, k->offset, k->letter, [&](std::uint64_t n, char c) {
-            if (n >= letter) return false;
-            if (c == 'F') found = n;
-            return true;
-        });
-        if (found) return found;
+        if (const std::uint64_t found = backFrom(m_start.file, k->offset, k->letter, letter))
+            return found;
     }
     return 0;
+}
+
+std::uint64_t stepForwardIn(const std::string& file, std::uint64_t letter, std::uint64_t letters) {
+    return letter >= letters ? letters : forwardFrom(file, 0, 0, letter, letters);
+}
+
+std::uint64_t stepBackIn(const std::string& file, std::uint64_t letter) {
+    return backFrom(file, 0, 0, letter);
+}
+
+std::uint64_t lettersIn(const std::string& file) {
+    std::uint64_t letters = 0;
+    lettersFrom(file, 0, 0, [&](std::uint64_t n, char) {
+        letters = n;
+        return true;
+    });
+    return letters;
 }

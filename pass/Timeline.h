@@ -97,3 +97,9 @@ private:
     std::size_t m_bytes = 0;
     QRgb m_paper = 0;
 };
+
+// The same steps in a file of so many letters that no timeline keeps, read
+// from its start; and the letters F, L and R a file holds.
+std::uint64_t stepForwardIn(const std::string& file, std::uint64_t letter, std::uint64_t letters);
+std::uint64_t stepBackIn(const std::string& file, std::uint64_t letter);
+std::uint64_t lettersIn(const std::string& file);

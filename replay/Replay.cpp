@@ -6,31 +6,35 @@
 #include "robot/RobotUnit.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 struct Reached {}; // the letter limit: the rest of the file is not read
 
 template <class Turtle>
 ReplayCount replay(TTextFile& file, Turtle& turtle, double step, double left, double right,
-                   std::uint64_t upto) {
-    ReplayCount count;
+                   std::uint64_t upto, ReplayCount& count) {
     if (upto == 0) return count;
+    // Counted before the turtle acts, which may ask which letter it is.
     const auto letter = [&] {
-        if (++count.letters == upto) throw Reached{};
+        if (count.letters == upto) throw Reached{};
     };
     try {
         file.ReadAll([&](char c) {
             switch (c) {
             case 'F':
+                ++count.letters;
                 ++count.steps;
                 turtle.FD(step);
                 letter();
                 break;
             case 'L':
+                ++count.letters;
                 turtle.LT(left);
                 letter();
                 break;
             case 'R':
+                ++count.letters;
                 turtle.RT(right);
                 letter();
                 break;
@@ -47,31 +51,43 @@ ReplayCount replay(TTextFile& file, Turtle& turtle, double step, double left, do
     }
     return count;
 }
-// The robot itself, each step told to the pace; turns take no time.
+// The first letters at once (batched when the robot can be), then the
+// robot itself, each step told to the pace; turns take no time.
 struct PacedTurtle {
     TRobot& robot;
     StepPace& pace;
     double length;
-    void FD(double step) {
-        robot.FD(step);
-        pace.stepped(robot, length);
+    std::uint64_t pacedFrom;
+    const ReplayCount& count;
+    std::optional<BatchedWalk> walk;
+    bool paced() {
+        if (count.letters <= pacedFrom) return false;
+        walk.reset(); // the robot and the picture up to date
+        return true;
     }
-    void LT(double angle) { robot.LT(angle); }
-    void RT(double angle) { robot.RT(angle); }
+    void FD(double step) {
+        if (!paced()) return walk ? walk->FD(step) : robot.FD(step);
+        robot.FD(step);
+        pace.stepped(robot, length, count.letters);
+    }
+    void LT(double angle) { paced() || !walk ? robot.LT(angle) : walk->LT(angle); }
+    void RT(double angle) { paced() || !walk ? robot.RT(angle) : walk->RT(angle); }
 };
 } // namespace
 
 ReplayCount replayCommands(TTextFile& file, TRobot& robot, double step, double left, double right,
-                           StepPace* pace, std::uint64_t upto) {
+                           StepPace* pace, std::uint64_t upto, std::uint64_t pacedFrom) {
     // The area was just filled by the raster library.
     clearUpperVectorState();
+    ReplayCount count;
     if (pace) {
-        PacedTurtle paced{robot, *pace, std::abs(step)};
-        return replay(file, paced, step, left, right, upto);
+        PacedTurtle paced{robot, *pace, std::abs(step), pacedFrom, count, std::nullopt};
+        if (pacedFrom > 0 && BatchedWalk::canWalk(robot)) paced.walk.emplace(robot);
+        return replay(file, paced, step, left, right, upto, count);
     }
     if (BatchedWalk::canWalk(robot)) {
         BatchedWalk walk(robot);
-        return replay(file, walk, step, left, right, upto);
+        return replay(file, walk, step, left, right, upto, count);
     }
-    return replay(file, robot, step, left, right, upto);
+    return replay(file, robot, step, left, right, upto, count);
 }

@@ -8,11 +8,12 @@
 class TRobot;
 
 // Told after each step of a paced replay, with the robot where the step
-// left it and the length of path the step walked.
+// left it, the length of path the step walked and the letter F, L or R it
+// was (counted from 1).
 class StepPace {
 public:
     virtual ~StepPace() = default;
-    virtual void stepped(const TRobot& robot, double length) = 0;
+    virtual void stepped(const TRobot& robot, double length, std::uint64_t letter) = 0;
 };
 
 // What a pass needs of whoever watches it, handed to everything in the pass
@@ -39,7 +40,8 @@ constexpr std::uint64_t allLetters = std::numeric_limits<std::uint64_t>::max();
 
 // Reads the open command file to its end, or until it has read `upto`
 // letters F, L and R: F steps, L and R turn, every other character is
-// skipped. With a pace, each step is the robot's own FD and the pace is
-// told of it; the picture is the same.
+// skipped. With a pace, each step after the first `pacedFrom` letters is
+// the robot's own FD and the pace is told of it; the picture is the same.
 ReplayCount replayCommands(TTextFile& file, TRobot& robot, double step, double left, double right,
-                           StepPace* pace = nullptr, std::uint64_t upto = allLetters);
+                           StepPace* pace = nullptr, std::uint64_t upto = allLetters,
+                           std::uint64_t pacedFrom = 0);

@@ -1,9 +1,11 @@
 // Watching it draw: the paced drawing on a clock the test drives, the robot
 // over the picture, the zoomed view, and the picture that follows its file.
 #include "FormFixture.h"
+#include "ToolRun.h"
 
 #include "mainwindow/FileWatch.h"
 #include "mainwindow/PassWatch.h"
+#include "mainwindow/TimelineBar.h"
 #include "robot/RobotUnit.h"
 
 #include <QAction>
@@ -14,6 +16,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProgressDialog>
+#include <QSlider>
 #include <QTest>
 #include <QThread>
 #include <QWheelEvent>
@@ -376,6 +379,75 @@ TEST_F(WatchDrawing, APacedDrawingCanBeZoomedWhileItIsWatched) {
     EXPECT_EQ(area.zoom(), 1);
     EXPECT_TRUE(form->isVisible());
     EXPECT_NEAR(rightmostInk(picture()), 399, 1) << "the drawing went on to its end";
+}
+
+// On the timeline a paced drawing is followed by the handle, and moving the
+// handle draws it again there, at once, and on at its pace from there:
+// paused if it was.
+TEST_F(WatchDrawing, TheTimelineFollowsAPacedDrawingAndMovesIt) {
+    chooseSpeed("&Stredne");
+    const std::string text = repeat("F", 400) + repeat("L", 90) + repeat("F", 200);
+    useFile(text, "cesta.txt");
+    manual("1", "1", "1");
+    start("100", "300", "90");
+    const std::string file = FILENAME;
+    auto upto = [&](std::uint64_t n) {
+        const std::string out = dir.path("upto.png");
+        const Outcome r =
+            runTool(ROBOT_RENDER, {"--manual", "1", "1", "1", "--start", "100", "300", "90",
+                                   "--upto", QString::number(n), QString::fromStdString(file), "-o",
+                                   QString::fromStdString(out)});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return QImage(QString::fromStdString(out)).convertToFormat(QImage::Format_RGB32);
+    };
+    TimelineBar* bar = form->timelineBar();
+    std::vector<std::uint64_t> before, after;
+    int sleeps = 0;
+    bool pausedAfterJump = false, pictureAtJump = false;
+    clock.onSleep = [&](double) {
+        ++sleeps;
+        if (sleeps == 3) {
+            ASSERT_TRUE(form->timelineAction()->isEnabled());
+            form->timelineAction()->trigger();
+            ASSERT_TRUE(bar->isVisibleTo(form.get()));
+            EXPECT_EQ(bar->letters(), 690u);
+        } else if (sleeps > 3 && sleeps < 10) {
+            before.push_back(bar->letter());
+        } else if (sleeps == 10) {
+            key(Qt::Key_Space);
+        } else if (sleeps == 12) {
+            bar->handle()->setValue(100); // as a drag moves it
+        } else if (sleeps == 14) {
+            // At once up to letter 100; its next step (101) is drawn, paused.
+            pausedAfterJump = bar->letter() == 101;
+            pictureAtJump = picture().convertToFormat(QImage::Format_RGB32) == upto(101);
+        } else if (sleeps == 16) {
+            pausedAfterJump = pausedAfterJump && bar->letter() == 101;
+            key(Qt::Key_Space);
+        } else if (sleeps > 16) {
+            after.push_back(bar->letter());
+        }
+    };
+    click();
+    ASSERT_TRUE(errors.empty());
+    EXPECT_GT(sleeps, 30);
+    ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(std::is_sorted(before.begin(), before.end()));
+    EXPECT_GT(before.back(), before.front()) << "the handle follows the drawing";
+    EXPECT_TRUE(pausedAfterJump) << "paused at the letter moved to";
+    EXPECT_TRUE(pictureAtJump) << "the picture there is robot-render --upto's";
+    ASSERT_FALSE(after.empty());
+    EXPECT_TRUE(std::is_sorted(after.begin(), after.end()));
+    EXPECT_GE(after.front(), 101u);
+    EXPECT_LT(after.front(), 200u) << "it goes on from there, at its pace";
+    EXPECT_GT(after.back(), 500u);
+    // The whole picture, which the bar now walks.
+    EXPECT_TRUE(picture().convertToFormat(QImage::Format_RGB32) == upto(690));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bar->isVisibleTo(form.get()));
+    EXPECT_EQ(bar->letter(), 690u);
+    bar->handle()->setValue(400);
+    EXPECT_TRUE(picture().convertToFormat(QImage::Format_RGB32) == upto(400));
 }
 
 class FollowedFile : public WatchDrawing {

@@ -49,7 +49,7 @@ public:
     void fileOpened(std::int64_t) override { ++opened; }
     void bufferRead(std::size_t) override { throw Stopped{}; }
     void waiting() override {}
-    void stepped(const TRobot&, double) override {}
+    void stepped(const TRobot&, double, std::uint64_t) override {}
     bool paced() const override { return false; }
     int opened = 0;
 };
@@ -76,7 +76,7 @@ TEST_F(PassLayer, AManualPassDrawsFromTheTypedStart) {
     fields.setText(PassField::uhol, "0");
     int before = 0;
     PassContext context;
-    context.beforeDrawing = [&] {
+    context.beforeDrawing = [&](const PassResult&) {
         ++before;
         EXPECT_TRUE(inkedPixels(surface.picture()).empty());
     };
@@ -132,7 +132,7 @@ TEST_F(PassLayer, AStopAskedByTheControlComesOutOfThePass) {
     PassContext context;
     context.control = &stop;
     bool drew = false;
-    context.beforeDrawing = [&] { drew = true; };
+    context.beforeDrawing = [&](const PassResult&) { drew = true; };
     Fields fields(false);
     EXPECT_THROW(drawingPass(fields, surface, figure(), context), Stopped);
     EXPECT_EQ(stop.opened, 1);
