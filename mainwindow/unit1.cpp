@@ -327,6 +327,17 @@ BackgroundWrite::Result TForm1::writeInBackground(const QString& label, const st
     return result;
 }
 
+namespace {
+// Decided by the file the name leads to, not by the name: a link, another
+// name of it, the file itself. Throws, and says so, when it is the command file.
+void refuseCommandFile(const std::string& path, const std::string& commandFile, bool& refused) {
+    if (const auto id = fileIdOf(path, true); id && id == fileIdOf(commandFile, false)) {
+        refused = true;
+        throw std::runtime_error("the command file");
+    }
+}
+} // namespace
+
 void TForm1::savePicture() {
     if (!pictureReady() || m_write) return;
     const QFileInfo command(QString::fromStdString(FILENAME));
@@ -358,27 +369,16 @@ void TForm1::savePicture() {
     const std::string commandFile = pathToOpen(FILENAME);
     bool overCommandFile = false;
     const auto result = writeInBackground("Ukladám obrázok…", path, [&](OutputFile& file) {
-        // Decided by the file the name leads to, not by the name.
-        // A link, another name of it, the file itself.
-        if (const auto id = fileIdOf(path, true); id && id == fileIdOf(commandFile, false)) {
-            overCommandFile = true;
-            throw std::runtime_error("the command file");
-        }
+        refuseCommandFile(path, commandFile, overCommandFile);
         if (svg)
             writeSvg(*lines, picture.width(), picture.height(), file);
         else
             writePng(picture, file);
     });
-    if (result.status != BackgroundWrite::Result::Status::failed) return;
-    if (overCommandFile)
-        m_services.showWarning(
-            QString("Obrázok sa nepodarilo uložiť.\n\nSúbor „%1“ je súbor s príkazmi, "
-                    "ktorý robot kreslí: obrázok by ho prepísal.")
-                .arg(choice->path));
-    else
-        m_services.showWarning(
-            QString("Obrázok sa nepodarilo uložiť.\n\n") +
-            QString::fromStdString("Cannot write " + path + ": " + result.error));
+    if (result.status == BackgroundWrite::Result::Status::failed)
+        warnWriteFailed("Obrázok sa nepodarilo uložiť.",
+                        "ktorý robot kreslí: obrázok by ho prepísal.", path, result.error,
+                        overCommandFile);
 }
 
 // The last pass's drawing growing, as an animated GIF: its frames are drawn
@@ -428,10 +428,7 @@ void TForm1::saveAnimation() {
     const auto result = writeInBackground(
         "Ukladám animáciu…", path, std::uint64_t(growth->frames()),
         [&](OutputFile& file, const std::atomic<bool>& stop, std::atomic<std::uint64_t>& written) {
-            if (const auto id = fileIdOf(path, true); id && id == fileIdOf(commandFile, false)) {
-                overCommandFile = true;
-                throw std::runtime_error("the command file");
-            }
+            refuseCommandFile(path, commandFile, overCommandFile);
             GifWriter gif(file, size.width(), size.height());
             while (const auto frame = queue.pop(stop)) {
                 gif.addFrame(frame->part, frame->place, frame->delay);
@@ -443,16 +440,25 @@ void TForm1::saveAnimation() {
     drawing.stop();
     Image1->Canvas().Restore(shown);
     Image1->thaw();
-    if (result.status != BackgroundWrite::Result::Status::failed) return;
+    if (result.status == BackgroundWrite::Result::Status::failed)
+        warnWriteFailed("Animáciu sa nepodarilo uložiť.",
+                        "ktorý robot kreslí: animácia by ho prepísala.", path, result.error,
+                        overCommandFile);
+}
+
+// The box after a failed write: the command file it would have written
+// over, or the system's reason.
+void TForm1::warnWriteFailed(const QString& failed, const QString& overWhat,
+                             const std::string& path, const std::string& error,
+                             bool overCommandFile) {
     if (overCommandFile)
         m_services.showWarning(
-            QString("Animáciu sa nepodarilo uložiť.\n\nSúbor „%1“ je súbor s príkazmi, "
-                    "ktorý robot kreslí: animácia by ho prepísala.")
-                .arg(choice->path));
+            failed +
+            QString("\n\nSúbor „%1“ je súbor s príkazmi, ").arg(QString::fromStdString(path)) +
+            overWhat);
     else
-        m_services.showWarning(
-            QString("Animáciu sa nepodarilo uložiť.\n\n") +
-            QString::fromStdString("Cannot write " + path + ": " + result.error));
+        m_services.showWarning(failed + "\n\n" +
+                               QString::fromStdString("Cannot write " + path + ": " + error));
 }
 
 void TForm1::copyPicture() {

@@ -134,6 +134,8 @@ private:
     void explainEmptyPicture(const PassResult& result);
     void dismissNotes();
     void forgetTimeline();
+    void warnWriteFailed(const QString& failed, const QString& overWhat, const std::string& path,
+                         const std::string& error, bool overCommandFile);
     void showPacedTimeline();
     bool makeTimeline();
     void timelineFailed();

@@ -1,5 +1,6 @@
 // robot-render --animate: an animated GIF of the drawing growing, read back
 // by ImageMagick, each frame against --upto's picture at its letter.
+#include "CommandText.h"
 #include "TempDir.h"
 #include "ToolRun.h"
 
@@ -21,24 +22,6 @@ QString q(const std::string& s) {
 std::string example(const char* name) {
     std::string path = EXAMPLES_DIR;
     return path.append("/").append(name);
-}
-
-// The letter F, L or R reached with the m-th F of the text.
-std::uint64_t letterOfStep(const std::string& text, std::uint64_t m) {
-    std::uint64_t letters = 0, steps = 0;
-    for (const char c : text) {
-        if (c != 'F' && c != 'L' && c != 'R') continue;
-        ++letters;
-        if (c == 'F' && ++steps == m) return letters;
-    }
-    return m == 0 ? 0 : letters;
-}
-
-std::uint64_t count(const std::string& text, const std::string& of) {
-    std::uint64_t n = 0;
-    for (const char c : text)
-        n += of.find(c) != std::string::npos;
-    return n;
 }
 
 class RenderAnimate : public ::testing::Test {
@@ -79,11 +62,11 @@ TEST_F(RenderAnimate, EveryFrameIsTheUptoPictureAtItsLetter) {
     EXPECT_EQ(delays("z.gif"), expected);
     const Outcome split = shell(dir, "convert z.gif -coalesce f%02d.png");
     ASSERT_EQ(split.status, 0) << split.err;
-    const std::uint64_t steps = count(text, "F");
+    const std::uint64_t steps = countOf(text, "F");
     for (int k = 0; k <= 25; ++k) {
         SCOPED_TRACE("frame " + std::to_string(k));
         const std::uint64_t letter =
-            k == 25 ? count(text, "FLR") : letterOfStep(text, (steps * k + 24) / 25);
+            k == 25 ? countOf(text, "FLR") : letterOfStep(text, (steps * k + 24) / 25);
         const Outcome upto = runTool(ROBOT_RENDER, {"--upto", q(std::to_string(letter)), q(file),
                                                     "-o", q(dir.path("u.png"))});
         ASSERT_EQ(upto.status, 0) << upto.err;

@@ -3,6 +3,7 @@
 // (robot-render --upto's picture, to the pixel), the readout says where the
 // robot is, and the area then holds what is shown. "Uložiť animáciu…" keeps
 // the drawing growing as a GIF, frame by frame robot-render --upto's picture.
+#include "CommandText.h"
 #include "FormFixture.h"
 #include "ToolRun.h"
 
@@ -280,17 +281,6 @@ TEST_F(WindowTimeline, AFileChangedSinceThePassIsSaid) {
     EXPECT_NE(form->Image1->note(TImage::Corner::topLeft).indexOf("sa od kreslenia zmenil"), -1)
         << form->Image1->note(TImage::Corner::topLeft).toStdString();
     EXPECT_TRUE(errors.empty());
-}
-
-// The letter F, L or R reached with the m-th F of the text.
-std::uint64_t letterOfStep(const std::string& text, std::uint64_t m) {
-    std::uint64_t letters = 0, steps = 0;
-    for (const char c : text) {
-        if (c != 'F' && c != 'L' && c != 'R') continue;
-        ++letters;
-        if (c == 'F' && ++steps == m) return letters;
-    }
-    return m == 0 ? 0 : letters;
 }
 
 class WindowAnimation : public WindowTimeline {

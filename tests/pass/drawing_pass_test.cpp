@@ -10,6 +10,7 @@
 
 #include "RasterHelpers.h"
 #include "TempDir.h"
+#include "TestFields.h"
 
 #include <gtest/gtest.h>
 
@@ -24,23 +25,7 @@
 
 namespace {
 
-class Fields : public PassFields {
-public:
-    explicit Fields(bool manual) : m_manual(manual) {}
-    std::string text(PassField f) const override {
-        const auto it = m_texts.find(f);
-        return it == m_texts.end() ? std::string() : it->second;
-    }
-    void setText(PassField f, const std::string& t) override { m_texts[f] = t; }
-    bool manual() const override { return m_manual; }
-
-private:
-    bool m_manual;
-    std::map<PassField, std::string> m_texts{
-        {PassField::suradnicaX, "x"}, {PassField::suradnicaY, "y"},
-        {PassField::uhol, "uhol"},    {PassField::dlzkaKroku, "0.1"},
-        {PassField::uholDolava, "1"}, {PassField::uholDoprava, "1"}};
-};
+using Fields = TestFields;
 
 // Stops the pass at the reading's first buffer, as a watcher would.
 struct Stopped {};

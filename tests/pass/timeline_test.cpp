@@ -8,7 +8,9 @@
 #include "platform/Surface.h"
 #include "robot/RobotUnit.h"
 
+#include "CommandText.h"
 #include "TempDir.h"
+#include "TestFields.h"
 
 #include <gtest/gtest.h>
 
@@ -20,22 +22,10 @@
 
 namespace {
 
-class Fields : public PassFields {
+// The pass's values here: turns that change the heading between most steps.
+class Fields : public TestFields {
 public:
-    explicit Fields(bool manual) : m_manual(manual) {}
-    std::string text(PassField f) const override {
-        const auto it = m_texts.find(f);
-        return it == m_texts.end() ? std::string() : it->second;
-    }
-    void setText(PassField f, const std::string& t) override { m_texts[f] = t; }
-    bool manual() const override { return m_manual; }
-
-private:
-    bool m_manual;
-    std::map<PassField, std::string> m_texts{
-        {PassField::suradnicaX, "x"},   {PassField::suradnicaY, "y"},
-        {PassField::uhol, "uhol"},      {PassField::dlzkaKroku, "0.7"},
-        {PassField::uholDolava, "0.9"}, {PassField::uholDoprava, "1.3"}};
+    explicit Fields(bool manual) : TestFields(manual, "0.7", "0.9", "1.3") {}
 };
 
 // Letters in runs, turns among them, and what a command file may hold
@@ -78,9 +68,7 @@ TEST_F(TimelineTest, EveryPictureIsThePassCutOffThere) {
     const std::string text = wandering(3'000'000, 7);
     const std::string file = dir.write("long.txt", text);
     Fields fields(true);
-    fields.setText(PassField::suradnicaX, "300");
-    fields.setText(PassField::suradnicaY, "200");
-    fields.setText(PassField::uhol, "10");
+    fields.setStart("300", "200", "10");
     const PassResult whole = drawingPass(fields, surface, file);
     const QImage wholePicture = surface.picture().copy();
     const Timeline timeline(startOf(file, whole), surface);
@@ -172,17 +160,6 @@ TEST_F(TimelineTest, AFileChangedSinceThePassIsSaidNotShown) {
 // F (every letter at n), and its rectangle holds all that changed.
 class GrowthTest : public TimelineTest {
 protected:
-    // The letter of the file at the m-th F: an even pace of path.
-    static std::uint64_t letterOfStep(const std::string& text, std::uint64_t m) {
-        std::uint64_t letters = 0, steps = 0;
-        if (m == 0) return 0;
-        for (const char c : text) {
-            if (c != 'F' && c != 'L' && c != 'R') continue;
-            ++letters;
-            if (c == 'F' && ++steps == m) return letters;
-        }
-        return letters;
-    }
     // Every picture of the growth against the pass cut off at its letter;
     // each `check`-th picture, and the last, pixel for pixel.
     void checkGrowth(Fields& fields, const std::string& file, const std::string& text,
@@ -230,8 +207,7 @@ TEST_F(GrowthTest, EveryFrameIsThePassCutOffAtItsLetter) {
     const std::string text = wandering(400'000, 9);
     const std::string file = dir.write("long.txt", text);
     Fields manual(true);
-    manual.setText(PassField::suradnicaX, "400");
-    manual.setText(PassField::suradnicaY, "300");
+    manual.setStart("400", "300", "uhol");
     checkGrowth(manual, file, text, 2, 7);
     // In the automatic mode, at the angle found for the whole file.
     std::string example = EXAMPLES_DIR;
