@@ -276,8 +276,8 @@ TForm1::TForm1(QWidget* parent, Services services)
     Image1->setAccessibleName("Kresliaca plocha");
     Image1->setAccessibleDescription(
         "Obrázok, ktorý robot nakreslil. Pravé tlačidlo myši alebo kláves Menu otvorí ponuku: "
-        "uložiť, kopírovať alebo vytlačiť obrázok, rýchlosť kreslenia, robot, pôvodná veľkosť, "
-        "prekreslenie pri zmene súboru, obrázok z pravidiel.");
+        "uložiť obrázok alebo animáciu, kopírovať alebo vytlačiť obrázok, rýchlosť kreslenia, "
+        "robot, časová os, pôvodná veľkosť, prekreslenie pri zmene súboru, obrázok z pravidiel.");
     Image1->setToolTip("Pravé tlačidlo myši: uložiť, kopírovať alebo vytlačiť obrázok, "
                        "rýchlosť kreslenia, robot, pôvodná veľkosť, prekreslenie pri zmene");
     setAcceptDrops(true);
