@@ -950,8 +950,14 @@ def scenario_timeline(args, s):
     for x in range(right, middle, -40):
         s.run("xdotool", "mousemove", str(x), str(y))
     s.run("xdotool", "mousemove", str(middle), str(y), "mouseup", "1")
-    part = wait_until(lambda: above_bar(s.area_pixels()),
-                      lambda got: got < above_bar(whole), 10)
+    # Once the window has taken the whole drag: the same part twice running.
+    seen = []
+
+    def settled(got):
+        seen.append(got)
+        return len(seen) > 1 and seen[-2] == got and got < above_bar(whole)
+
+    part = wait_until(lambda: above_bar(s.area_pixels()), settled, 20)
     check(part and part < above_bar(whole),
           f"dragging showed no part of the drawing ({len(part)} of {len(whole)} pixels)")
     # Hidden, the area keeps the picture it showed, all of it in view.
@@ -976,7 +982,8 @@ def scenario_timeline(args, s):
     last = subprocess.run(["convert", target, "-flatten", "-depth", "8", "rgb:-"],
                           capture_output=True, check=True).stdout
     check(inked_pixels(last) == whole, "the GIF's last frame is not the whole picture")
-    check(above_bar(s.area_pixels()) == part, "saving the animation changed the area")
+    after = wait_until(lambda: above_bar(s.area_pixels()), lambda got: got == part, 10)
+    check(after == part, "saving the animation changed the area")
 
 
 def main():
