@@ -12,10 +12,12 @@
 #include <vector>
 
 namespace {
+// giflib is told every write went well: the file remembers a failure,
+// which the writer reports with the system's reason.
 int writeBytes(GifFileType* gif, const GifByteType* bytes, int count) {
     auto* file = static_cast<OutputFile*>(gif->UserData);
-    file->write(reinterpret_cast<const char*>(bytes), std::size_t(count));
-    return file->failed() ? 0 : count;
+    if (!file->failed()) file->write(reinterpret_cast<const char*>(bytes), std::size_t(count));
+    return count;
 }
 
 [[noreturn]] void fail(int error) {
@@ -28,6 +30,11 @@ struct GifWriter::Gif {
     OutputFile& output;
     GifFileType* file = nullptr;
     std::vector<GifByteType> line;
+    // Closed however the writer ends, a throwing constructor too.
+    ~Gif() {
+        int error = 0;
+        if (file) EGifCloseFile(file, &error);
+    }
     // The file's own reason first: giflib only knows that a write failed.
     void check(int status) const {
         if (output.failed()) throw std::runtime_error(output.errorText());
@@ -36,7 +43,7 @@ struct GifWriter::Gif {
 };
 
 GifWriter::GifWriter(OutputFile& file, int width, int height)
-    : m_gif(std::make_unique<Gif>(Gif{file, nullptr, {}})), m_file(file) {
+    : m_gif(new Gif{file, nullptr, {}}), m_file(file) {
     int error = 0;
     m_gif->file = EGifOpen(&file, writeBytes, &error);
     if (!m_gif->file) fail(error);
@@ -51,12 +58,7 @@ GifWriter::GifWriter(OutputFile& file, int width, int height)
     m_gif->check(EGifPutExtensionTrailer(m_gif->file));
 }
 
-GifWriter::~GifWriter() {
-    if (m_gif->file) {
-        int error = 0;
-        EGifCloseFile(m_gif->file, &error);
-    }
-}
+GifWriter::~GifWriter() = default;
 
 void GifWriter::addFrame(const QImage& part, const QPoint& place, int delay) {
     const QImage image =

@@ -70,7 +70,7 @@ TEST_F(RenderAnimate, EveryFrameIsTheUptoPictureAtItsLetter) {
         const Outcome upto = runTool(ROBOT_RENDER, {"--upto", q(std::to_string(letter)), q(file),
                                                     "-o", q(dir.path("u.png"))});
         ASSERT_EQ(upto.status, 0) << upto.err;
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "f%02d.png", k);
         EXPECT_TRUE(png(name) == png("u.png"));
     }
