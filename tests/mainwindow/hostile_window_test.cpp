@@ -171,6 +171,19 @@ TEST_F(HostileWindow, APipeNobodyReadsIsSaidNotWaitedFor) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(has(messages[0], "Obrázok sa nepodarilo uložiť.")) << messages[0];
     EXPECT_TRUE(has(messages[0], "nobody reads the pipe")) << messages[0];
+    // The animation too, and its frames drawn meanwhile wait for no one.
+    {
+        PipeWatchdog watchdog(pipe);
+        services().chooseAnimation = [&pipe](QWidget*, const QString&, double) {
+            return std::optional<AnimationChoice>(AnimationChoice{q(pipe), 1});
+        };
+        form->animationAction()->trigger();
+        EXPECT_FALSE(watchdog.fired()) << "the animation waited for a reader";
+    }
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_TRUE(has(messages[1], "Animáciu sa nepodarilo uložiť.")) << messages[1];
+    EXPECT_TRUE(has(messages[1], "nobody reads the pipe")) << messages[1];
+    messages.erase(messages.begin() + 1);
 
     auto dialog = rulesDialog();
     {
