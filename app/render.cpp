@@ -176,7 +176,7 @@ int saveAnimation(const PassResult& result, const std::string& file, double seco
     try {
         GifWriter gif(output, image.picture().width(), image.picture().height());
         while (const auto frame = growth.next(image)) {
-            const QRect part = frame->changed.isEmpty() ? QRect(0, 0, 1, 1) : frame->changed;
+            const QRect part = frame->part();
             gif.addFrame(image.picture().copy(part), part.topLeft(), frame->delay);
         }
         gif.finish();

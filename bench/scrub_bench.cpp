@@ -116,7 +116,7 @@ void measure(long letters, const QTemporaryDir& dir) {
         if (!out.create()) std::abort();
         GifWriter gif(out, surface.picture().width(), surface.picture().height());
         while (const auto frame = growth.next(surface)) {
-            const QRect part = frame->changed.isEmpty() ? QRect(0, 0, 1, 1) : frame->changed;
+            const QRect part = frame->part();
             gif.addFrame(surface.picture().copy(part), part.topLeft(), frame->delay);
         }
         gif.finish();

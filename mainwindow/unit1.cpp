@@ -413,7 +413,7 @@ void TForm1::saveAnimation() {
                 drawing.stop();
                 return queue.end();
             }
-            const QRect part = frame->changed.isEmpty() ? QRect(0, 0, 1, 1) : frame->changed;
+            const QRect part = frame->part();
             queue.push({Image1->picture().copy(part), part.topLeft(), frame->delay});
         } catch (const std::exception& error) {
             drawing.stop();
@@ -720,42 +720,40 @@ void TForm1::timelineFailed() {
                         .arg(name));
 }
 
+// During a paced drawing the bar follows the drawing over the file's
+// letters, and moving the handle moves the drawing; after a pass it walks
+// the kept timeline.
 void TForm1::showTimeline(bool shown) {
     if (!shown) {
         m_pictureMenu->enableMoves(false);
         m_timelineBar->hide();
         return;
     }
-    if (m_watch && m_pacedPass) return showPacedTimeline();
-    bool made = false;
-    if (!m_watch) {
-        try {
-            made = makeTimeline();
-        } catch (const EInOutError&) {
-            return timelineFailed();
+    const bool paced = m_watch && m_pacedPass;
+    if (!paced) {
+        bool made = false;
+        if (!m_watch) {
+            try {
+                made = makeTimeline();
+            } catch (const EInOutError&) {
+                return timelineFailed();
+            }
+        }
+        if (!made) {
+            const QSignalBlocker quiet(timelineAction());
+            timelineAction()->setChecked(false);
+            return;
         }
     }
-    if (!made) {
-        const QSignalBlocker quiet(timelineAction());
-        timelineAction()->setChecked(false);
-        return;
-    }
-    m_timelineBar->setLetters(m_timeline->letters());
+    if (paced) m_pacedLetters = lettersIn(FILENAME);
+    m_timelineBar->setLetters(paced ? m_pacedLetters : m_timeline->letters());
     m_timelineBar->place();
     m_timelineBar->show();
     m_pictureMenu->enableMoves(true);
-    showLetter(m_shownLetter);
-}
-
-// During a paced drawing the bar follows it over the file's letters, and
-// moving the handle moves the drawing.
-void TForm1::showPacedTimeline() {
-    m_pacedLetters = lettersIn(FILENAME);
-    m_timelineBar->setLetters(m_pacedLetters);
-    m_timelineBar->setPlace(m_pacedPlace);
-    m_timelineBar->place();
-    m_timelineBar->show();
-    m_pictureMenu->enableMoves(true);
+    if (paced)
+        m_timelineBar->setPlace(m_pacedPlace);
+    else
+        showLetter(m_shownLetter);
 }
 
 void TForm1::moveTimeline(PictureMenu::Move move) {
@@ -872,8 +870,7 @@ void TForm1::kresliClick(QObject*) {
         std::optional<DrawingValues> values;
         context.beforeDrawing = [this, &values](const PassResult& drawing) {
             m_lines->attach(Image1->Canvas());
-            values = DrawingValues{drawing.startX, drawing.startY, drawing.startHeading,
-                                   drawing.step,   drawing.left,   drawing.right};
+            values = drawing.values();
         };
         PassResult result;
         // Moved on the timeline, the drawing is drawn again: at once up to

@@ -136,7 +136,6 @@ private:
     void forgetTimeline();
     void warnWriteFailed(const QString& failed, const QString& overWhat, const std::string& path,
                          const std::string& error, bool overCommandFile);
-    void showPacedTimeline();
     bool makeTimeline();
     void timelineFailed();
     void fileChanged();

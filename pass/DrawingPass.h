@@ -12,6 +12,12 @@
 class TSurface;
 class WorkerPool;
 
+// The robot's start and the values a drawing replay draws with.
+struct DrawingValues {
+    double x = 0, y = 0, heading = 0;
+    double step = 0, left = 0, right = 0;
+};
+
 // What a pass found, for callers that report it.
 struct PassResult {
     bool calibrated = false;
@@ -27,12 +33,8 @@ struct PassResult {
     // What the drawing replayed: its steps (none when nothing was drawn),
     // and whether it skipped lower-case commands.
     ReplayCount drawn;
-};
 
-// The robot's start and the values a drawing replay draws with.
-struct DrawingValues {
-    double x = 0, y = 0, heading = 0;
-    double step = 0, left = 0, right = 0;
+    DrawingValues values() const { return {startX, startY, startHeading, step, left, right}; }
 };
 
 // What a pass is handed besides its fields, its surface and its file.

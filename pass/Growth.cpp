@@ -1,5 +1,6 @@
 #include "pass/Growth.h"
 
+#include "pass/LetterScan.h"
 #include "platform/Errors.h"
 #include "platform/Surface.h"
 #include "platform/TextFile.h"
@@ -21,28 +22,15 @@ Reach reachSteps(const std::string& path, std::int64_t offset, std::uint64_t ste
                  ReadMonitor* monitor) {
     Reach reach{0, offset, steps == 0};
     if (reach.found) return reach;
-    TTextFile file(monitor);
-    file.Reset(path);
-    file.Seek(offset);
-    struct Done {};
     std::uint64_t seen = 0;
-    try {
-        file.ReadBlocks([&](const char* p, std::size_t count) {
-            for (std::size_t i = 0; i < count; ++i) {
-                const char c = p[i];
-                if (c != 'F' && c != 'L' && c != 'R') continue;
-                ++reach.letters;
-                if (c == 'F' && ++seen == steps) {
-                    reach.offset += std::int64_t(i) + 1;
-                    reach.found = true;
-                    throw Done{};
-                }
-            }
-            reach.offset += std::int64_t(count);
-        });
-    } catch (const Done&) {
-    }
-    file.Close();
+    scanLetters(
+        path, offset, 0,
+        [&](std::uint64_t n, char c, std::int64_t after) {
+            if (c != 'F' || ++seen < steps) return true;
+            reach = {n, after, true};
+            return false;
+        },
+        monitor);
     return reach;
 }
 
@@ -72,8 +60,8 @@ QRect changedBetween(const QImage& before, const QImage& after) {
 
 Growth::Growth(const TimelineStart& start, double seconds)
     : m_start(start), m_stamp(stampOf(start.file)),
-      m_growing(std::max(1, int(std::lround(seconds * framesPerSecond)))), m_x(start.x),
-      m_y(start.y), m_heading(start.heading) {
+      m_growing(std::max(1, int(std::lround(seconds * framesPerSecond)))), m_x(start.values.x),
+      m_y(start.values.y), m_heading(start.values.heading) {
     if (m_stamp.size < 0) throw EInOutError("File not found");
 }
 
@@ -110,8 +98,9 @@ std::optional<GrowthFrame> Growth::next(TSurface& surface, ReadMonitor* monitor)
         TTextFile file(monitor);
         file.Reset(m_start.file);
         file.Seek(m_offset);
-        const ReplayCount count = replayCommands(file, robot, m_start.step, m_start.left,
-                                                 m_start.right, nullptr, letters);
+        const ReplayCount count =
+            replayCommands(file, robot, m_start.values.step, m_start.values.left,
+                           m_start.values.right, nullptr, letters);
         file.Close();
         if (count.letters != letters) throw EInOutError("File changed since it was drawn");
         m_x = robot.X(), m_y = robot.Y(), m_heading = robot.H();

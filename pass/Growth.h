@@ -17,6 +17,9 @@ struct GrowthFrame {
     std::uint64_t letter = 0;
     QRect changed;
     int delay = 0; // hundredths of a second
+    // What a frame of an animation stores: the rectangle that changed, or
+    // a pixel when nothing did, since a frame holds at least one.
+    QRect part() const { return changed.isEmpty() ? QRect(0, 0, 1, 1) : changed; }
 };
 
 // A finished pass's drawing growing at an even pace of path, 25 pictures a

@@ -1,6 +1,6 @@
 #include "pass/Timeline.h"
 
-#include "pass/DrawingPass.h"
+#include "pass/LetterScan.h"
 #include "platform/Errors.h"
 #include "platform/Surface.h"
 #include "platform/TextFile.h"
@@ -14,10 +14,15 @@
 #include <sys/stat.h>
 
 namespace {
-bool isLetter(char c) {
-    return c == 'F' || c == 'L' || c == 'R';
+// One letter's step or turn, with the values of the drawing.
+template <class Turtle> void act(Turtle& turtle, char c, const TimelineStart& start) {
+    if (c == 'F')
+        turtle.FD(start.values.step);
+    else if (c == 'L')
+        turtle.LT(start.values.left);
+    else
+        turtle.RT(start.values.right);
 }
-
 } // namespace
 
 FileStamp stampOf(const std::string& file) {
@@ -28,8 +33,7 @@ FileStamp stampOf(const std::string& file) {
 }
 
 TimelineStart drawnBy(const std::string& file, const PassResult& r) {
-    return {file,   r.startX, r.startY,        r.startHeading, r.step,
-            r.left, r.right,  r.drawn.letters, r.drawn.steps};
+    return {file, r.values(), r.drawn.letters, r.drawn.steps};
 }
 
 Timeline::Timeline(const TimelineStart& start, TSurface& surface, ReadMonitor* monitor)
@@ -42,48 +46,33 @@ Timeline::Timeline(const TimelineStart& start, TSurface& surface, ReadMonitor* m
 
     TCanvas& canvas = surface.Canvas();
     canvas.FillRect(surface.ClientRect());
-    TRobot robot(start.x, start.y, start.heading);
+    TRobot robot(start.values.x, start.values.y, start.values.heading);
     robot.PD();
     m_paper = surface.picture().pixel(0, 0);
     keep(0, 0, robot, surface.picture());
 
-    TTextFile file(monitor);
-    file.Reset(start.file);
     clearUpperVectorState();
     std::optional<BatchedWalk> walk;
     if (BatchedWalk::canWalk(robot)) walk.emplace(robot);
     std::uint64_t letters = 0;
-    std::int64_t offset = 0;
-    file.ReadBlocks([&](const char* p, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i) {
-            const char c = p[i];
-            if (!isLetter(c)) continue;
-            if (walk) {
-                if (c == 'F')
-                    walk->FD(start.step);
-                else if (c == 'L')
-                    walk->LT(start.left);
-                else
-                    walk->RT(start.right);
-            } else {
-                if (c == 'F')
-                    robot.FD(start.step);
-                else if (c == 'L')
-                    robot.LT(start.left);
-                else
-                    robot.RT(start.right);
-            }
-            if (++letters % interval == 0 && letters < start.letters) {
+    scanLetters(
+        start.file, 0, 0,
+        [&](std::uint64_t n, char c, std::int64_t after) {
+            if (walk)
+                act(*walk, c, start);
+            else
+                act(robot, c, start);
+            letters = n;
+            if (n % interval == 0 && n < start.letters) {
                 const bool walking = walk.has_value();
                 walk.reset(); // the robot and the picture up to date
-                keep(letters, offset + std::int64_t(i) + 1, robot, surface.picture());
+                keep(n, after, robot, surface.picture());
                 if (walking) walk.emplace(robot);
             }
-        }
-        offset += std::int64_t(count);
-    });
+            return true;
+        },
+        monitor);
     walk.reset();
-    file.Close();
     if (letters != start.letters || stampOf(start.file).modified != m_modified)
         throw EInOutError("File changed since it was drawn");
 }
@@ -140,37 +129,20 @@ RobotPlace Timeline::show(TSurface& surface, std::uint64_t upto, ReadMonitor* mo
     TTextFile file(monitor);
     file.Reset(m_start.file);
     file.Seek(from.offset);
-    const ReplayCount count = replayCommands(file, robot, m_start.step, m_start.left, m_start.right,
-                                             nullptr, upto - from.letter);
+    const ReplayCount count = replayCommands(file, robot, m_start.values.step, m_start.values.left,
+                                             m_start.values.right, nullptr, upto - from.letter);
     file.Close();
     return {from.letter + count.letters, robot.X(), robot.Y(), robot.H()};
 }
 
 // Reads letters from the kept place at or before `from` on, handing each
 // with its number to `visit` until it says to stop.
-namespace {
-template <class Visit>
-void lettersFrom(const std::string& path, std::int64_t offset, std::uint64_t first, Visit visit) {
-    TTextFile file;
-    file.Reset(path);
-    file.Seek(offset);
-    std::uint64_t n = first;
-    struct Done {};
-    try {
-        file.ReadBlocks([&](const char* p, std::size_t count) {
-            for (std::size_t i = 0; i < count; ++i)
-                if (isLetter(p[i]) && !visit(++n, p[i])) throw Done{};
-        });
-    } catch (const Done&) {
-    }
-}
-} // namespace
 
 namespace {
 std::uint64_t forwardFrom(const std::string& path, std::int64_t offset, std::uint64_t first,
                           std::uint64_t letter, std::uint64_t letters) {
     std::uint64_t found = letters;
-    lettersFrom(path, offset, first, [&](std::uint64_t n, char c) {
+    scanLetters(path, offset, first, [&](std::uint64_t n, char c, std::int64_t) {
         if (n > letter && c == 'F') {
             found = n;
             return false;
@@ -184,7 +156,7 @@ std::uint64_t forwardFrom(const std::string& path, std::int64_t offset, std::uin
 std::uint64_t backFrom(const std::string& path, std::int64_t offset, std::uint64_t first,
                        std::uint64_t letter) {
     std::uint64_t found = 0;
-    lettersFrom(path, offset, first, [&](std::uint64_t n, char c) {
+    scanLetters(path, offset, first, [&](std::uint64_t n, char c, std::int64_t) {
         if (n >= letter) return false;
         if (c == 'F') found = n;
         return true;
@@ -222,7 +194,7 @@ std::uint64_t stepBackIn(const std::string& file, std::uint64_t letter) {
 
 std::uint64_t lettersIn(const std::string& file) {
     std::uint64_t letters = 0;
-    lettersFrom(file, 0, 0, [&](std::uint64_t n, char) {
+    scanLetters(file, 0, 0, [&](std::uint64_t n, char, std::int64_t) {
         letters = n;
         return true;
     });

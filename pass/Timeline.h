@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pass/DrawingPass.h"
 #include "replay/Replay.h"
 
 #include <QImage>
@@ -11,14 +12,12 @@
 class TSurface;
 class TRobot;
 class ReadMonitor;
-struct PassResult;
 
 // What a finished pass drew: its file, the robot's start, the values of its
 // drawing replay and the letters F, L and R it read.
 struct TimelineStart {
     std::string file;
-    double x = 0, y = 0, heading = 0;
-    double step = 0, left = 0, right = 0;
+    DrawingValues values;
     std::uint64_t letters = 0;
     std::uint64_t steps = 0; // of them F
 };
