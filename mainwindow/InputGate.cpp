@@ -59,15 +59,17 @@ InputGate::Verdict InputGate::passage(QObject* watched, QEvent* event) {
     const QKeySequence pressed(combination);
     const QKeySequence unshifted(
         QKeyCombination(combination.keyboardModifiers() & ~Qt::ShiftModifier, combination.key()));
-    for (QAction* action : m_passage.actions) {
-        const QList<QKeySequence> keys = action->shortcuts();
-        if (!keys.contains(pressed) && !keys.contains(unshifted)) continue;
-        // Taken as a key, not as the window's shortcut, which waits.
-        if (type == QEvent::ShortcutOverride)
-            event->accept();
-        else
-            action->trigger();
-        return Verdict::handled;
+    // The key as pressed first: Shift+Right is not Right when both are there.
+    for (const QKeySequence& wanted : {pressed, unshifted}) {
+        for (QAction* action : m_passage.actions) {
+            if (!action->shortcuts().contains(wanted)) continue;
+            // Taken as a key, not as the window's shortcut, which waits.
+            if (type == QEvent::ShortcutOverride)
+                event->accept();
+            else
+                action->trigger();
+            return Verdict::handled;
+        }
     }
     return Verdict::none;
 }

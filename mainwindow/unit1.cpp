@@ -673,8 +673,7 @@ void TForm1::forgetTimeline() {
     }
     timelineAction()->setEnabled(false);
     animationAction()->setEnabled(false);
-    m_pictureMenu->enableMoves(false);
-    m_timelineBar->hide();
+    showBar(false);
     m_timeline.reset();
     m_lastPass.reset();
 }
@@ -724,11 +723,7 @@ void TForm1::timelineFailed() {
 // letters, and moving the handle moves the drawing; after a pass it walks
 // the kept timeline.
 void TForm1::showTimeline(bool shown) {
-    if (!shown) {
-        m_pictureMenu->enableMoves(false);
-        m_timelineBar->hide();
-        return;
-    }
+    if (!shown) return showBar(false);
     const bool paced = m_watch && m_pacedPass;
     if (!paced) {
         bool made = false;
@@ -747,13 +742,19 @@ void TForm1::showTimeline(bool shown) {
     }
     if (paced) m_pacedLetters = lettersIn(FILENAME);
     m_timelineBar->setLetters(paced ? m_pacedLetters : m_timeline->letters());
-    m_timelineBar->place();
-    m_timelineBar->show();
-    m_pictureMenu->enableMoves(true);
+    showBar(true);
     if (paced)
         m_timelineBar->setPlace(m_pacedPlace);
     else
         showLetter(m_shownLetter);
+}
+
+// The bar and its keys; the area's bottom note stands above it.
+void TForm1::showBar(bool shown) {
+    if (shown) m_timelineBar->place();
+    m_timelineBar->setVisible(shown);
+    m_pictureMenu->enableMoves(shown);
+    Image1->setBottomInset(shown ? TimelineBar::barHeight : 0);
 }
 
 void TForm1::moveTimeline(PictureMenu::Move move) {

@@ -134,6 +134,7 @@ private:
     void explainEmptyPicture(const PassResult& result);
     void dismissNotes();
     void forgetTimeline();
+    void showBar(bool shown);
     void warnWriteFailed(const QString& failed, const QString& overWhat, const std::string& path,
                          const std::string& error, bool overCommandFile);
     bool makeTimeline();

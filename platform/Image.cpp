@@ -63,8 +63,15 @@ QRect TImage::noteRect(Corner corner) const {
     if (corner == Corner::topLeft)
         r.moveTopLeft({noteMargin, noteMargin});
     else
-        r.moveBottomLeft({noteMargin, height() - 1 - noteMargin});
+        r.moveBottomLeft({noteMargin, height() - 1 - noteMargin - m_bottomInset});
     return r;
+}
+
+void TImage::setBottomInset(int pixels) {
+    if (m_bottomInset == pixels) return;
+    const QRect old = noteRect(Corner::bottomLeft);
+    m_bottomInset = pixels;
+    update(old | noteRect(Corner::bottomLeft));
 }
 
 void TImage::setNote(Corner corner, const QString& text) {

@@ -57,6 +57,11 @@ public:
     enum class Corner { topLeft, bottomLeft };
     void setNote(Corner corner, const QString& text);
     QString note(Corner corner) const { return m_notes[int(corner)]; }
+    // So many pixels of the bottom edge are covered (a bar over it): the
+    // bottom note stands above them.
+    void setBottomInset(int pixels);
+    // Where a note stands over the control; empty for none.
+    QRect noteRect(Corner corner) const;
 
     // The view: the raster magnified 1, 2, 4, ... 32 times, pixels as sharp
     // squares, from a raster point at the control's top-left. The raster
@@ -91,7 +96,7 @@ private:
     static void canvasChanged(void* self);
     QRect widgetRect(const QRect& raster) const;
     QRect markerRect() const;
-    QRect noteRect(Corner corner) const;
+    int m_bottomInset = 0;
     void paintNote(QPainter& painter, Corner corner) const;
     void setOrigin(QPointF origin);
 

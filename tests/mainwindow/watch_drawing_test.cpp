@@ -450,6 +450,54 @@ TEST_F(WatchDrawing, TheTimelineFollowsAPacedDrawingAndMovesIt) {
     EXPECT_TRUE(picture().convertToFormat(QImage::Format_RGB32) == upto(400));
 }
 
+// While a paced drawing is watched the keys reach the timeline through the
+// watch: Shift+Right is a tenth, not the step of Right; and the note in the
+// area's bottom corner stands above the bar.
+TEST_F(WatchDrawing, TheTimelinesKeysAndTheNoteDuringAPacedDrawing) {
+    chooseSpeed("&Stredne");
+    straightLine(1000);
+    TimelineBar* bar = form->timelineBar();
+    auto press = [&](Qt::Key k, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, k, modifiers);
+        QApplication::sendEvent(form->kresli, &event);
+    };
+    int sleeps = 0;
+    std::uint64_t paused = 0;
+    std::vector<std::uint64_t> seen;
+    bool noteAbove = false;
+    clock.onSleep = [&](double) {
+        ++sleeps;
+        if (sleeps == 3) {
+            form->timelineAction()->trigger();
+            const QRect note = form->Image1->noteRect(TImage::Corner::bottomLeft);
+            noteAbove = !note.isEmpty() && note.bottom() < bar->geometry().top();
+            key(Qt::Key_Space);
+        } else if (sleeps == 5) {
+            paused = bar->letter();
+            press(Qt::Key_Right, Qt::ShiftModifier);
+        } else if (sleeps == 8) {
+            seen.push_back(bar->letter());
+            press(Qt::Key_Right, {});
+        } else if (sleeps == 11) {
+            seen.push_back(bar->letter());
+            key(Qt::Key_Space);
+        }
+    };
+    click();
+    EXPECT_TRUE(noteAbove);
+    ASSERT_GT(paused, 0u);
+    // The letter moved to is drawn at once; its next step waits, paused.
+    EXPECT_EQ(seen, (std::vector<std::uint64_t>{paused + 101, paused + 103}));
+    // After the pass too; without the bar the note is back in its corner.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(bar->isVisibleTo(form.get()));
+    form->Image1->setNote(TImage::Corner::bottomLeft, "poznámka");
+    const int over = form->Image1->noteRect(TImage::Corner::bottomLeft).bottom();
+    form->timelineAction()->trigger();
+    EXPECT_EQ(form->Image1->noteRect(TImage::Corner::bottomLeft).bottom() - over,
+              TimelineBar::barHeight);
+}
+
 class FollowedFile : public WatchDrawing {
 protected:
     // The file written anew, and the watch told as the system would tell it.
