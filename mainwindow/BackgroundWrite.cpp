@@ -2,6 +2,7 @@
 
 #include "mainwindow/InputGate.h"
 #include "platform/OutputFile.h"
+#include "platform/Paths.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 BackgroundWrite::BackgroundWrite(QWidget& window, QString label, std::string path,
@@ -22,12 +24,23 @@ BackgroundWrite::~BackgroundWrite() {
     delete m_progress.data();
 }
 
+void BackgroundWrite::refuseCommandFile(const std::string& path, const std::string& commandFile,
+                                        bool& refused) {
+    if (commandFile.empty()) return;
+    if (const auto id = fileIdOf(path, true); id && id == fileIdOf(commandFile, false)) {
+        refused = true;
+        throw std::runtime_error("the command file");
+    }
+}
+
 BackgroundWrite::Result BackgroundWrite::run() {
     std::atomic<std::uint64_t> written{0};
     Result result;
     m_progress = new QProgressDialog(m_label, "Zrušiť", 0, m_expected ? 1000 : 0, &m_window);
     m_progress->setWindowTitle(m_window.windowTitle());
-    m_progress->setWindowModality(Qt::WindowModal);
+    // Not modal to Qt, so that the window's close box still reaches it and
+    // stops the write; the gate keeps every other input from the window.
+    m_progress->setWindowModality(Qt::NonModal);
     m_progress->setMinimumDuration(500);
     m_progress->setAutoReset(false);
     m_progress->setAutoClose(false);

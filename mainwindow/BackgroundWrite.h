@@ -41,6 +41,12 @@ public:
     Result run();
     void stop() { m_stop = true; }
 
+    // For a produce: throws, and sets refused, when path leads to the
+    // command file, whatever name does (a link, another hard link), so
+    // that a write never replaces the file the window draws.
+    static void refuseCommandFile(const std::string& path, const std::string& commandFile,
+                                  bool& refused);
+
 private:
     QWidget& m_window;
     QString m_label;

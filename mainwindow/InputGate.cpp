@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QShortcutEvent>
 
 InputGate::InputGate(std::function<void()> escape) : m_escape(std::move(escape)) {
     qApp->installEventFilter(this);
@@ -16,7 +17,25 @@ InputGate::~InputGate() {
 
 bool InputGate::eventFilter(QObject* watched, QEvent* event) {
     if (!isUserInput(event->type())) return false;
+    // A box or a dialog that came up meanwhile takes its own input, Escape
+    // too: nothing is ever shown that cannot be answered.
+    if (QWidget* modal = QApplication::activeModalWidget();
+        modal && modal != m_open && isFor(watched, modal))
+        return false;
     if (isEscapePress(event)) {
+        m_escape();
+        return true;
+    }
+    // Escape is the gate's before any shortcut's: its override is taken,
+    // so that it comes as the key press above, and a shortcut that got it
+    // all the same stops as the key does.
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::Shortcut &&
+        static_cast<QShortcutEvent*>(event)->key() == QKeySequence(Qt::Key_Escape)) {
         m_escape();
         return true;
     }
@@ -72,4 +91,16 @@ InputGate::Verdict InputGate::passage(QObject* watched, QEvent* event) {
         }
     }
     return Verdict::none;
+}
+
+WindowBlock::WindowBlock(QWidget& window) : m_window(window) {
+    qApp->installEventFilter(this);
+}
+
+WindowBlock::~WindowBlock() {
+    qApp->removeEventFilter(this);
+}
+
+bool WindowBlock::eventFilter(QObject* watched, QEvent* event) {
+    return isUserInput(event->type()) && isFor(watched, &m_window);
 }

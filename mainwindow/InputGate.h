@@ -12,8 +12,8 @@ class QWidget;
 // While it lives, every input a person gives the program is swallowed, not
 // queued: what a pass or a write is doing cannot be changed under it.
 // Escape calls escape(). What is let through: the window given to open()
-// (a progress window's "Zrušiť"), and whatever the caller lets through
-// with letThrough.
+// (a progress window's "Zrušiť"), a modal box or dialog shown meanwhile,
+// and whatever the caller lets through with letThrough.
 class InputGate : public QObject {
 public:
     explicit InputGate(std::function<void()> escape);
@@ -42,4 +42,19 @@ private:
     std::function<void()> m_escape;
     QPointer<QWidget> m_open;
     Passage m_passage;
+};
+
+// While it lives, a person's input to this window (and its children) is
+// swallowed, as if a dialog over it were modal to Qt; the window's close box,
+// which Qt drops for a window under a modal one, still reaches it.
+class WindowBlock : public QObject {
+public:
+    explicit WindowBlock(QWidget& window);
+    ~WindowBlock() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget& m_window;
 };

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -35,6 +36,9 @@ public:
     RulesDialog(QWidget* parent, int areaWidth, int areaHeight, const QString& folder,
                 const Services& services, PreviewWorker* worker = nullptr);
     ~RulesDialog() override;
+    // The command file the window draws, which the dialog never writes
+    // over, whatever name leads to it.
+    void neverOver(std::string commandFile) { m_commandFile = std::move(commandFile); }
 
     // During a write this (the close box, the window closing) stops the
     // write first, then closes the dialog as cancelled; Escape, like
@@ -72,6 +76,7 @@ private:
     int m_areaWidth, m_areaHeight;
     const Services& m_services;
     QString m_folder;
+    std::string m_commandFile;
     QComboBox* m_presets = nullptr;
     QLineEdit* m_axiom = nullptr;
     QPlainTextEdit* m_rules = nullptr;

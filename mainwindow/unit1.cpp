@@ -2,6 +2,7 @@
 
 #include "mainwindow/FileWatch.h"
 #include "mainwindow/FrameQueue.h"
+#include "mainwindow/InputGate.h"
 #include "mainwindow/PassWatch.h"
 #include "mainwindow/PictureMenu.h"
 #include "mainwindow/PicturePrint.h"
@@ -36,6 +37,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -327,17 +329,6 @@ BackgroundWrite::Result TForm1::writeInBackground(const QString& label, const st
     return result;
 }
 
-namespace {
-// Decided by the file the name leads to, not by the name: a link, another
-// name of it, the file itself. Throws, and says so, when it is the command file.
-void refuseCommandFile(const std::string& path, const std::string& commandFile, bool& refused) {
-    if (const auto id = fileIdOf(path, true); id && id == fileIdOf(commandFile, false)) {
-        refused = true;
-        throw std::runtime_error("the command file");
-    }
-}
-} // namespace
-
 void TForm1::savePicture() {
     if (!pictureReady() || m_write) return;
     const QFileInfo command(QString::fromStdString(FILENAME));
@@ -369,7 +360,7 @@ void TForm1::savePicture() {
     const std::string commandFile = pathToOpen(FILENAME);
     bool overCommandFile = false;
     const auto result = writeInBackground("Ukladám obrázok…", path, [&](OutputFile& file) {
-        refuseCommandFile(path, commandFile, overCommandFile);
+        BackgroundWrite::refuseCommandFile(path, commandFile, overCommandFile);
         if (svg)
             writeSvg(*lines, picture.width(), picture.height(), file);
         else
@@ -428,7 +419,7 @@ void TForm1::saveAnimation() {
     const auto result = writeInBackground(
         "Ukladám animáciu…", path, std::uint64_t(growth->frames()),
         [&](OutputFile& file, const std::atomic<bool>& stop, std::atomic<std::uint64_t>& written) {
-            refuseCommandFile(path, commandFile, overCommandFile);
+            BackgroundWrite::refuseCommandFile(path, commandFile, overCommandFile);
             GifWriter gif(file, size.width(), size.height());
             while (const auto frame = queue.pop(stop)) {
                 gif.addFrame(frame->part, frame->place, frame->delay);
@@ -559,8 +550,18 @@ void TForm1::figureFromRules() {
     {
         RulesDialog dialog(this, Image1->Width(), Image1->Height(), folder, m_services,
                            m_previewWorker.get());
+        dialog.neverOver(pathToOpen(FILENAME));
         m_rulesDialog = &dialog;
-        accepted = dialog.exec() == QDialog::Accepted;
+        {
+            // Shown over the window as a modal dialog is, but not modal to
+            // Qt: the window's close box then still closes the dialog first.
+            const WindowBlock block(*this);
+            QEventLoop loop;
+            connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+            dialog.show();
+            loop.exec();
+        }
+        accepted = dialog.result() == QDialog::Accepted;
         m_rulesDialog = nullptr;
         if (accepted) FILENAME = dialog.writtenFile().toStdString();
     }
@@ -645,9 +646,17 @@ void TForm1::explainEmptyPicture(const PassResult& result) {
             note += " Príkazy sú iba veľké písmená F, L a R; malé f, l a r robot preskakuje.";
     } else if (m_lines->pointCount() == 0) {
         // The lines kept for SVG are those that reach the area: none did.
-        note = QString("Obrázok zo súboru „%1“ je celý mimo plochy.").arg(name);
+        // From a start on the area, every one stayed in its first pixel.
+        const bool startedOnArea = result.startX >= 0 && result.startX < Image1->Width() &&
+                                   result.startY >= 0 && result.startY < Image1->Height();
+        note = startedOnArea
+                   ? QString("Obrázok zo súboru „%1“ je menší ako jeden pixel, preto sa nič "
+                             "nenakreslilo.")
+                         .arg(name)
+                   : QString("Obrázok zo súboru „%1“ je celý mimo plochy.").arg(name);
     }
-    Image1->setNote(TImage::Corner::topLeft, note);
+    // A note given during the pass (the timeline's) stays when all is well.
+    if (!note.isEmpty()) Image1->setNote(TImage::Corner::topLeft, note);
 }
 
 // The file a pass draws, over a corner of the area for a few seconds.
@@ -708,6 +717,18 @@ bool TForm1::makeTimeline() {
     return true;
 }
 
+// Where the letters of the file a paced drawing draws stand, read once
+// the timeline asks; throws EInOutError when it is no longer what is drawn.
+const LetterIndex& TForm1::pacedIndex() {
+    checkStamp(FILENAME, m_pacedStamp);
+    if (!m_pacedIndex) {
+        auto index = std::make_unique<LetterIndex>(FILENAME);
+        checkStamp(FILENAME, m_pacedStamp);
+        m_pacedIndex = std::move(index);
+    }
+    return *m_pacedIndex;
+}
+
 // The file is no longer what was drawn (or cannot be read again): said over
 // the area, and the timeline goes.
 void TForm1::timelineFailed() {
@@ -740,8 +761,13 @@ void TForm1::showTimeline(bool shown) {
             return;
         }
     }
-    if (paced) m_pacedLetters = lettersIn(FILENAME);
-    m_timelineBar->setLetters(paced ? m_pacedLetters : m_timeline->letters());
+    std::uint64_t letters;
+    try {
+        letters = paced ? pacedIndex().letters() : m_timeline->letters();
+    } catch (const EInOutError&) {
+        return timelineFailed();
+    }
+    m_timelineBar->setLetters(letters);
     showBar(true);
     if (paced)
         m_timelineBar->setPlace(m_pacedPlace);
@@ -760,17 +786,17 @@ void TForm1::showBar(bool shown) {
 void TForm1::moveTimeline(PictureMenu::Move move) {
     const bool paced = m_watch && m_pacedPass;
     if (!paced && (!m_timeline || m_watch)) return;
-    const std::uint64_t all = paced ? m_pacedLetters : m_timeline->letters();
     const std::uint64_t at = paced ? m_timelineBar->letter() : m_shownLetter;
-    const std::uint64_t tenth = std::max<std::uint64_t>(1, all / 10);
     std::uint64_t to = at;
     try {
+        const std::uint64_t all = paced ? pacedIndex().letters() : m_timeline->letters();
+        const std::uint64_t tenth = std::max<std::uint64_t>(1, all / 10);
         switch (move) {
         case PictureMenu::Move::stepBack:
-            to = paced ? stepBackIn(FILENAME, at) : m_timeline->stepBack(at);
+            to = paced ? pacedIndex().stepBack(at) : m_timeline->stepBack(at);
             break;
         case PictureMenu::Move::stepForward:
-            to = paced ? stepForwardIn(FILENAME, at, all) : m_timeline->stepForward(at);
+            to = paced ? pacedIndex().stepForward(at) : m_timeline->stepForward(at);
             break;
         case PictureMenu::Move::tenthBack:
             to = at > tenth ? at - tenth : 0;
@@ -852,6 +878,8 @@ void TForm1::kresliClick(QObject*) {
     // A paced drawing of a file can be followed on the timeline.
     m_pacedPass = m_speed > 0 && QFileInfo(QString::fromStdString(pathToOpen(FILENAME))).isFile();
     m_pacedPlace = RobotPlace{};
+    m_pacedStamp = {};
+    m_pacedIndex.reset();
     if (m_pacedPass) timelineAction()->setEnabled(true);
     watch.follow([this](const TRobot& robot, std::uint64_t letter) {
         m_pacedPlace = RobotPlace{letter, robot.X(), robot.Y(), robot.H()};
@@ -861,7 +889,10 @@ void TForm1::kresliClick(QObject*) {
     });
     struct Paced {
         TForm1& form;
-        ~Paced() { form.m_pacedPass = false; }
+        ~Paced() {
+            form.m_pacedPass = false;
+            form.m_pacedIndex.reset();
+        }
     } paced{*this};
     try {
         PassContext context;
@@ -872,6 +903,8 @@ void TForm1::kresliClick(QObject*) {
         context.beforeDrawing = [this, &values](const PassResult& drawing) {
             m_lines->attach(Image1->Canvas());
             values = drawing.values();
+            if (!(drawing.stamp == m_pacedStamp)) m_pacedIndex.reset();
+            m_pacedStamp = drawing.stamp;
         };
         PassResult result;
         // Moved on the timeline, the drawing is drawn again: at once up to
@@ -915,6 +948,10 @@ void TForm1::kresliClick(QObject*) {
             if (!fields.edit(field)->property("invalidMark").toBool())
                 markInvalid(fields.edit(field));
         if (result.invalid.empty()) explainEmptyPicture(result);
+    } catch (const EInOutError&) {
+        // A file that could not be read was not drawn: it is not named as drawn.
+        Image1->setNote(TImage::Corner::bottomLeft, QString());
+        throw;
     } catch (const PassCancelled&) {
         watch.cancelled(); // stopped by the user: no error to report
         forgetTimeline();

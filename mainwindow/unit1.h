@@ -138,6 +138,7 @@ private:
     void warnWriteFailed(const QString& failed, const QString& overWhat, const std::string& path,
                          const std::string& error, bool overCommandFile);
     bool makeTimeline();
+    const LetterIndex& pacedIndex();
     void timelineFailed();
     void fileChanged();
     // A pass, a write, a box or a dialog of the program is on: a followed
@@ -183,9 +184,11 @@ private:
     TimelineBar* m_timelineBar = nullptr;
     std::uint64_t m_shownLetter = 0;
     std::uint64_t m_linesLetter = 0; // the letter the SVG's lines reach
-    // A paced drawing of a file is on: its letters and where it has got.
+    // A paced drawing of a file is on: the file as it reads it, where its
+    // letters stand (once the timeline has asked) and where it has got.
     bool m_pacedPass = false;
-    std::uint64_t m_pacedLetters = 0;
+    FileStamp m_pacedStamp;
+    std::unique_ptr<LetterIndex> m_pacedIndex;
     RobotPlace m_pacedPlace;
 };
 

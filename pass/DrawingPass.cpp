@@ -69,6 +69,7 @@ PassResult drawWith(std::unique_ptr<TRobot> R, const std::string& source,
     PassControl* control = context.control;
     // 6.-8. The file is opened even when nothing is drawn, so a missing file
     // is always reported; it is closed on every path.
+    result.stamp = stampOf(source);
     TTextFile F(control);
     F.Reset(source);
     result.startX = R->X();
@@ -81,6 +82,7 @@ PassResult drawWith(std::unique_ptr<TRobot> R, const std::string& source,
                                       control && control->paced() ? control : nullptr, context.upto,
                                       context.pacedFrom);
     F.Close();
+    if (!(stampOf(source) == result.stamp)) result.stamp = {};
     result.endX = R->X();
     result.endY = R->Y();
     result.endHeading = R->H();

@@ -33,6 +33,11 @@ struct PassResult {
     // What the drawing replayed: its steps (none when nothing was drawn),
     // and whether it skipped lower-case commands.
     ReplayCount drawn;
+    // The command file as the drawing replay read it, for whatever reads
+    // it again to show the same drawing (taken as it opens the file, so
+    // beforeDrawing sees it); none when it changed meanwhile or is no
+    // regular file.
+    FileStamp stamp;
 
     DrawingValues values() const { return {startX, startY, startHeading, step, left, right}; }
 };

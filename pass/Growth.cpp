@@ -59,10 +59,9 @@ QRect changedBetween(const QImage& before, const QImage& after) {
 } // namespace
 
 Growth::Growth(const TimelineStart& start, double seconds)
-    : m_start(start), m_stamp(stampOf(start.file)),
-      m_growing(std::max(1, int(std::lround(seconds * framesPerSecond)))), m_x(start.values.x),
-      m_y(start.values.y), m_heading(start.values.heading) {
-    if (m_stamp.size < 0) throw EInOutError("File not found");
+    : m_start(start), m_growing(std::max(1, int(std::lround(seconds * framesPerSecond)))),
+      m_x(start.values.x), m_y(start.values.y), m_heading(start.values.heading) {
+    checkStamp(m_start.file, m_start.stamp);
 }
 
 std::uint64_t Growth::stepsAt(int frame) const {
@@ -73,7 +72,7 @@ std::uint64_t Growth::stepsAt(int frame) const {
 
 std::optional<GrowthFrame> Growth::next(TSurface& surface, ReadMonitor* monitor) {
     if (m_next > m_growing) return std::nullopt;
-    if (stampOf(m_start.file) != m_stamp) throw EInOutError("File changed since it was drawn");
+    checkStamp(m_start.file, m_start.stamp);
     const int frame = m_next++;
     GrowthFrame made;
     made.delay = frame == m_growing ? lastDelay : frameDelay;
@@ -89,7 +88,7 @@ std::optional<GrowthFrame> Growth::next(TSurface& surface, ReadMonitor* monitor)
     const std::uint64_t steps = stepsAt(frame);
     if (frame < m_growing) {
         const Reach reach = reachSteps(m_start.file, m_offset, steps - m_steps, monitor);
-        if (!reach.found) throw EInOutError("File changed since it was drawn");
+        if (!reach.found) throw EInOutError(fileChangedText);
         letters = reach.letters, offset = reach.offset;
     }
     if (letters > 0) {
@@ -102,7 +101,7 @@ std::optional<GrowthFrame> Growth::next(TSurface& surface, ReadMonitor* monitor)
             replayCommands(file, robot, m_start.values.step, m_start.values.left,
                            m_start.values.right, nullptr, letters);
         file.Close();
-        if (count.letters != letters) throw EInOutError("File changed since it was drawn");
+        if (count.letters != letters) throw EInOutError(fileChangedText);
         m_x = robot.X(), m_y = robot.Y(), m_heading = robot.H();
     }
     m_letter += letters, m_steps = steps;

@@ -49,7 +49,6 @@ private:
     std::uint64_t stepsAt(int frame) const;
 
     TimelineStart m_start;
-    FileStamp m_stamp;
     int m_growing;
     int m_next = 0;
     // Where the replay stands: the letters read, their F, the byte after

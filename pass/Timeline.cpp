@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <optional>
 
-#include <sys/stat.h>
-
 namespace {
 // One letter's step or turn, with the values of the drawing.
 template <class Turtle> void act(Turtle& turtle, char c, const TimelineStart& start) {
@@ -25,22 +23,15 @@ template <class Turtle> void act(Turtle& turtle, char c, const TimelineStart& st
 }
 } // namespace
 
-FileStamp stampOf(const std::string& file) {
-    struct stat st {};
-    if (::stat(pathToOpen(file).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-    return {std::int64_t(st.st_size),
-            std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
-}
-
 TimelineStart drawnBy(const std::string& file, const PassResult& r) {
-    return {file, r.values(), r.drawn.letters, r.drawn.steps};
+    return {file, r.values(), r.drawn.letters, r.drawn.steps, r.stamp};
 }
 
 Timeline::Timeline(const TimelineStart& start, TSurface& surface, ReadMonitor* monitor)
     : m_start(start) {
-    const FileStamp stamp = stampOf(start.file);
-    if (stamp.size < 0) throw EInOutError("File not found");
-    m_size = stamp.size, m_modified = stamp.modified;
+    checkUnchanged();
+    m_index = LetterIndex(start.file, monitor);
+    if (m_index.letters() != start.letters) throw EInOutError(fileChangedText);
     const std::uint64_t interval =
         std::max(shortest, (start.letters + mostPictures - 2) / (mostPictures - 1));
 
@@ -73,8 +64,8 @@ Timeline::Timeline(const TimelineStart& start, TSurface& surface, ReadMonitor* m
         },
         monitor);
     walk.reset();
-    if (letters != start.letters || stampOf(start.file).modified != m_modified)
-        throw EInOutError("File changed since it was drawn");
+    if (letters != start.letters) throw EInOutError(fileChangedText);
+    checkUnchanged();
 }
 
 // At a bit a pixel when the picture is the paper and the pen's black only.
@@ -110,12 +101,6 @@ const Timeline::Kept& Timeline::nearest(std::uint64_t letter) const {
     return *(after - 1);
 }
 
-void Timeline::checkUnchanged() const {
-    const FileStamp now = stampOf(m_start.file);
-    if (now.size != m_size || now.modified != m_modified)
-        throw EInOutError("File changed since it was drawn");
-}
-
 RobotPlace Timeline::show(TSurface& surface, std::uint64_t upto, ReadMonitor* monitor,
                           bool fromStart) const {
     checkUnchanged();
@@ -135,68 +120,12 @@ RobotPlace Timeline::show(TSurface& surface, std::uint64_t upto, ReadMonitor* mo
     return {from.letter + count.letters, robot.X(), robot.Y(), robot.H()};
 }
 
-// Reads letters from the kept place at or before `from` on, handing each
-// with its number to `visit` until it says to stop.
-
-namespace {
-std::uint64_t forwardFrom(const std::string& path, std::int64_t offset, std::uint64_t first,
-                          std::uint64_t letter, std::uint64_t letters) {
-    std::uint64_t found = letters;
-    scanLetters(path, offset, first, [&](std::uint64_t n, char c, std::int64_t) {
-        if (n > letter && c == 'F') {
-            found = n;
-            return false;
-        }
-        return true;
-    });
-    return found;
-}
-
-// 0 when no F comes before the letter.
-std::uint64_t backFrom(const std::string& path, std::int64_t offset, std::uint64_t first,
-                       std::uint64_t letter) {
-    std::uint64_t found = 0;
-    scanLetters(path, offset, first, [&](std::uint64_t n, char c, std::int64_t) {
-        if (n >= letter) return false;
-        if (c == 'F') found = n;
-        return true;
-    });
-    return found;
-}
-} // namespace
-
 std::uint64_t Timeline::stepForward(std::uint64_t letter) const {
-    if (letter >= m_start.letters) return m_start.letters;
     checkUnchanged();
-    const Kept& from = nearest(letter);
-    return forwardFrom(m_start.file, from.offset, from.letter, letter, m_start.letters);
+    return m_index.stepForward(letter);
 }
 
 std::uint64_t Timeline::stepBack(std::uint64_t letter) const {
-    letter = std::min(letter, m_start.letters);
     checkUnchanged();
-    // From kept place to kept place back, until one holds an F before the letter.
-    for (auto k = m_kept.rbegin(); k != m_kept.rend(); ++k) {
-        if (k->letter >= letter) continue;
-        if (const std::uint64_t found = backFrom(m_start.file, k->offset, k->letter, letter))
-            return found;
-    }
-    return 0;
-}
-
-std::uint64_t stepForwardIn(const std::string& file, std::uint64_t letter, std::uint64_t letters) {
-    return letter >= letters ? letters : forwardFrom(file, 0, 0, letter, letters);
-}
-
-std::uint64_t stepBackIn(const std::string& file, std::uint64_t letter) {
-    return backFrom(file, 0, 0, letter);
-}
-
-std::uint64_t lettersIn(const std::string& file) {
-    std::uint64_t letters = 0;
-    scanLetters(file, 0, 0, [&](std::uint64_t n, char, std::int64_t) {
-        letters = n;
-        return true;
-    });
-    return letters;
+    return m_index.stepBack(letter);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pass/DrawingPass.h"
+#include "pass/LetterIndex.h"
 #include "replay/Replay.h"
 
 #include <QImage>
@@ -14,21 +15,15 @@ class TRobot;
 class ReadMonitor;
 
 // What a finished pass drew: its file, the robot's start, the values of its
-// drawing replay and the letters F, L and R it read.
+// drawing replay, the letters F, L and R it read, and the stamp of the file
+// as it read it, which whatever replays the drawing later holds it to.
 struct TimelineStart {
     std::string file;
     DrawingValues values;
     std::uint64_t letters = 0;
     std::uint64_t steps = 0; // of them F
+    FileStamp stamp;
 };
-
-// A regular file's size and time of change, to know it is still what was
-// drawn; size -1 for what is no regular file.
-struct FileStamp {
-    std::int64_t size = -1, modified = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-FileStamp stampOf(const std::string& file);
 
 // What a pass over the file drew.
 TimelineStart drawnBy(const std::string& file, const PassResult& result);
@@ -57,8 +52,8 @@ public:
     // Clears the surface with its canvas's brush and replays the whole
     // file on it, keeping pictures on the way: the surface ends as the
     // pass left it. Throws EInOutError when the file cannot be read again
-    // as it was (a pipe, a file changed since), and whatever the monitor
-    // throws.
+    // as the pass read it (a pipe, a file changed since), and whatever the
+    // monitor throws.
     Timeline(const TimelineStart& start, TSurface& surface, ReadMonitor* monitor = nullptr);
 
     std::uint64_t letters() const { return m_start.letters; }
@@ -70,9 +65,9 @@ public:
     RobotPlace show(TSurface& surface, std::uint64_t upto, ReadMonitor* monitor = nullptr,
                     bool fromStart = false) const;
 
-    // The letter after the next F past `letter`, or before the last F up
-    // to it: one step of the path forward or back (the end and 0 when
-    // there is none).
+    // The letter of the next F past `letter`, or of the last F before
+    // it: one step of the path forward or back (the end and 0 when there
+    // is none), read from at most one interval of the file.
     std::uint64_t stepForward(std::uint64_t letter) const;
     std::uint64_t stepBack(std::uint64_t letter) const;
 
@@ -88,17 +83,11 @@ private:
     const Kept& nearest(std::uint64_t letter) const;
     void keep(std::uint64_t letter, std::int64_t offset, const TRobot& robot,
               const QImage& picture);
-    void checkUnchanged() const;
+    void checkUnchanged() const { checkStamp(m_start.file, m_start.stamp); }
 
     TimelineStart m_start;
-    std::int64_t m_size = -1, m_modified = 0;
+    LetterIndex m_index;
     std::vector<Kept> m_kept;
     std::size_t m_bytes = 0;
     QRgb m_paper = 0;
 };
-
-// The same steps in a file of so many letters that no timeline keeps, read
-// from its start; and the letters F, L and R a file holds.
-std::uint64_t stepForwardIn(const std::string& file, std::uint64_t letter, std::uint64_t letters);
-std::uint64_t stepBackIn(const std::string& file, std::uint64_t letter);
-std::uint64_t lettersIn(const std::string& file);

@@ -124,12 +124,37 @@ QString plainFileName(const QString& name) {
     return plain;
 }
 
+namespace {
+// Seconds typed with a point or with the user's separator: both are the
+// decimal mark, as in the window's fields.
+class SecondsBox : public QDoubleSpinBox {
+public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+    QValidator::State validate(QString& text, int& pos) const override {
+        QString local = withLocalMark(text);
+        const QValidator::State state = QDoubleSpinBox::validate(local, pos);
+        if (state != QValidator::Invalid) text = local;
+        return state;
+    }
+    double valueFromText(const QString& text) const override {
+        return QDoubleSpinBox::valueFromText(withLocalMark(text));
+    }
+
+private:
+    QString withLocalMark(QString text) const {
+        const QString mark = locale().decimalPoint();
+        if (mark != ".") text.replace('.', mark);
+        return text;
+    }
+};
+} // namespace
+
 std::optional<AnimationChoice> chooseAnimationFile(QWidget* parent, const QString& proposed,
                                                    double seconds) {
     QFileDialog dialog(parent, "Uložiť animáciu");
     prepareSave(dialog, {"Animácia GIF (*.gif)"}, "gif", proposed);
     // The length under Qt's own fields, in a row of the dialog's grid.
-    auto* length = new QDoubleSpinBox(&dialog);
+    auto* length = new SecondsBox(&dialog);
     length->setObjectName("seconds");
     length->setRange(0.04, 3600);
     length->setDecimals(2);

@@ -49,6 +49,19 @@ int openForReading(const std::string& path) {
 }
 } // namespace
 
+FileStamp stampOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(pathToOpen(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    constexpr std::int64_t ns = 1'000'000'000;
+    return {std::int64_t(st.st_size), std::int64_t(st.st_mtim.tv_sec) * ns + st.st_mtim.tv_nsec,
+            std::int64_t(st.st_ctim.tv_sec) * ns + st.st_ctim.tv_nsec, std::uint64_t(st.st_dev),
+            std::uint64_t(st.st_ino)};
+}
+
+void checkStamp(const std::string& path, const FileStamp& stamp) {
+    if (!(stampOf(path) == stamp)) throw EInOutError(fileChangedText);
+}
+
 TTextFile::~TTextFile() {
     if (m_fd >= 0) ::close(m_fd);
 }

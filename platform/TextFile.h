@@ -25,6 +25,25 @@ public:
 // files compare what this names.
 std::string pathToOpen(const std::string& path);
 
+// What tells that a regular file is still the one read: its size, the
+// times of its last write and of its inode's last change (which a rewrite
+// of the same size that puts the old time back still moves), and which
+// file it is. size -1 for what is no regular file, which equals nothing.
+struct FileStamp {
+    std::int64_t size = -1, modified = 0, changed = 0;
+    std::uint64_t device = 0, inode = 0;
+    bool valid() const { return size >= 0; }
+    bool operator==(const FileStamp& other) const {
+        return valid() && other.valid() && size == other.size && modified == other.modified &&
+               changed == other.changed && device == other.device && inode == other.inode;
+    }
+};
+FileStamp stampOf(const std::string& path);
+// The one text said when a file is no longer the one a drawing read.
+inline constexpr const char* fileChangedText = "File changed since it was drawn";
+// Throws EInOutError with that text when the file's stamp is not `stamp`.
+void checkStamp(const std::string& path, const FileStamp& stamp);
+
 // Text-file input as the runtime gives it: open for reading, one character
 // at a time through a buffer, an end-of-file test that also stops at a
 // Ctrl-Z (0x1A) byte, close. Every failure is an EInOutError with the

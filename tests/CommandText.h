@@ -3,6 +3,14 @@
 #include <cstdint>
 #include <string>
 
+// s, n times over: command files are long runs of a few letters.
+inline std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
 // What a command file's text holds, counted as the robot reads it.
 inline bool isCommand(char c) {
     return c == 'F' || c == 'L' || c == 'R';

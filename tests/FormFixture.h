@@ -7,6 +7,7 @@
 #include "platform/Image.h"
 #include "replay/WorkerPool.h"
 
+#include "CommandText.h"
 #include "RasterHelpers.h"
 #include "TempDir.h"
 
@@ -19,14 +20,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// s, n times over: command files are long runs of a few letters.
-inline std::string repeat(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i)
-        out += s;
-    return out;
-}
 
 // A decimal written with a point, as the window writes it: with the user's
 // separator. And back.

@@ -11,6 +11,7 @@ Every process it starts is stopped by its id on every path. A failing
 scenario leaves its screenshot in the --shots folder.
 """
 import argparse
+import fcntl
 import json
 import math
 import os
@@ -19,6 +20,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 import xclose
@@ -552,6 +554,65 @@ def scenario_close_during_pass(args, s):
     xclose.close(int(s.window), s.env["DISPLAY"])
     status = s.exit_status(timeout=10)
     check(status == 0, f"exit status {status} after the close box during a pass")
+
+
+def scenario_close_box_rules_dialog(args, s):
+    """The close box of the window (the window manager's request to close
+    it) while the rules dialog is open closes the dialog, then the window."""
+    start_and_draw(args, s)
+    s.key("ctrl+l")
+    s.wait_window("^Obrázok z pravidiel$")
+    time.sleep(0.5)
+    xclose.close(int(s.window), s.env["DISPLAY"])
+    s.wait_window("^Obrázok z pravidiel$", timeout=5, gone=True)
+    status = s.exit_status(timeout=10)
+    check(status == 0, f"exit status {status} after the close box over the rules dialog")
+
+
+def scenario_close_box_write(args, s):
+    """The close box of the window while its progress window says that an
+    animation is being written (into a pipe read slowly) stops the write and
+    closes the window."""
+    start_and_draw(args, s)
+    fifo = os.path.join(s.folder, "rast.gif")
+    os.mkfifo(fifo)
+    reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+    fcntl.fcntl(reader, 1031, 4096)  # F_SETPIPE_SZ: the smallest pipe, filled at once
+    done = threading.Event()
+
+    def read_slowly():
+        while not done.is_set():
+            try:
+                os.read(reader, 256)
+            except BlockingIOError:
+                pass
+            time.sleep(0.05)
+
+    slow = threading.Thread(target=read_slowly)
+    slow.start()
+    try:
+        s.key("shift+F10")
+        s.key("a")  # Uložiť animáciu…
+        time.sleep(1)
+        s.key("ctrl+a")
+        s.type(fifo)
+        s.key("Return")
+        time.sleep(0.5)
+        s.key("alt+y")  # the file dialog's "already exists; replace it?"
+
+        def windows():
+            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Form1$"],
+                               env=s.env, capture_output=True)
+            return r.stdout.split()
+        shown = wait_until(windows, lambda ids: len(ids) >= 2, 20)
+        check(len(shown) >= 2, "no progress window came")  # beside the window
+        xclose.close(int(s.window), s.env["DISPLAY"])
+        status = s.exit_status(timeout=10)
+        check(status == 0, f"exit status {status} after the close box during the write")
+    finally:
+        done.set()
+        slow.join()
+        os.close(reader)
 
 
 def scenario_qt_options(args, s):

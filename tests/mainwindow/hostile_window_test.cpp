@@ -4,9 +4,12 @@
 #include "FormFixture.h"
 
 #include "mainwindow/FileWatch.h"
+#include "mainwindow/InputGate.h"
+#include "mainwindow/PaceClock.h"
 #include "mainwindow/PicturePrint.h"
 #include "mainwindow/RulesDialog.h"
 #include "mainwindow/RulesPreview.h"
+#include "mainwindow/TimelineBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +21,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProgressDialog>
@@ -398,6 +402,97 @@ TEST_F(HostileWindow, ClosingTheWindowWhileTheDialogAsksForANameWritesNothing) {
     QApplication::processEvents();
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(folderEntries(folder).isEmpty()) << folderEntries(folder).join(' ').toStdString();
+}
+
+// "Uložiť a nakresliť" onto the command file being drawn, by its own name,
+// a link or another hard link to it: refused and said, the file left whole.
+TEST_F(HostileWindow, TheDialogNeverWritesOverTheCommandFile) {
+    drawFigure();
+    const std::string drawn = FILENAME, bytes = readFile(FILENAME);
+    const std::string link = dir.path("odkaz.txt"), hard = dir.path("druhe-meno.txt");
+    ASSERT_EQ(::symlink(drawn.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::link(drawn.c_str(), hard.c_str()), 0);
+    for (const std::string& name : {drawn, link, hard}) {
+        SCOPED_TRACE(name);
+        messages.clear();
+        answerCommandFile(name);
+        QTimer::singleShot(0, form.get(), [this] {
+            auto* opened = form->findChild<RulesDialog*>();
+            ASSERT_NE(opened, nullptr);
+            QSignalSpy shown(opened, &RulesDialog::previewShown);
+            if (!writeButton(*opened)->isEnabled()) {
+                ASSERT_TRUE(shown.wait(60000));
+            }
+            writeButton(*opened)->click();
+            opened->reject();
+        });
+        form->rulesAction()->trigger();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(has(messages[0], "je súbor s príkazmi, ktorý robot kreslí")) << messages[0];
+        EXPECT_EQ(readFile(drawn), bytes);
+        EXPECT_EQ(FILENAME, drawn);
+    }
+}
+
+// A box that comes up under a pass's input gate takes its answers: Return
+// closes it, as Escape does another.
+TEST_F(HostileWindow, ABoxShownWhileInputIsHeldTakesItsKeys) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        bool escaped = false, answered = false;
+        InputGate gate([&] { escaped = true; });
+        QMessageBox box(QMessageBox::Warning, "robot", "File not found", QMessageBox::Ok,
+                        form.get());
+        QTimer::singleShot(0, &box, [&] {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                        : static_cast<QWidget*>(&box),
+                            key);
+            answered = !box.isVisible();
+            if (!answered) box.done(QMessageBox::Ok); // so that the test goes on, failing
+        });
+        box.exec();
+        EXPECT_TRUE(answered) << key;
+        EXPECT_FALSE(escaped) << "the gate took the box's key";
+    }
+}
+
+// During a paced drawing the file is removed, or a pipe or a folder put in
+// its place: Ctrl+T says so over the area; no box comes, and the drawing
+// goes on to its end.
+TEST_F(HostileWindow, TheTimelineOfAPacedDrawingWhoseFileWentIsSaid) {
+    struct Clock : PaceClock {
+        double seconds() override { return now; }
+        void sleep(double s) override {
+            if (onSleep) onSleep();
+            now += s;
+        }
+        double now = 0;
+        std::function<void()> onSleep;
+    } clock;
+    services().paceClock = &clock;
+    for (const char* replacement : {"none", "fifo", "folder"}) {
+        SCOPED_TRACE(replacement);
+        for (QAction* a : form->speedMenu()->actions())
+            if (a->text() == "&Stredne") a->trigger();
+        useFile(repeat("F", 2000), "cesta.txt");
+        manual("1", "90", "90");
+        start("100", "300", "90");
+        int sleeps = 0;
+        clock.onSleep = [&] {
+            if (++sleeps != 3) return;
+            ::unlink(FILENAME.c_str());
+            if (std::string(replacement) == "fifo") ::mkfifo(FILENAME.c_str(), 0600);
+            if (std::string(replacement) == "folder") ::mkdir(FILENAME.c_str(), 0755);
+            form->timelineAction()->trigger();
+        };
+        click();
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        EXPECT_GT(sleeps, 3) << "the drawing went on";
+        EXPECT_TRUE(has(form->Image1->note(TImage::Corner::topLeft).toStdString(),
+                        "Časovú os nemožno ukázať"));
+        EXPECT_FALSE(form->timelineBar()->isVisibleTo(form.get()));
+        ::rmdir(FILENAME.c_str());
+        ::unlink(FILENAME.c_str());
+    }
 }
 
 // The same during the dialog's write: the write stops and leaves nothing.

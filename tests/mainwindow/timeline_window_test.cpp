@@ -283,6 +283,34 @@ TEST_F(WindowTimeline, AFileChangedSinceThePassIsSaid) {
     EXPECT_TRUE(errors.empty());
 }
 
+// The file rewritten after the pass with the same size (every L made R):
+// neither the timeline nor the animation shows what the pass never drew.
+TEST_F(WindowTimeline, ARewriteOfTheSameSizeIsSaidNotShown) {
+    const std::string gif = dir.path("prepisany.gif");
+    services().chooseAnimation = [&](QWidget*, const QString&, double) {
+        return std::optional<AnimationChoice>(AnimationChoice{q(gif), 1});
+    };
+    for (QAction* action : {form->timelineAction(), form->animationAction()}) {
+        SCOPED_TRACE(action->text().toStdString());
+        std::string text = repeat(std::string(1000, 'F') + std::string(1500, 'L'), 4);
+        useFile(text, "prepisany.txt");
+        manual("1", "0.06", "0.06");
+        click();
+        const QImage drawn = area();
+        for (char& c : text)
+            if (c == 'L') c = 'R';
+        useFile(text, "prepisany.txt");
+        action->trigger();
+        EXPECT_FALSE(barShown());
+        EXPECT_NE(form->Image1->note(TImage::Corner::topLeft).indexOf("sa od kreslenia zmenil"), -1)
+            << form->Image1->note(TImage::Corner::topLeft).toStdString();
+        EXPECT_TRUE(area() == drawn) << "the area keeps what the pass drew";
+        EXPECT_FALSE(QFile::exists(q(gif)));
+    }
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(messages.empty());
+}
+
 class WindowAnimation : public WindowTimeline {
 protected:
     // The animation is saved where the test says, over `seconds`; what the
@@ -419,6 +447,30 @@ TEST(AnimationDialog, AsksForTheLengthUnderQtsOwnFields) {
     EXPECT_EQ(choice->seconds, 2.5);
     EXPECT_EQ(shown, 8);
     EXPECT_EQ(label, QString::fromUtf8("&Dĺžka animácie:"));
+}
+
+// The length is typed with a point or with the user's separator, as every
+// field of the window takes it: 1.5 s either way, never 15 s.
+TEST(AnimationDialog, TheLengthTakesAPointAndTheUsersSeparator) {
+    TempDir dir;
+    for (const std::string& typed : {std::string("1.5"), local("1.5")}) {
+        SCOPED_TRACE(typed);
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
+                    auto* seconds = d->findChild<QDoubleSpinBox*>("seconds");
+                    ASSERT_NE(seconds, nullptr);
+                    seconds->setFocus();
+                    seconds->selectAll();
+                    QTest::keyClicks(seconds, q(typed));
+                    QTest::keyClick(seconds, Qt::Key_Tab);
+                    static_cast<QDialog*>(d)->accept();
+                }
+        });
+        const auto choice = chooseAnimationFile(nullptr, q(dir.path("rast.gif")), 8);
+        ASSERT_TRUE(choice);
+        EXPECT_EQ(choice->seconds, 1.5);
+    }
 }
 
 } // namespace

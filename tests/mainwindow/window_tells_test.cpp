@@ -85,6 +85,43 @@ TEST_F(WindowTells, AFigureWhollyOutsideTheAreaSaysSo) {
     EXPECT_EQ(note(), "");
 }
 
+// A path that never leaves its first pixel on the area is no figure outside
+// it: the note says it is smaller than a pixel.
+TEST_F(WindowTells, AFigureSmallerThanAPixelSaysSo) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool manualMode;
+    };
+    const std::vector<Case> cases = {
+        {"bod.txt", "F", false},
+        {"otocky.txt", "F" + std::string(100000, 'L'), false},
+        {"kratka.txt", "FLFRF", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->CheckBox1->setChecked(c.manualMode);
+        if (c.manualMode) manual("0.1", "0.06", "0.06");
+        useFile(c.bytes, c.name);
+        click();
+        EXPECT_TRUE(errors.empty());
+        EXPECT_TRUE(inkedPixels(picture()).empty());
+        EXPECT_TRUE(has(note(), std::string("„") + c.name + "“ je menší ako jeden pixel"))
+            << note();
+        EXPECT_FALSE(has(note(), "mimo plochy")) << note();
+    }
+}
+
+// A file that cannot be read is said in the error box, and never named over
+// the area as the file drawn.
+TEST_F(WindowTells, AFileThatCannotBeReadIsNotNamedAsDrawn) {
+    FILENAME = dir.path("neexistuje.txt");
+    click();
+    ASSERT_EQ(errors, std::vector<std::string>{"File not found."});
+    EXPECT_EQ(note(Corner::bottomLeft), "");
+    EXPECT_EQ(note(), "");
+}
+
 // The note goes at the next pass (above), a click on the area, or Escape.
 TEST_F(WindowTells, TheNoteGoesWithAClickOnTheAreaOrEscape) {
     form->show();

@@ -2,6 +2,7 @@
 // there draws, to the pixel, from whichever kept picture is nearest.
 #include "pass/DrawingPass.h"
 #include "pass/Growth.h"
+#include "pass/LetterIndex.h"
 #include "pass/PassFields.h"
 #include "pass/Timeline.h"
 #include "platform/Errors.h"
@@ -13,6 +14,9 @@
 #include "TestFields.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <map>
@@ -236,6 +240,78 @@ TEST_F(GrowthTest, AFileChangedOnTheWayIsSaid) {
     dir.write("f.txt", std::string(10, 'F'));
     EXPECT_THROW(while (growth.next(surface)){}, EInOutError);
     EXPECT_THROW(Growth(drawnBy(dir.path("missing.txt"), whole), 1), EInOutError);
+}
+
+// A step read from the index is the step a reading of the whole file
+// finds, from every letter near the intervals' edges and from letters all
+// over, in files whose F are dense, rare, or missing from whole intervals.
+TEST(LetterIndexTest, AStepIsTheOneTheWholeFileGives) {
+    constexpr std::uint64_t I = LetterIndex::interval;
+    const std::string sparse = "F" + std::string(3 * I + 5, 'L') + "xF\nR" + std::string(I, 'R') +
+                               "F" + std::string(2 * I, 'L');
+    const std::vector<std::pair<const char*, std::string>> files{
+        {"empty", ""},
+        {"no F", std::string(2 * I + 3, 'L')},
+        {"one F", "F"},
+        {"F at the edges", std::string(I - 1, 'L') + "F" + "F" + std::string(I - 2, 'R') + "F"},
+        {"rare F", sparse},
+        {"wandering", wandering(5 * I, 3)},
+        {"Ctrl-Z ends it", std::string(I, 'F') + "\x1a" + std::string(I, 'F')},
+    };
+    TempDir dir;
+    for (const auto& [name, text] : files) {
+        SCOPED_TRACE(name);
+        std::vector<std::uint64_t> steps; // the letter of every F
+        std::uint64_t letters = 0;
+        for (const char c : text) {
+            if (c == 0x1a) break;
+            if (c == 'F' || c == 'L' || c == 'R') ++letters;
+            if (c == 'F') steps.push_back(letters);
+        }
+        const LetterIndex index(dir.write("f.txt", text));
+        ASSERT_EQ(index.letters(), letters);
+        std::vector<std::uint64_t> from{0, 1, 2, letters, letters + 1};
+        for (std::uint64_t edge = I; edge <= letters + I; edge += I)
+            for (std::uint64_t d = 0; d < 4; ++d)
+                from.insert(from.end(), {edge - d, edge + d});
+        std::mt19937_64 random(7);
+        for (int k = 0; k < 200 && letters; ++k)
+            from.push_back(random() % (letters + 2));
+        for (const std::uint64_t letter : from) {
+            const auto next = std::upper_bound(steps.begin(), steps.end(), letter);
+            EXPECT_EQ(index.stepForward(letter),
+                      next == steps.end() || letter >= letters ? letters : *next)
+                << letter;
+            const auto before =
+                std::lower_bound(steps.begin(), steps.end(), std::min(letter, letters));
+            EXPECT_EQ(index.stepBack(letter), before == steps.begin() ? 0 : *(before - 1))
+                << letter;
+        }
+    }
+    EXPECT_THROW(LetterIndex(dir.path("missing.txt")), EInOutError);
+    const std::string fifo = dir.path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_THROW(LetterIndex{fifo}, EInOutError) << "a pipe is never waited for";
+}
+
+// A rewrite after the pass, of the same size and with the old time put
+// back, is no longer what the pass drew: the timeline and the growth made
+// after it say so rather than show the new file's picture.
+TEST_F(TimelineTest, ARewriteOfTheSameSizeAfterThePassIsSaid) {
+    std::string text = repeat(std::string(1000, 'F') + std::string(1500, 'L'), 4);
+    const std::string file = dir.write("f.txt", text);
+    Fields fields(true);
+    const PassResult whole = drawingPass(fields, surface, file);
+    const TimelineStart start = drawnBy(file, whole);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    for (char& c : text)
+        if (c == 'L') c = 'R';
+    dir.write("f.txt", text);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    EXPECT_THROW(Timeline(start, surface), EInOutError);
+    EXPECT_THROW(Growth(start, 1), EInOutError);
 }
 
 } // namespace

@@ -1,0 +1,133 @@
+#include "pass/LetterIndex.h"
+
+#include "pass/LetterScan.h"
+#include "platform/TextFile.h"
+
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+constexpr std::size_t chunk = 64;
+
+// Bit i set where byte i of the chunk at p is c.
+inline std::uint64_t bytesEqual(const char* p, char c) {
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(c);
+    std::uint64_t bits = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        bits |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))))
+                << (16 * k);
+    }
+    return bits;
+#else
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < chunk; ++i)
+        bits |= std::uint64_t(p[i] == c) << i;
+    return bits;
+#endif
+}
+
+// The bits of `bits` up to and with bit `at`.
+inline std::uint64_t upTo(std::uint64_t bits, int at) {
+    return at == 63 ? bits : bits & ((std::uint64_t(2) << at) - 1);
+}
+} // namespace
+
+LetterIndex::LetterIndex(const std::string& file, ReadMonitor* monitor) : m_file(file) {
+    m_spans.push_back({});
+    std::uint64_t n = 0, nextMark = interval;
+    std::int64_t at = 0;
+    auto step = [&](std::uint64_t letter) {
+        Span& span = m_spans.back();
+        if (!span.firstStep) span.firstStep = letter;
+        span.lastStep = letter;
+    };
+    // One byte at a time: where an interval ends inside a chunk, and at a
+    // block's tail.
+    auto slow = [&](const char* p, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!isCommandLetter(p[i])) continue;
+            ++n;
+            if (p[i] == 'F') step(n);
+            if (n == nextMark) {
+                m_spans.push_back({at + std::int64_t(i) + 1, 0, 0});
+                nextMark += interval;
+            }
+        }
+    };
+    TTextFile text(monitor);
+    text.Reset(file);
+    text.Seek(0); // only a regular file: a pipe would be read away, or waited for
+    text.ReadBlocks([&](const char* p, std::size_t count) {
+        std::size_t i = 0;
+        for (; i + chunk <= count; i += chunk) {
+            const std::uint64_t steps = bytesEqual(p + i, 'F');
+            const std::uint64_t letters = steps | bytesEqual(p + i, 'L') | bytesEqual(p + i, 'R');
+            const auto found = std::uint64_t(std::popcount(letters));
+            if (n + found >= nextMark) {
+                const std::int64_t start = at;
+                at += std::int64_t(i);
+                slow(p + i, chunk);
+                at = start;
+                continue;
+            }
+            if (steps) {
+                step(n + std::uint64_t(std::popcount(upTo(letters, std::countr_zero(steps)))));
+                m_spans.back().lastStep =
+                    n + std::uint64_t(std::popcount(upTo(letters, 63 - std::countl_zero(steps))));
+            }
+            n += found;
+        }
+        at += std::int64_t(i);
+        slow(p + i, count - i);
+        at += std::int64_t(count - i);
+    });
+    text.Close();
+    m_letters = n;
+}
+
+std::uint64_t LetterIndex::stepForward(std::uint64_t letter) const {
+    if (letter >= m_letters) return m_letters;
+    const std::size_t k = std::size_t(letter / interval); // holds letter + 1
+    const Span& span = m_spans[k];
+    if (span.firstStep > letter) return span.firstStep;
+    if (span.lastStep > letter) return scan(k, letter, false);
+    for (std::size_t j = k + 1; j < m_spans.size(); ++j)
+        if (m_spans[j].firstStep) return m_spans[j].firstStep;
+    return m_letters;
+}
+
+std::uint64_t LetterIndex::stepBack(std::uint64_t letter) const {
+    letter = std::min(letter, m_letters);
+    if (letter <= 1) return 0;
+    const std::size_t k = std::size_t((letter - 2) / interval); // holds letter - 1
+    const Span& span = m_spans[k];
+    if (span.lastStep && span.lastStep < letter) return span.lastStep;
+    if (span.firstStep && span.firstStep < letter) return scan(k, letter, true);
+    for (std::size_t j = k; j-- > 0;)
+        if (m_spans[j].lastStep) return m_spans[j].lastStep;
+    return 0;
+}
+
+// Within one interval: the first F after `bound`, or the last F before it.
+std::uint64_t LetterIndex::scan(std::size_t span, std::uint64_t bound, bool last) const {
+    std::uint64_t found = 0;
+    scanLetters(m_file, m_spans[span].offset, span * interval,
+                [&](std::uint64_t n, char c, std::int64_t) {
+                    if (last) {
+                        if (n >= bound) return false;
+                        if (c == 'F') found = n;
+                        return true;
+                    }
+                    if (n > bound && c == 'F') {
+                        found = n;
+                        return false;
+                    }
+                    return true;
+                });
+    return found;
+}
