@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 const char* const lsystemUsage = R"(Usage: robot-lsystem [OPTIONS] [-o OUT]
 
@@ -70,6 +71,7 @@ struct Refused {
 
 double number(const std::string& name, const std::string& text) {
     const auto value = readDecimal(text);
+    if (!value && decimalTooLarge(text)) throw Refused{name + " is too large: '" + text + "'"};
     if (!value) throw Refused{name + " is not a number: '" + text + "'"};
     return *value;
 }
@@ -155,7 +157,13 @@ Parsed<LsystemOptions> parse(const std::vector<std::string>& args) {
             std::tie(d.width, d.height) = *size;
         } else if (a == "--max-letters") {
             const std::string text = value(i, a);
-            const auto n = wholeArgument(text, 1'000'000'000'000'000'000LL);
+            constexpr std::int64_t most = 1'000'000'000'000'000'000LL;
+            const auto n = wholeArgument(text, most);
+            const bool digits =
+                !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+            if (!n && digits)
+                throw Refused{"--max-letters is too large: '" + text + "' (at most " +
+                              std::to_string(most) + ")"};
             if (!n || *n < 1)
                 throw Refused{"--max-letters takes a positive whole number: '" + text + "'"};
             d.maxLetters = std::uint64_t(*n);
@@ -172,8 +180,15 @@ Parsed<LsystemOptions> parse(const std::vector<std::string>& args) {
         for (const char* r : preset->rules)
             lsystem::addRule(d, r);
     }
-    for (const std::string& r : rules)
+    // A rule replaces a preset's for its letter; a second of one's own
+    // would silently replace the first.
+    std::map<char, std::string> given;
+    for (const std::string& r : rules) {
         lsystem::addRule(d, r);
+        if (const auto [first, added] = given.emplace(r[0], r); !added)
+            throw Refused{std::string("two rules for the letter '") + r[0] + "': '" +
+                          first->second + "' and '" + r + "'"};
+    }
     if (!axiom || axiom->empty()) throw Refused{"no axiom given (--axiom or --preset)"};
     d.axiom = *axiom;
     lsystem::checkBrackets("the axiom", d.axiom);

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -13,6 +14,10 @@ namespace {
 // with a point or a comma, nothing else around it.
 std::optional<double> number(const QString& text) {
     return readDecimal(withPoint(text.toStdString(), ","), DefaultFormatSettings.DecimalSeparator);
+}
+bool tooLarge(const QString& text) {
+    return decimalTooLarge(withPoint(text.toStdString(), ","),
+                           DefaultFormatSettings.DecimalSeparator);
 }
 
 // The first character of a text, whole: a letter beyond the basic plane is
@@ -53,6 +58,7 @@ RulesReading readRules(const RulesFields& f) {
     d.axiom = f.axiom.toStdString();
     r.axiom = f.axiom.isEmpty() ? "Začiatok je prázdny." : bracketError(f.axiom);
     const QStringList lines = f.rules.split('\n');
+    std::map<QChar, int> heads; // the line of each letter's rule
     for (int i = 0; i < lines.size() && r.rules.isEmpty(); ++i) {
         const QString rule = lines[i].trimmed();
         if (rule.isEmpty()) continue;
@@ -70,7 +76,13 @@ RulesReading readRules(const RulesFields& f) {
         case lsystem::RuleForm::rule:
             if (const QString brackets = bracketError(rule.mid(2)); !brackets.isEmpty()) {
                 r.rules = where + brackets;
+            } else if (const auto first = heads.find(rule[0]); first != heads.end()) {
+                // A second rule would silently replace the first.
+                r.rules = where + QString("druhé pravidlo pre písmeno „%1“; prvé je na riadku %2.")
+                                      .arg(rule[0])
+                                      .arg(first->second);
             } else {
+                heads.emplace(rule[0], i + 1);
                 try {
                     lsystem::addRule(d, rule.toStdString());
                 } catch (const lsystem::BadInput& bad) {
@@ -81,12 +93,15 @@ RulesReading readRules(const RulesFields& f) {
         }
     }
     const auto turn = number(f.turn);
-    if (!turn) r.turn = "Uhol nie je číslo.";
+    if (!turn) r.turn = tooLarge(f.turn) ? "Uhol je príliš veľký." : "Uhol nie je číslo.";
     const auto unit = number(f.unit);
-    if (!(unit && *unit > 0)) r.unit = "Jednotka musí byť kladné číslo.";
+    if (!(unit && *unit > 0))
+        r.unit = tooLarge(f.unit) ? "Jednotka je príliš veľká." : "Jednotka musí byť kladné číslo.";
     const auto segment = number(f.segment);
     const bool segmentGiven = segment && *segment > 0;
-    if (!f.fit && !segmentGiven) r.segment = "Dĺžka úsečky musí byť kladné číslo.";
+    if (!f.fit && !segmentGiven)
+        r.segment = tooLarge(f.segment) ? "Dĺžka úsečky je príliš veľká."
+                                        : "Dĺžka úsečky musí byť kladné číslo.";
     if (!r.axiom.isEmpty() || !r.rules.isEmpty() || !r.turn.isEmpty() || !r.unit.isEmpty() ||
         !r.segment.isEmpty())
         return r;

@@ -138,6 +138,18 @@ std::optional<double> readDecimal(const std::string& text, const std::string& se
     return value;
 }
 
+bool decimalTooLarge(const std::string& text, const std::string& separator) {
+    if (text.empty() || text[0] == ' ' || text[0] == '\t') return false;
+    double value = 0;
+    int code = 0;
+    try {
+        Val(withPoint(text, separator), value, code);
+    } catch (const EOverflow&) {
+        return true;
+    }
+    return false;
+}
+
 std::string fixedPoint(double value, int decimals) {
     char text[400];
     const auto end =

@@ -28,6 +28,9 @@ std::string withPoint(const std::string& text, const std::string& separator);
 // the point, or with separator where the point goes, and no blank before
 // it; a finite value. Knows no locale. nullopt for anything else.
 std::optional<double> readDecimal(const std::string& text, const std::string& separator = ".");
+// Whether readDecimal refuses the text only for a value beyond the largest
+// double (1e400), which is then said as too large rather than as no number.
+bool decimalTooLarge(const std::string& text, const std::string& separator = ".");
 
 // value with this many decimals after a point, in every locale: what
 // scripts read.

@@ -537,6 +537,17 @@ TEST_F(HostileWindow, TheDialogNamesTheFieldAtFault) {
              d.findChild<QLineEdit*>("segment")->setText("1e15");
          },
          "segmentError", "Jedna úsečka by mala viac ako " + limit + " písmen."},
+        {"turn 1e400", [](RulesDialog& d) { d.findChild<QLineEdit*>("turn")->setText("1e400"); },
+         "turnError", "Uhol je príliš veľký."},
+        {"unit 1e400",
+         [](RulesDialog& d) { d.findChild<QComboBox*>("unit")->setCurrentText("1e400"); },
+         "unitError", "Jednotka je príliš veľká."},
+        {"segment 1e400",
+         [](RulesDialog& d) {
+             d.findChild<QCheckBox*>("fit")->setChecked(false);
+             d.findChild<QLineEdit*>("segment")->setText("1e400");
+         },
+         "segmentError", "Dĺžka úsečky je príliš veľká."},
         {"an emoji as a rule's head",
          [](RulesDialog& d) {
              d.findChild<QPlainTextEdit*>("rules")->setPlainText(QString::fromUtf8("😀=F"));

@@ -333,6 +333,11 @@ TEST_F(RulesDialogTest, BadInputIsShownAtItsFieldAndDisablesWriting) {
         {"no rule", [](RulesDialog& d) { child<QPlainTextEdit>(d, "rules")->setPlainText("FF=F"); },
          "Riadok 1: pravidlo je písmeno, „=“ a to, čím sa písmeno nahradí, napríklad "
          "F=F+F--F+F."},
+        {"two rules for one letter",
+         [](RulesDialog& d) {
+             child<QPlainTextEdit>(d, "rules")->setPlainText("F=FF\nG=GG\n\nF=F+F");
+         },
+         "Riadok 4: druhé pravidlo pre písmeno „F“; prvé je na riadku 1."},
         {"unbalanced rule",
          [](RulesDialog& d) { child<QPlainTextEdit>(d, "rules")->setPlainText("F=F[+F"); },
          "Riadok 1: Zátvorka [ nie je zatvorená."},

@@ -163,6 +163,39 @@ TEST_F(WatchDrawing, SpacePausesAndResumesEscapeStopsAndKeepsTheDrawing) {
     EXPECT_TRUE(errors.empty());
 }
 
+// Escape from the keyboard, through the system window and the shortcut map
+// as a key comes, stops the drawing whatever has the focus, and whether or
+// not the window is the active one; the notes' own Escape never takes it.
+TEST_F(WatchDrawing, EscapeStopsItWhateverHasTheFocus) {
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QWidget other;
+    enum class Focus { button, field, elsewhere };
+    for (const Focus focus : {Focus::button, Focus::field, Focus::elsewhere}) {
+        SCOPED_TRACE(int(focus));
+        chooseSpeed("&Pomaly");
+        straightLine(400);
+        bool pressed = false;
+        clock.onSleep = [&](double t) {
+            if (t < 1 || pressed) return;
+            pressed = true;
+            if (focus == Focus::field) form->suradnicaX->setFocus();
+            if (focus == Focus::elsewhere) {
+                other.show();
+                other.activateWindow();
+            }
+            QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+        };
+        click();
+        ASSERT_TRUE(pressed);
+        EXPECT_LT(rightmostInk(picture()), 200) << "the drawing went on after Escape";
+        other.hide();
+        form->activateWindow();
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
 // Faster or slower, or the rest at once, while it draws: by the speed
 // items' keys, which the corner note names.
 TEST_F(WatchDrawing, ThePaceChangesWhileTheDrawingIsWatched) {
