@@ -3,6 +3,7 @@
 #include "pass/Growth.h"
 #include "platform/Conversions.h"
 #include "platform/Errors.h"
+#include "platform/Paths.h"
 
 #include <cctype>
 #include <charconv>
@@ -128,6 +129,9 @@ RenderOptions parse(const std::vector<std::string>& argv) {
             double seconds = 0;
             const auto [end, error] =
                 std::from_chars(t.data(), t.data() + t.size(), seconds, std::chars_format::fixed);
+            if (t.find(',') != std::string::npos && t.find('.') == std::string::npos)
+                badArguments("--animate takes its seconds with a point as the decimal mark: '" + t +
+                             "'");
             if (t.empty() || error != std::errc() || end != t.data() + t.size() ||
                 !(seconds > 0 && seconds <= Growth::longestSeconds))
                 badArguments("--animate takes the seconds of growth, more than 0 and at most " +
@@ -153,16 +157,13 @@ RenderOptions parse(const std::vector<std::string>& argv) {
     if (o.files.empty()) badArguments("no command file given");
     if (o.animate && !o.format.empty() && o.format != "gif")
         badArguments("--animate saves GIF, not " + o.format);
+    if (o.animate && o.upto) badArguments("--animate draws every letter: no --upto with it");
     if (o.animate) o.format = "gif";
     // An OUT named .gif is an animation of the default length.
-    if (o.format.empty() && o.out && o.out->size() > 4) {
-        std::string end = o.out->substr(o.out->size() - 4);
-        for (char& c : end)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
-        if (end == ".gif") o.format = "gif";
-    }
+    if (o.format.empty() && o.out && extensionOf(*o.out) == "gif") o.format = "gif";
+    if (o.format == "gif" && o.upto)
+        badArguments("--upto draws one picture, not an animation: save it as PNG or SVG");
     if (o.format == "gif" && !o.animate) o.animate = Growth::defaultSeconds;
-    if (o.animate && o.upto) badArguments("--animate draws every letter: no --upto with it");
     return o;
 }
 

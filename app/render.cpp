@@ -9,6 +9,7 @@
 #include "platform/DesktopStart.h"
 #include "platform/Errors.h"
 #include "platform/GifFile.h"
+#include "platform/Memory.h"
 #include "platform/OutputFile.h"
 #include "platform/Paths.h"
 #include "platform/PictureFile.h"
@@ -39,17 +40,9 @@ namespace {
 
 using Options = RenderOptions;
 
-bool endsWithSvg(const std::string& path) {
-    if (path.size() < 4) return false;
-    std::string end = path.substr(path.size() - 4);
-    for (char& c : end)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return end == ".svg";
-}
-
 // The format of a picture saved to out.
 bool svgOutput(const Options& o, const std::string& out) {
-    return o.format.empty() ? endsWithSvg(out) : o.format == "svg";
+    return o.format.empty() ? extensionOf(out) == "svg" : o.format == "svg";
 }
 
 // The name without its last extension, with the picture's after it, in the
@@ -176,8 +169,7 @@ int saveAnimation(const PassResult& result, const std::string& file, double seco
     try {
         GifWriter gif(output, image.picture().width(), image.picture().height());
         while (const auto frame = growth.next(image)) {
-            const QRect part = frame->part();
-            gif.addFrame(image.picture().copy(part), part.topLeft(), frame->delay);
+            gif.addFrame(image.picture(), frame->part(), frame->delay);
         }
         gif.finish();
     } catch (const std::runtime_error& error) {
@@ -194,6 +186,18 @@ void renderFile(const Options& options, const std::string& file, const std::set<
     const std::string out = outputFor(options, file);
     if (const auto id = fileIdOf(out, true); id && inputs.count(*id))
         throw Exception("Cannot write " + out + ": it is one of the command files");
+    if (options.animate) {
+        // The area, and the picture before each frame that the growth
+        // compares it with; frames are read from the area itself.
+        const std::uint64_t picture = std::uint64_t(options.width) * options.height * 4;
+        const auto available = memoryAvailable();
+        if (available && 2 * picture > *available)
+            throw Exception("An animation of " + std::to_string(options.width) + " x " +
+                            std::to_string(options.height) + " pixels needs " +
+                            bytesText(2 * picture) + " of memory (two pictures of " +
+                            bytesText(picture) + "), more than the " + bytesText(*available) +
+                            " available");
+    }
     auto image = std::make_unique<TSurface>(options.width, options.height);
     bindSurface(image.get());
     ArgumentFields fields(options);
@@ -227,7 +231,7 @@ void renderFile(const Options& options, const std::string& file, const std::set<
     if (options.upto)
         where = "\tletters " + std::to_string(result.drawn.letters) + "\tx " +
                 fixedPoint(result.endX, 6) + "\ty " + fixedPoint(result.endY, 6) + "\theading " +
-                fixedPoint(result.endHeading, 6);
+                fixedPoint(shownHeading(result.endHeading, 6), 6);
     if (options.animate) where = "\tframes " + std::to_string(frames);
     if (result.calibrated)
         std::fprintf(report, "%s\tangle %s\tdistance %s\t%s%s\n", file.c_str(),

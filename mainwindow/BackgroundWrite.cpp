@@ -33,6 +33,25 @@ void BackgroundWrite::refuseCommandFile(const std::string& path, const std::stri
     }
 }
 
+QString BackgroundWrite::failureText(const std::string& path, const Result& result) {
+    if (!result.byFile) return QString::fromStdString(result.error);
+    QString reason = QString::fromStdString(result.system);
+    switch (OutputFile::Reason(result.why)) {
+    case OutputFile::Reason::nobodyReads:
+        reason = "rúru nikto nečíta (" + reason + ")";
+        break;
+    case OutputFile::Reason::folderTakesNoFile:
+        reason = "jeho priečinok neprijme nový súbor, a tak by starý súbor nezostal celý, kým "
+                 "nie je nový hotový (" +
+                 reason + ")";
+        break;
+    case OutputFile::Reason::system:
+        break;
+    }
+    return QString("Do súboru „%1“ sa nedá zapisovať: %2.")
+        .arg(QString::fromStdString(path), reason);
+}
+
 BackgroundWrite::Result BackgroundWrite::run() {
     std::atomic<std::uint64_t> written{0};
     Result result;
@@ -68,6 +87,9 @@ BackgroundWrite::Result BackgroundWrite::run() {
             result.status = Status::stopped;
         } else if (!created || file.failed()) {
             result.error = file.errorText();
+            result.byFile = true;
+            result.why = int(file.reason());
+            result.system = file.systemText();
             file.discard();
         } else if (!thrown.empty()) {
             result.error = thrown;
@@ -75,6 +97,9 @@ BackgroundWrite::Result BackgroundWrite::run() {
         } else if (!file.commit()) {
             result.status = file.stopped() ? Status::stopped : Status::failed;
             result.error = file.errorText();
+            result.byFile = true;
+            result.why = int(file.reason());
+            result.system = file.systemText();
         } else {
             result.status = Status::written;
         }

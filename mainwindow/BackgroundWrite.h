@@ -35,7 +35,15 @@ public:
     struct Result {
         enum class Status { written, stopped, failed } status = Status::failed;
         std::string error; // the reason, when failed
+        // When the file failed (not what was written into it): what it says.
+        bool byFile = false;
+        int why = 0; // an OutputFile::Reason
+        std::string system;
     };
+    // Why a write failed, for the window's box: in Slovak where the words
+    // are ours, beside the system's reason; whatever the produce threw as
+    // it stands.
+    static QString failureText(const std::string& path, const Result& result);
     // Runs the write to its end, serving the window meanwhile; the progress
     // window is gone when this returns.
     Result run();

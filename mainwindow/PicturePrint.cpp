@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -32,6 +33,15 @@ bool printPicture(QPrinter& printer, const QImage& picture) {
 // instead; the print is written to the file asked for afterwards, as a
 // picture is saved, where waiting can end.
 PrintDialog::PrintDialog(QPrinter* printer, QWidget* parent) : QPrintDialog(printer, parent) {
+    // Qt completes the file's name from a model of the file system, which
+    // reads what is typed (/proc/version, a device) to show it, and can
+    // hang the window on a special file: the name is typed whole, or
+    // chosen with the dialog's own button.
+    if (auto* name = findChild<QLineEdit*>("filename")) {
+        name->setCompleter(nullptr);
+        for (QFileSystemModel* model : name->findChildren<QFileSystemModel*>())
+            delete model;
+    }
     // The press is heard before the dialog's own check.
     if (auto* buttons = findChild<QDialogButtonBox*>())
         connect(buttons, &QDialogButtonBox::clicked, this, [this, buttons](QAbstractButton* b) {

@@ -379,6 +379,6 @@ bool RulesDialog::write(const QString& path, const lsystem::Description& d) {
                 .arg(path));
     else if (result.status == BackgroundWrite::Result::Status::failed)
         m_services.showWarning("Súbor s príkazmi sa nepodarilo uložiť.\n\n" +
-                               QString::fromStdString(result.error));
+                               BackgroundWrite::failureText(target, result));
     return result.status == BackgroundWrite::Result::Status::written;
 }

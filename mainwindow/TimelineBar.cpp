@@ -24,9 +24,7 @@ QString decimal(double value) {
 } // namespace
 
 QString robotReadout(const RobotPlace& place, std::uint64_t letters) {
-    // A heading just under a whole turn reads as 0,0°, not 360,0°.
-    double heading = std::round(place.heading * 10) / 10;
-    if (heading >= 360) heading -= 360;
+    const double heading = shownHeading(place.heading, 1);
     return QString::fromUtf8("písmeno %1 z %2 · x %3 · y %4 · smer %5°")
         .arg(grouped(place.letter), grouped(letters), decimal(place.x), decimal(place.y),
              decimal(heading));

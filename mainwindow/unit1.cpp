@@ -317,7 +317,11 @@ BackgroundWrite::Result TForm1::writeInBackground(const QString& label, const st
 BackgroundWrite::Result TForm1::writeInBackground(const QString& label, const std::string& path,
                                                   std::uint64_t expected,
                                                   const BackgroundWrite::Produce& produce) {
-    if (m_write) return {BackgroundWrite::Result::Status::stopped, {}};
+    if (m_write) {
+        BackgroundWrite::Result busy;
+        busy.status = BackgroundWrite::Result::Status::stopped;
+        return busy;
+    }
     BackgroundWrite write(*this, label, path, expected, produce);
     m_write = &write;
     BackgroundWrite::Result result = write.run();
@@ -368,7 +372,7 @@ void TForm1::savePicture() {
     });
     if (result.status == BackgroundWrite::Result::Status::failed)
         warnWriteFailed("Obrázok sa nepodarilo uložiť.",
-                        "ktorý robot kreslí: obrázok by ho prepísal.", path, result.error,
+                        "ktorý robot kreslí: obrázok by ho prepísal.", path, result,
                         overCommandFile);
 }
 
@@ -433,14 +437,14 @@ void TForm1::saveAnimation() {
     Image1->thaw();
     if (result.status == BackgroundWrite::Result::Status::failed)
         warnWriteFailed("Animáciu sa nepodarilo uložiť.",
-                        "ktorý robot kreslí: animácia by ho prepísala.", path, result.error,
+                        "ktorý robot kreslí: animácia by ho prepísala.", path, result,
                         overCommandFile);
 }
 
 // The box after a failed write: the command file it would have written
 // over, or the system's reason.
 void TForm1::warnWriteFailed(const QString& failed, const QString& overWhat,
-                             const std::string& path, const std::string& error,
+                             const std::string& path, const BackgroundWrite::Result& result,
                              bool overCommandFile) {
     if (overCommandFile)
         m_services.showWarning(
@@ -448,8 +452,7 @@ void TForm1::warnWriteFailed(const QString& failed, const QString& overWhat,
             QString("\n\nSúbor „%1“ je súbor s príkazmi, ").arg(QString::fromStdString(path)) +
             overWhat);
     else
-        m_services.showWarning(failed + "\n\n" +
-                               QString::fromStdString("Cannot write " + path + ": " + error));
+        m_services.showWarning(failed + "\n\n" + BackgroundWrite::failureText(path, result));
 }
 
 void TForm1::copyPicture() {
@@ -487,9 +490,8 @@ void TForm1::printPicture() {
         file.write(bytes.constData(), std::size_t(bytes.size()));
     });
     if (result.status == BackgroundWrite::Result::Status::failed)
-        m_services.showWarning(
-            QString("Obrázok sa nepodarilo vytlačiť.\n\n") +
-            QString::fromStdString("Cannot write " + path + ": " + result.error));
+        m_services.showWarning(QString("Obrázok sa nepodarilo vytlačiť.\n\n") +
+                               BackgroundWrite::failureText(path, result));
 }
 
 void TForm1::showRobot() {

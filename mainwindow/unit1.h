@@ -136,7 +136,7 @@ private:
     void forgetTimeline();
     void showBar(bool shown);
     void warnWriteFailed(const QString& failed, const QString& overWhat, const std::string& path,
-                         const std::string& error, bool overCommandFile);
+                         const BackgroundWrite::Result& result, bool overCommandFile);
     bool makeTimeline();
     const LetterIndex& pacedIndex();
     void timelineFailed();

@@ -157,6 +157,13 @@ std::string fixedPoint(double value, int decimals) {
     return std::string(text, end);
 }
 
+double shownHeading(double heading, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    double shown = std::round(heading * scale) / scale;
+    if (shown >= 360) shown -= 360;
+    return shown == 0 ? 0.0 : shown; // never -0
+}
+
 std::string IntToStr(std::int64_t value) {
     return std::to_string(value);
 }

@@ -35,6 +35,9 @@ bool decimalTooLarge(const std::string& text, const std::string& separator = "."
 // value with this many decimals after a point, in every locale: what
 // scripts read.
 std::string fixedPoint(double value, int decimals);
+// A heading as it is shown with so many decimals: one just under a whole
+// turn reads as 0, not 360.
+double shownHeading(double heading, int decimals);
 
 std::string IntToStr(std::int64_t value);
 

@@ -61,36 +61,46 @@ GifWriter::GifWriter(OutputFile& file, int width, int height)
 GifWriter::~GifWriter() = default;
 
 void GifWriter::addFrame(const QImage& part, const QPoint& place, int delay) {
+    write(part, part.rect(), place, delay);
+}
+
+void GifWriter::addFrame(const QImage& picture, const QRect& part, int delay) {
+    write(picture, part, part.topLeft(), delay);
+}
+
+// Read twice, a row at a time: once for the colour table the frame's
+// header needs first, once for the rows themselves.
+void GifWriter::write(const QImage& picture, const QRect& part, const QPoint& place, int delay) {
     const QImage image =
-        part.format() == QImage::Format_RGB32 || part.format() == QImage::Format_ARGB32
-            ? part
-            : part.convertToFormat(QImage::Format_RGB32);
-    const QRect rect = image.rect();
+        picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+            ? picture
+            : picture.convertToFormat(QImage::Format_RGB32);
+    const QRect rect = part.intersected(image.rect());
+    if (rect.isEmpty()) throw std::runtime_error("GIF: an empty frame");
     // The part's colours, in the order met: a line drawing has two.
     std::vector<QRgb> colours;
-    auto& line = m_gif->line;
-    line.resize(std::size_t(rect.width()) * std::size_t(rect.height()));
-    std::size_t at = 0;
     QRgb last = 0;
     GifByteType lastIndex = 0;
     bool any = false;
+    auto indexOf = [&](QRgb c) {
+        c |= 0xff000000u;
+        if (!any || c != last) {
+            auto found = std::find(colours.begin(), colours.end(), c);
+            if (found == colours.end()) {
+                if (colours.size() == 256)
+                    throw std::runtime_error("GIF: a frame has more than 256 colours");
+                colours.push_back(c);
+                found = colours.end() - 1;
+            }
+            last = c, any = true;
+            lastIndex = GifByteType(found - colours.begin());
+        }
+        return lastIndex;
+    };
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = rect.left(); x <= rect.right(); ++x) {
-            const QRgb c = row[x] | 0xff000000u;
-            if (!any || c != last) {
-                auto found = std::find(colours.begin(), colours.end(), c);
-                if (found == colours.end()) {
-                    if (colours.size() == 256)
-                        throw std::runtime_error("GIF: a frame has more than 256 colours");
-                    colours.push_back(c);
-                    found = colours.end() - 1;
-                }
-                last = c, any = true;
-                lastIndex = GifByteType(found - colours.begin());
-            }
-            line[at++] = lastIndex;
-        }
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            indexOf(row[x]);
     }
     const int bits = std::max(1, GifBitSize(int(colours.size())));
     ColorMapObject* map = GifMakeMapObject(1 << bits, nullptr);
@@ -111,9 +121,14 @@ void GifWriter::addFrame(const QImage& part, const QPoint& place, int delay) {
                                   false, map);
     GifFreeMapObject(map);
     m_gif->check(status);
-    for (int y = 0; y < rect.height(); ++y)
-        m_gif->check(
-            EGifPutLine(m_gif->file, line.data() + std::size_t(y) * rect.width(), rect.width()));
+    auto& line = m_gif->line;
+    line.resize(std::size_t(rect.width()));
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            line[std::size_t(x - rect.left())] = indexOf(row[x]);
+        m_gif->check(EGifPutLine(m_gif->file, line.data(), rect.width()));
+    }
 }
 
 void GifWriter::finish() {

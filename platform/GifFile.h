@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 
 #include <memory>
 
@@ -21,10 +22,14 @@ public:
 
     // Shown for `delay` hundredths of a second.
     void addFrame(const QImage& part, const QPoint& place, int delay);
+    // The rectangle `part` of a picture, at its own place: nothing of the
+    // picture is copied, however large it is.
+    void addFrame(const QImage& picture, const QRect& part, int delay);
     // The trailer; the file is then whole.
     void finish();
 
 private:
+    void write(const QImage& picture, const QRect& part, const QPoint& place, int delay);
     struct Gif;
     std::unique_ptr<Gif> m_gif;
     OutputFile& m_file;

@@ -100,9 +100,22 @@ bool OutputFile::fail(int error) {
     return false;
 }
 
+std::string OutputFile::systemText() const {
+    return std::strerror(m_error ? m_error : EIO);
+}
+
 std::string OutputFile::errorText() const {
-    const std::string system = std::strerror(m_error ? m_error : EIO);
-    return m_reason.empty() ? system : m_reason + " (" + system + ")";
+    switch (m_why) {
+    case Reason::nobodyReads:
+        return "nobody reads the pipe (" + systemText() + ")";
+    case Reason::folderTakesNoFile:
+        return "its folder takes no new file, so the old file could not be kept whole until the "
+               "new one is complete (" +
+               systemText() + ")";
+    case Reason::system:
+        break;
+    }
+    return systemText();
 }
 
 bool OutputFile::create() {
@@ -147,8 +160,7 @@ bool OutputFile::create() {
                 const int writable = ::open(m_target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
                 if (writable < 0) return fail(errno);
                 ::close(writable);
-                m_reason = "its folder takes no new file, so the old file could not be kept "
-                           "whole until the new one is complete";
+                m_why = Reason::folderTakesNoFile;
             }
             return fail(error);
         }
@@ -168,7 +180,7 @@ bool OutputFile::createInPlace() {
         m_fd = ::open(m_path.c_str(), flags);
     while (m_fd < 0 && errno == EINTR);
     if (m_fd < 0) {
-        if (errno == ENXIO) m_reason = "nobody reads the pipe";
+        if (errno == ENXIO) m_why = Reason::nobodyReads;
         return fail(errno);
     }
     m_inPlace = true;

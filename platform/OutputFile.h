@@ -40,6 +40,11 @@ public:
 
     const std::string& path() const { return m_path; }
     std::string errorText() const;
+    // The same in parts, for a caller that words its own: what more there
+    // is to say than the system's reason, and that reason.
+    enum class Reason { system, nobodyReads, folderTakesNoFile };
+    Reason reason() const { return m_why; }
+    std::string systemText() const;
 
 private:
     bool fail(int error);
@@ -55,5 +60,5 @@ private:
     bool m_inPlace = false;
     const std::atomic<bool>* m_stop;
     bool m_stopped = false;
-    std::string m_reason; // said before the system's reason, when there is more to say
+    Reason m_why = Reason::system; // said before the system's reason, when there is more to say
 };

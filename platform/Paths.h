@@ -20,6 +20,18 @@ inline std::string nameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// What follows the last dot of the file's own name, in lower case ("gif"
+// for "a.GIF" and for ".gif"); empty without a dot.
+inline std::string extensionOf(const std::string& path) {
+    const std::string name = nameOf(path);
+    const auto dot = name.find_last_of('.');
+    if (dot == std::string::npos) return {};
+    std::string extension = name.substr(dot + 1);
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return extension;
+}
+
 // The name in the folder ("name" itself for an empty folder).
 std::string joined(const std::string& folder, const std::string& name);
 

@@ -75,8 +75,8 @@ TEST(LSystem, ExpandsToTheKnownStrings) {
         {{"--axiom", "F|F", "--depth", "0"}, "FLLF"},
         {{"--axiom", "F[+F]F", "--depth", "0"}, "FLFLLFRLLF"},
         {{"--axiom", "[-F]", "--depth", "0"}, "RFLLFLLL"},
-        // a later rule for the same letter replaces the earlier one
-        {{"--axiom", "F", "--rule", "F=FF", "--rule", "F=F+", "--depth", "1"}, "FL"},
+        // a rule of one's own replaces a preset's for its letter
+        {{"--preset", "koch", "--rule", "F=F+", "--depth", "1"}, "FL"},
         {{"--axiom", "XYZ", "--depth", "3"}, ""},
     };
     for (const Case& c : cases) {
@@ -328,7 +328,9 @@ TEST(LSystem, BadInputIsRefusedAndWritesNothing) {
         {{"--unit", "abc"}, "the unit is not a number"},
         {{"--unit", "nan"}, "the unit is not a number"},
         {{"--step", "0"}, "the step must be a positive number"},
-        {{"--step", "1e999"}, "the step is not a number"},
+        {{"--step", "1e999"}, "the step is too large"},
+        // a second rule of one's own would silently replace the first
+        {{"--rule", "F=FF", "--rule", "F=F+"}, "two rules for the letter 'F'"},
         {{"--segment", "0.01"}, "shorter than half a step"},
         {{"--max-letters", "1000", "--depth", "5"}, "over --max-letters 1000"},
         {{"--depth", "20"}, "over --max-letters 100000000"},

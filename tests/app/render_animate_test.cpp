@@ -94,6 +94,11 @@ TEST_F(RenderAnimate, AGifNameIsAnAnimationOfEightSeconds) {
     }
     EXPECT_EQ(delays("kruh.gif").size(), 201u);
     EXPECT_EQ(delays("a.GIF").size(), 201u);
+    // One rule for the name's extension: a name that is only ".gif" too.
+    const Outcome hidden =
+        shell(dir, "mkdir -p d && \"$R\" kruh.txt -o .gif > /dev/null && \"$R\" kruh.txt -o "
+                   "d/.gif > /dev/null && head -c 6 .gif && head -c 6 d/.gif");
+    EXPECT_EQ(hidden.out, "GIF89aGIF89a") << hidden.err;
 }
 
 TEST_F(RenderAnimate, WhatCannotBeAnimatedIsRefused) {
@@ -105,11 +110,14 @@ TEST_F(RenderAnimate, WhatCannotBeAnimatedIsRefused) {
     } cases[] = {
         {{"--animate", "0", q(file)}, 2, "--animate takes the seconds"},
         {{"--animate", "-1", q(file)}, 2, "--animate takes the seconds"},
-        {{"--animate", "1,5", q(file)}, 2, "--animate takes the seconds"},
+        {{"--animate", "1,5", q(file)}, 2, "with a point as the decimal mark: '1,5'"},
         {{"--animate", "3601", q(file)}, 2, "--animate takes the seconds"},
         {{"--animate", "nan", q(file)}, 2, "--animate takes the seconds"},
         {{"--animate", "1", "--upto", "2", q(file)}, 2, "no --upto"},
-        {{"--upto", "2", q(file), "-o", q(dir.path("u.gif"))}, 2, "no --upto"},
+        {{"--upto", "2", q(file), "-o", q(dir.path("u.gif"))},
+         2,
+         "--upto draws one picture, not an animation"},
+        {{"--upto", "2", "--format", "gif", q(file)}, 2, "--upto draws one picture"},
         {{"--animate", "1", "--format", "svg", q(file)}, 2, "--animate saves GIF"},
         {{"--format", "jpg", q(file)}, 2, "--format takes png, svg or gif"},
     };
@@ -125,6 +133,24 @@ TEST_F(RenderAnimate, WhatCannotBeAnimatedIsRefused) {
     EXPECT_NE(pipe.err.find("must be a regular file"), std::string::npos) << pipe.err;
     EXPECT_EQ(pipe.out.find("p.gif"), std::string::npos) << pipe.out;
     EXPECT_EQ(pipe.out.substr(0, 2), "1\n");
+}
+
+// An animation keeps two pictures of its area: a size whose pictures do not
+// fit in the memory the process may take is refused before anything is
+// drawn, with the bytes it would need.
+TEST_F(RenderAnimate, AnAnimationTooLargeForMemoryIsRefusedUpFront) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more memory than the limit leaves";
+#endif
+    dir.write("z.txt", "FFFFLFFFF");
+    const Outcome r = shell(
+        dir,
+        "ulimit -d 3000000; \"$R\" --size 20000x20000 --animate 1 z.txt -o big.gif; echo $?; ls");
+    EXPECT_NE(r.err.find("robot-render: z.txt: An animation of 20000 x 20000 pixels needs 3.2 GB "
+                         "of memory (two pictures of 1.6 GB), more than the 3.1 GB available"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "1\nz.txt\n");
 }
 
 // The GIF is written under a temporary name and renamed: a failure leaves

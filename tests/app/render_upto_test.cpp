@@ -127,7 +127,10 @@ TEST(RenderUpto, DrawsTheFileCutOffThereAndSaysWhereTheRobotStands) {
         const Place p = walk(part, 0.1, std::stod(angle));
         EXPECT_NEAR(r.x, p.x, 1e-6);
         EXPECT_NEAR(r.y, p.y, 1e-6);
-        EXPECT_NEAR(r.heading, p.heading, 1e-6);
+        // Shown in [0, 360): just under a whole turn (the end of ZAda.txt) reads as 0.
+        EXPECT_NEAR(std::remainder(r.heading - p.heading, 360.0), 0, 1e-6);
+        EXPECT_GE(r.heading, 0);
+        EXPECT_LT(r.heading, 360);
     }
 }
 

@@ -798,7 +798,7 @@ def refused_into_fifo(s, fifo, first_line):
     time.sleep(0.5)
     s.key("alt+y")  # the file dialog's "already exists; replace it?"
     text = s.box_text()
-    check(first_line in text and "nobody reads the pipe" in text,
+    check(first_line in text and "rúru nikto nečíta" in text,
           f"the box does not say why: {text!r}")
     s.key("Return")
     s.wait_window("^robot$", gone=True)

@@ -19,6 +19,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -174,7 +175,13 @@ TEST_F(HostileWindow, APipeNobodyReadsIsSaidNotWaitedFor) {
     }
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(has(messages[0], "Obrázok sa nepodarilo uložiť.")) << messages[0];
-    EXPECT_TRUE(has(messages[0], "nobody reads the pipe")) << messages[0];
+    EXPECT_TRUE(has(messages[0], "rúru nikto nečíta")) << messages[0];
+    // Ours in one language, beside the system's reason.
+    EXPECT_TRUE(has(messages[0], "Do súboru „" + pipe + "“ sa nedá zapisovať: rúru nikto nečíta (" +
+                                     std::strerror(ENXIO) + ")."))
+        << messages[0];
+    EXPECT_FALSE(has(messages[0], "nobody")) << messages[0];
+    EXPECT_FALSE(has(messages[0], "Cannot write")) << messages[0];
     // The animation too, and its frames drawn meanwhile wait for no one.
     {
         PipeWatchdog watchdog(pipe);
@@ -186,7 +193,7 @@ TEST_F(HostileWindow, APipeNobodyReadsIsSaidNotWaitedFor) {
     }
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_TRUE(has(messages[1], "Animáciu sa nepodarilo uložiť.")) << messages[1];
-    EXPECT_TRUE(has(messages[1], "nobody reads the pipe")) << messages[1];
+    EXPECT_TRUE(has(messages[1], "rúru nikto nečíta")) << messages[1];
     messages.erase(messages.begin() + 1);
 
     auto dialog = rulesDialog();
@@ -199,7 +206,7 @@ TEST_F(HostileWindow, APipeNobodyReadsIsSaidNotWaitedFor) {
     EXPECT_NE(dialog->result(), QDialog::Accepted);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_TRUE(has(messages[1], "Súbor s príkazmi sa nepodarilo uložiť.")) << messages[1];
-    EXPECT_TRUE(has(messages[1], "nobody reads the pipe")) << messages[1];
+    EXPECT_TRUE(has(messages[1], "rúru nikto nečíta")) << messages[1];
 }
 
 // A picture is never saved over the command file, whatever name leads to it.
@@ -238,7 +245,7 @@ TEST_F(HostileWindow, APrintToAFileThatCannotBeWrittenSaysSo) {
         {"/dev/full", std::strerror(ENOSPC)},
         {"/", std::strerror(EISDIR)},
         {"/proc/version", std::strerror(EACCES)},
-        {"pipe", "nobody reads the pipe"},
+        {"pipe", "rúru nikto nečíta"},
     };
     const std::string pipe = fifo();
     for (Case& c : cases) {
@@ -296,6 +303,25 @@ TEST_F(HostileWindow, ThePrintDialogNeverWaitsForAPipe) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(printer.outputFileName(), q(pipe));
     EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+}
+
+// The name of the file to print into is never completed from a model of
+// the file system, which would read /proc/version or a device to show it.
+TEST_F(HostileWindow, ThePrintDialogNeverLooksIntoTheFileItNames) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(q(dir.path("obrazok.pdf")));
+    PrintDialog dialog(&printer, form.get());
+    dialog.show();
+    auto* name = dialog.findChild<QLineEdit*>("filename");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->completer(), nullptr);
+    EXPECT_TRUE(dialog.findChildren<QFileSystemModel*>().isEmpty());
+    name->selectAll();
+    QTest::keyClicks(name, "/proc/version");
+    EXPECT_EQ(name->text(), "/proc/version");
+    EXPECT_TRUE(dialog.findChildren<QFileSystemModel*>().isEmpty());
+    dialog.reject();
 }
 
 // A file no one may write (/proc/version) says so, in both saves.
