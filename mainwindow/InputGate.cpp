@@ -93,7 +93,7 @@ InputGate::Verdict InputGate::passage(QObject* watched, QEvent* event) {
     return Verdict::none;
 }
 
-WindowBlock::WindowBlock(QWidget& window) : m_window(window) {
+WindowBlock::WindowBlock(QWidget& window, QWidget& dialog) : m_window(window), m_dialog(&dialog) {
     qApp->installEventFilter(this);
 }
 
@@ -102,5 +102,26 @@ WindowBlock::~WindowBlock() {
 }
 
 bool WindowBlock::eventFilter(QObject* watched, QEvent* event) {
-    return isUserInput(event->type()) && isFor(watched, &m_window);
+    // The window activated, or a box over the dialog gone: the dialog is
+    // active again, once the box has left the stack.
+    const bool activated = event->type() == QEvent::WindowActivate && watched == &m_window;
+    const bool boxGone = event->type() == QEvent::Hide && watched != m_dialog &&
+                         watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow();
+    if ((activated || boxGone) && m_dialog)
+        QMetaObject::invokeMethod(
+            m_dialog.data(),
+            [window = QPointer<QWidget>(&m_window), dialog = m_dialog] {
+                if (!dialog || !dialog->isVisible() || QApplication::activeModalWidget()) return;
+                const QWidget* active = QApplication::activeWindow();
+                if (active && active != window) return;
+                dialog->raise();
+                dialog->activateWindow();
+            },
+            Qt::QueuedConnection);
+    if (!isUserInput(event->type())) return false;
+    if (watched == m_window.windowHandle()) return true;
+    // The window's own, not a dialog's, though the dialog is its child.
+    for (const QObject* o = watched; o; o = o->parent())
+        if (o->isWidgetType() && static_cast<const QWidget*>(o)->isWindow()) return o == &m_window;
+    return false;
 }

@@ -45,11 +45,13 @@ private:
 };
 
 // While it lives, a person's input to this window (and its children) is
-// swallowed, as if a dialog over it were modal to Qt; the window's close box,
-// which Qt drops for a window under a modal one, still reaches it.
+// swallowed, as if the dialog over it were modal to Qt: the window handing
+// on its activation to the dialog, as when a box over the dialog closes.
+// The window's close box, which Qt drops for a window under a modal one,
+// still reaches it.
 class WindowBlock : public QObject {
 public:
-    explicit WindowBlock(QWidget& window);
+    WindowBlock(QWidget& window, QWidget& dialog);
     ~WindowBlock() override;
 
 protected:
@@ -57,4 +59,5 @@ protected:
 
 private:
     QWidget& m_window;
+    QPointer<QWidget> m_dialog;
 };

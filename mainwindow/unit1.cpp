@@ -557,10 +557,12 @@ void TForm1::figureFromRules() {
         {
             // Shown over the window as a modal dialog is, but not modal to
             // Qt: the window's close box then still closes the dialog first.
-            const WindowBlock block(*this);
+            const WindowBlock block(*this, dialog);
             QEventLoop loop;
             connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
             dialog.show();
+            dialog.raise();
+            dialog.activateWindow();
             loop.exec();
         }
         accepted = dialog.result() == QDialog::Accepted;

@@ -761,6 +761,34 @@ def scenario_paced_drawing(args, s):
     check(s.robot.poll() is None, "the program ended")
 
 
+def scenario_paced_escape_in_field(args, s):
+    """With no window manager, a paced drawing started by Enter in a field
+    (which keeps the focus) stops at Escape."""
+    copy_example(args, s)
+    s.start()
+    s.click("kresli")  # the first pass draws at once
+    expected = rendered(args, s.folder, os.path.join(s.folder, "ZAda.txt"))
+    check(s.wait_picture(expected) == expected, "the first pass was not drawn")
+    s.key("shift+F10")
+    s.key("r")  # Rýchlosť kreslenia
+    s.key("p")  # Pomaly
+    s.click("dlzkaKroku")
+    s.key("Return")  # draws, the focus staying in the field
+
+    def figure_pixels():
+        return {p for p in s.area_pixels() if p[1] < AREA[3] - 60}
+    wait_until(figure_pixels, lambda pixels: len(pixels) > 20, 30)
+    s.key("Escape")
+    time.sleep(0.5)
+    stopped = s.area_pixels()
+    time.sleep(1.5)
+    check(s.area_pixels() == stopped, "the drawing went on after Escape")
+    check(len(stopped) < len(expected), "the drawing was not paced")
+    s.click("zavriet")
+    status = s.exit_status()
+    check(status == 0, f"exit status {status} after zavriet")
+
+
 def scenario_rules_dialog(args, s):
     """Ctrl+L opens "Obrázok z pravidiel"; Down chooses the Koch snowflake,
     Enter saves it under a typed name, and the window draws that file as

@@ -396,6 +396,36 @@ TEST_F(HostileWindow, DuringAWriteEscapeStopsItAndNoSecondWriteStarts) {
     EXPECT_TRUE(messages.empty());
 }
 
+// While the rules dialog is open it takes keys and clicks, and the window
+// under it none: no pass starts, no field changes.
+TEST_F(HostileWindow, TheRulesDialogTakesInputTheWindowUnderItDoesNot) {
+    form->show();
+    const QString step = form->dlzkaKroku->text();
+    QString typed;
+    bool drew = false, closedByItsButton = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        auto* opened = form->findChild<RulesDialog*>();
+        ASSERT_NE(opened, nullptr);
+        auto* axiom = opened->findChild<QLineEdit*>("axiom");
+        axiom->selectAll();
+        QTest::keyClicks(axiom, "FX");
+        typed = axiom->text();
+        QTest::keyClicks(form->dlzkaKroku, "9");
+        QTest::mouseClick(form->kresli, Qt::LeftButton);
+        drew = form->Image1->hasCanvas();
+        for (auto* b : opened->findChildren<QPushButton*>())
+            if (b->text() == "Zrušiť") QTest::mouseClick(b, Qt::LeftButton);
+        closedByItsButton = !opened->isVisible();
+        if (opened->isVisible()) opened->reject();
+    });
+    form->rulesAction()->trigger();
+    EXPECT_EQ(typed, "FX");
+    EXPECT_EQ(form->dlzkaKroku->text(), step);
+    EXPECT_FALSE(drew) << "a click on kresli went through";
+    EXPECT_TRUE(closedByItsButton);
+    EXPECT_EQ(form->findChild<RulesDialog*>(), nullptr);
+}
+
 // The window closed (from code, by a session's end) while the rules dialog
 // is open: the dialog closes, then the window, and nothing is written.
 TEST_F(HostileWindow, ClosingTheWindowWithTheRulesDialogOpenClosesBoth) {
