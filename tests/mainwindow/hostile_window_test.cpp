@@ -2,10 +2,10 @@
 // through the real window: no hang, no crash, no lost file, and a word for
 // every failure.
 #include "FormFixture.h"
+#include "TestClock.h"
 
 #include "mainwindow/FileWatch.h"
 #include "mainwindow/InputGate.h"
-#include "mainwindow/PaceClock.h"
 #include "mainwindow/PicturePrint.h"
 #include "mainwindow/RulesDialog.h"
 #include "mainwindow/RulesPreview.h"
@@ -143,9 +143,9 @@ protected:
         };
     }
     // Once the window's rules dialog is open and previewed, "Uložiť a
-    // nakresliť" is pressed in it.
-    void pressWriteOnceOpen() {
-        QTimer::singleShot(0, form.get(), [this] {
+    // nakresliť" is pressed in it; then, when asked, the dialog is closed.
+    void pressWriteOnceOpen(bool thenClose = false) {
+        QTimer::singleShot(0, form.get(), [this, thenClose] {
             auto* opened = form->findChild<RulesDialog*>();
             ASSERT_NE(opened, nullptr);
             QSignalSpy shown(opened, &RulesDialog::previewShown);
@@ -153,6 +153,7 @@ protected:
                 ASSERT_TRUE(shown.wait(60000));
             }
             writeButton(*opened)->click();
+            if (thenClose) opened->reject();
         });
     }
     QStringList folderEntries(const std::string& folder) {
@@ -472,16 +473,7 @@ TEST_F(HostileWindow, TheDialogNeverWritesOverTheCommandFile) {
         SCOPED_TRACE(name);
         messages.clear();
         answerCommandFile(name);
-        QTimer::singleShot(0, form.get(), [this] {
-            auto* opened = form->findChild<RulesDialog*>();
-            ASSERT_NE(opened, nullptr);
-            QSignalSpy shown(opened, &RulesDialog::previewShown);
-            if (!writeButton(*opened)->isEnabled()) {
-                ASSERT_TRUE(shown.wait(60000));
-            }
-            writeButton(*opened)->click();
-            opened->reject();
-        });
+        pressWriteOnceOpen(true);
         form->rulesAction()->trigger();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_TRUE(has(messages[0], "je súbor s príkazmi, ktorý robot kreslí")) << messages[0];
@@ -515,15 +507,7 @@ TEST_F(HostileWindow, ABoxShownWhileInputIsHeldTakesItsKeys) {
 // its place: Ctrl+T says so over the area; no box comes, and the drawing
 // goes on to its end.
 TEST_F(HostileWindow, TheTimelineOfAPacedDrawingWhoseFileWentIsSaid) {
-    struct Clock : PaceClock {
-        double seconds() override { return now; }
-        void sleep(double s) override {
-            if (onSleep) onSleep();
-            now += s;
-        }
-        double now = 0;
-        std::function<void()> onSleep;
-    } clock;
+    TestClock clock;
     services().paceClock = &clock;
     for (const char* replacement : {"none", "fifo", "folder"}) {
         SCOPED_TRACE(replacement);
@@ -533,7 +517,7 @@ TEST_F(HostileWindow, TheTimelineOfAPacedDrawingWhoseFileWentIsSaid) {
         manual("1", "90", "90");
         start("100", "300", "90");
         int sleeps = 0;
-        clock.onSleep = [&] {
+        clock.onSleep = [&](double) {
             if (++sleeps != 3) return;
             ::unlink(FILENAME.c_str());
             if (std::string(replacement) == "fifo") ::mkfifo(FILENAME.c_str(), 0600);

@@ -1,6 +1,7 @@
 // Watching it draw: the paced drawing on a clock the test drives, the robot
 // over the picture, the zoomed view, and the picture that follows its file.
 #include "FormFixture.h"
+#include "TestClock.h"
 #include "ToolRun.h"
 
 #include "mainwindow/FileWatch.h"
@@ -28,20 +29,6 @@
 #include <functional>
 
 namespace {
-
-// Simulated time: a sleep of the paced drawing moves it on at once, and the
-// test looks at the window at the moments it chooses.
-class TestClock : public PaceClock {
-public:
-    double seconds() override { return now; }
-    // The window is looked at as the drawing starts to wait.
-    void sleep(double s) override {
-        if (onSleep) onSleep(now);
-        now += s;
-    }
-    double now = 0;
-    std::function<void(double)> onSleep;
-};
 
 class WatchDrawing : public FormTest {
 protected:
