@@ -54,6 +54,8 @@ struct Services {
     // a device) is kept in a temporary file of at most this many bytes.
     std::int64_t spoolLimit = PassContext::defaultSpoolLimit;
 
+    // The modal message box titled with the application's title (the
+    // platform's ShowMessage), and its warning twin.
     void showMessage(const QString& text) const { message(boxTitle(), text); }
     void showWarning(const QString& text) const { warning(boxTitle(), text); }
 

@@ -34,14 +34,6 @@ void showWarningBox(const QString& title, const QString& text) {
     showBox(QMessageBox::Warning, title, text);
 }
 
-void ShowMessage(const QString& text) {
-    showInformationBox(boxTitle(), text);
-}
-
-void ShowWarning(const QString& text) {
-    showWarningBox(boxTitle(), text);
-}
-
 TOpenDialog::TOpenDialog(QWidget* parent, Chooser chooser)
     : m_parent(parent), m_chooser(std::move(chooser)) {}
 

@@ -10,12 +10,6 @@
 class QFileDialog;
 class QWidget;
 
-// A modal information box titled with the application's title, one OK button.
-void ShowMessage(const QString& text);
-
-// The same with the warning icon, for an action that failed.
-void ShowWarning(const QString& text);
-
 // Where a message goes: a box with this title, or what a test hands in.
 using MessageSink = std::function<void(const QString& title, const QString& text)>;
 void showInformationBox(const QString& title, const QString& text);

@@ -25,8 +25,3 @@ class EOverflow : public Exception {
 public:
     EOverflow() : Exception("Floating point overflow") {}
 };
-
-class EZeroDivide : public Exception {
-public:
-    EZeroDivide() : Exception("Division by zero") {}
-};

@@ -45,4 +45,4 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 # The window scenarios run in the release build; under the sanitizers only
 # those that end the real window, so its leaks at exit are checked too.
 (cd build-asan && ctest --output-on-failure -j"$(nproc)" -LE e2e)
-(cd build-asan && ctest --output-on-failure -R '^e2e_(zavriet|close_box)$')
+(cd build-asan && ctest --output-on-failure -R '^e2e_(zavriet|close_box|close_box_rules_dialog|close_box_write)$')

@@ -8,6 +8,7 @@
 #include "pass/PassFields.h"
 #include "platform/Conversions.h"
 #include "platform/TextFile.h"
+#include "replay/CalibrationPlan.h"
 #include "replay/CandidateReplay.h"
 #include "replay/Replay.h"
 #include "replay/WorkerPool.h"
@@ -53,16 +54,17 @@ struct Calibrated {
 
 // The serial calibration: 31 readings of the file, one robot per candidate.
 Calibrated serialReference(TImage& image, const std::string& file) {
-    double MIN = 1000, ANGLE = 0, nearest = INFINITY, nearestAngle = 0.05;
+    using namespace CalibrationPlan;
+    double MIN = firstBest, ANGLE = 0, nearest = INFINITY, nearestAngle = angle(firstAngle);
     bool chosen = false;
-    for (int I = 50; I <= 80; ++I) {
+    for (int I = firstAngle; I <= lastAngle; ++I) {
         SerialRobot robot(MYIMAGE->Width() / 2.0, MYIMAGE->Height() / 2.0, 0);
         TTextFile F;
         F.Reset(file);
-        replayCommands(F, robot, 0.1, I / 1000.0, I / 1000.0);
+        replayCommands(F, robot, step, angle(I), angle(I));
         const double d = robot.DIST(image.Width() / 2, image.Height() / 2);
-        if (d < MIN) MIN = d, ANGLE = I / 1000.0, chosen = true;
-        if (d < nearest) nearest = d, nearestAngle = I / 1000.0;
+        if (d < MIN) MIN = d, ANGLE = angle(I), chosen = true;
+        if (d < nearest) nearest = d, nearestAngle = angle(I);
     }
     if (!chosen) ANGLE = nearestAngle, MIN = nearest;
     return {ANGLE,

@@ -244,7 +244,9 @@ TEST_F(MarksTest, NoArgumentHangsOrCrashes) {
     r.DRAW();
     r.ACTION();
     r.SETXY(1e18, -1e18);
-    SUCCEED();
+    // After all of it the robot still stands where it was last sent.
+    EXPECT_EQ(r.X(), 1e18);
+    EXPECT_EQ(r.Y(), -1e18);
 }
 
 // A robot that notes which of its overridden operations ran.
