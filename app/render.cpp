@@ -133,7 +133,7 @@ public:
         show();
     }
     void waiting() override { show(); }
-    void stepped(const TRobot&, double, std::uint64_t) override {}
+    bool stepped(const TRobot&, double, std::uint64_t) override { return true; }
     bool paced() const override { return false; }
 
 private:

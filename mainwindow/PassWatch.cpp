@@ -64,18 +64,19 @@ void PassWatch::jumped() {
     m_lastFrame = -1;
 }
 
-void PassWatch::checkAsked() const {
+bool PassWatch::goOn() const {
     if (m_stop) throw PassCancelled();
-    if (m_jump) throw PassJump{*m_jump};
+    return !m_jump;
 }
 
-void PassWatch::stepped(const TRobot& robot, double length, std::uint64_t letter) {
+bool PassWatch::stepped(const TRobot& robot, double length, std::uint64_t letter) {
     m_letter = letter;
     if (m_speed <= 0) {
         // Chosen "at once" while watched: the rest is drawn at once, the
         // window still served.
         m_path += length;
-        return serve();
+        serve();
+        return true;
     }
     if (!m_pacing) {
         m_pacing = true;
@@ -93,12 +94,12 @@ void PassWatch::stepped(const TRobot& robot, double length, std::uint64_t letter
         const double allowed = (now - m_paceStart - m_pausedFor) * m_speed;
         if (!m_paused && m_path <= allowed) {
             if (now - m_lastFrame >= frameSeconds) frame(robot, now);
-            return checkAsked();
+            return goOn();
         }
         // Ahead of the clock: show what is drawn, and wait a frame.
         frame(robot, now);
-        checkAsked();
-        if (m_speed <= 0) return; // the rest at once, chosen meanwhile
+        if (!goOn()) return false;
+        if (m_speed <= 0) return true; // the rest at once, chosen meanwhile
         const bool wasPaused = m_paused;
         m_services.paceClock->sleep(frameSeconds);
         if (wasPaused) m_pausedFor += m_services.paceClock->seconds() - now;

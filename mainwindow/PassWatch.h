@@ -19,11 +19,6 @@ struct Services;
 
 // Thrown out of a pass that the user stopped.
 struct PassCancelled {};
-// Thrown out of a paced drawing that the user moved to another letter: it is
-// drawn again, at once up to that letter and paced from there.
-struct PassJump {
-    std::uint64_t letter;
-};
 
 // Watches one click's pass from inside it. Between buffers of input it
 // serves the event loop often enough for the window to repaint, while the
@@ -51,7 +46,7 @@ public:
     // While it draws or is paused, from the present point on; 0 draws the
     // rest at once.
     void changePace(double pixelsPerSecond);
-    void stepped(const TRobot& robot, double length, std::uint64_t letter) override;
+    bool stepped(const TRobot& robot, double length, std::uint64_t letter) override;
     bool paced() const override { return m_speed > 0 || m_pacing; }
     bool paused() const { return m_paused; }
     // A paced drawing is on the screen (it may be paused).
@@ -62,9 +57,9 @@ public:
     void follow(std::function<void(const TRobot& robot, std::uint64_t letter)> follower) {
         m_follower = std::move(follower);
     }
-    // The paced drawing is to go on from this letter: its next step throws
-    // PassJump. After the drawing again, jumped() starts the pace anew
-    // there, paused if it was.
+    // The paced drawing is to go on from this letter: its next step halts
+    // the replay, and the pass asks pendingJump(). After the drawing again,
+    // jumped() starts the pace anew there, paused if it was.
     void jumpTo(std::uint64_t letter);
     std::optional<std::uint64_t> pendingJump() const { return m_jump; }
     void jumped();
@@ -114,5 +109,7 @@ private:
     std::function<void(const TRobot&, std::uint64_t)> m_follower;
     std::uint64_t m_letter = 0;
     std::optional<std::uint64_t> m_jump;
-    void checkAsked() const;
+    // Throws PassCancelled when a stop was asked; false when the drawing
+    // is to go on from another letter.
+    bool goOn() const;
 };

@@ -914,13 +914,8 @@ void TForm1::kresliClick(QObject*) {
         // Moved on the timeline, the drawing is drawn again: at once up to
         // that letter, paced from there.
         for (;;) {
-            std::optional<std::uint64_t> jump;
-            try {
-                result = drawingPass(fields, Image1->surface(), FILENAME, context);
-                jump = watch.pendingJump();
-            } catch (const PassJump& asked) {
-                jump = asked.letter;
-            }
+            result = drawingPass(fields, Image1->surface(), FILENAME, context);
+            const std::optional<std::uint64_t> jump = watch.pendingJump();
             if (!jump || !values) break;
             m_lines->detach();
             m_lines = std::make_unique<SvgLines>();

@@ -22,15 +22,11 @@ void scanLetters(const std::string& path, std::int64_t offset, std::uint64_t fir
     file.Seek(offset);
     std::uint64_t n = first;
     std::int64_t at = offset;
-    struct Done {};
-    try {
-        file.ReadBlocks([&](const char* p, std::size_t count) {
-            for (std::size_t i = 0; i < count; ++i)
-                if (isCommandLetter(p[i]) && !visit(++n, p[i], at + std::int64_t(i) + 1))
-                    throw Done{};
-            at += std::int64_t(count);
-        });
-    } catch (const Done&) {
-    }
+    file.ReadBlocksWhile([&](const char* p, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (isCommandLetter(p[i]) && !visit(++n, p[i], at + std::int64_t(i) + 1)) return i + 1;
+        at += std::int64_t(count);
+        return count;
+    });
     file.Close();
 }

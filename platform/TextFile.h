@@ -84,6 +84,19 @@ public:
             m_pos += count;
         }
     }
+    // The same, until visit takes fewer characters than it is handed: it
+    // returns how many it took, and the reading stops after them.
+    template <class Visit> void ReadBlocksWhile(Visit&& visit) {
+        while (!Eof()) {
+            const char* p = m_buffer + m_pos;
+            const void* stop = std::memchr(p, ctrlZ, m_end - m_pos);
+            const std::size_t count =
+                stop ? std::size_t(static_cast<const char*>(stop) - p) : m_end - m_pos;
+            const std::size_t taken = visit(p, count);
+            m_pos += taken;
+            if (taken < count) return;
+        }
+    }
     void Close();
     // Reading goes on from this byte of a file (not of a pipe or a device).
     void Seek(std::int64_t offset);

@@ -9,46 +9,40 @@
 #include <optional>
 
 namespace {
-struct Reached {}; // the letter limit: the rest of the file is not read
-
 template <class Turtle>
 ReplayCount replay(TTextFile& file, Turtle& turtle, double step, double left, double right,
                    std::uint64_t upto, ReplayCount& count) {
     if (upto == 0) return count;
-    // Counted before the turtle acts, which may ask which letter it is.
-    const auto letter = [&] {
-        if (count.letters == upto) throw Reached{};
-    };
-    try {
-        file.ReadAll([&](char c) {
-            switch (c) {
+    // Counted before the turtle acts, which may ask which letter it is; at
+    // the letter limit, or where the pace halts it, the rest is not read.
+    file.ReadBlocksWhile([&](const char* p, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            switch (p[i]) {
             case 'F':
                 ++count.letters;
                 ++count.steps;
                 turtle.FD(step);
-                letter();
                 break;
             case 'L':
                 ++count.letters;
                 turtle.LT(left);
-                letter();
                 break;
             case 'R':
                 ++count.letters;
                 turtle.RT(right);
-                letter();
                 break;
             case 'f':
             case 'l':
             case 'r':
                 count.lowerCase = true;
-                break;
+                continue;
             default:
-                break;
+                continue;
             }
-        });
-    } catch (const Reached&) {
-    }
+            if (count.letters == upto || count.halted) return i + 1;
+        }
+        return n;
+    });
     return count;
 }
 // The first letters at once (batched when the robot can be), then the
@@ -58,7 +52,7 @@ struct PacedTurtle {
     StepPace& pace;
     double length;
     std::uint64_t pacedFrom;
-    const ReplayCount& count;
+    ReplayCount& count;
     std::optional<BatchedWalk> walk;
     bool paced() {
         if (count.letters <= pacedFrom) return false;
@@ -68,7 +62,7 @@ struct PacedTurtle {
     void FD(double step) {
         if (!paced()) return walk ? walk->FD(step) : robot.FD(step);
         robot.FD(step);
-        pace.stepped(robot, length, count.letters);
+        if (!pace.stepped(robot, length, count.letters)) count.halted = true;
     }
     void LT(double angle) { paced() || !walk ? robot.LT(angle) : walk->LT(angle); }
     void RT(double angle) { paced() || !walk ? robot.RT(angle) : walk->RT(angle); }

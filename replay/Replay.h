@@ -9,11 +9,12 @@ class TRobot;
 
 // Told after each step of a paced replay, with the robot where the step
 // left it, the length of path the step walked and the letter F, L or R it
-// was (counted from 1).
+// was (counted from 1). False stops the replay after that letter (the pace
+// is to go on elsewhere); a stop asked for is thrown.
 class StepPace {
 public:
     virtual ~StepPace() = default;
-    virtual void stepped(const TRobot& robot, double length, std::uint64_t letter) = 0;
+    virtual bool stepped(const TRobot& robot, double length, std::uint64_t letter) = 0;
 };
 
 // What a pass needs of whoever watches it, handed to everything in the pass
@@ -33,6 +34,7 @@ struct ReplayCount {
     std::uint64_t steps = 0;
     std::uint64_t letters = 0;
     bool lowerCase = false;
+    bool halted = false; // the pace stopped it
 };
 
 // A replay with no letter limit.

@@ -34,7 +34,7 @@ public:
     void fileOpened(std::int64_t) override { ++opened; }
     void bufferRead(std::size_t) override { throw Stopped{}; }
     void waiting() override {}
-    void stepped(const TRobot&, double, std::uint64_t) override {}
+    bool stepped(const TRobot&, double, std::uint64_t) override { return true; }
     bool paced() const override { return false; }
     int opened = 0;
 };
