@@ -886,7 +886,7 @@ void TForm1::kresliClick(QObject*) {
     m_pacedIndex.reset();
     if (m_pacedPass) timelineAction()->setEnabled(true);
     watch.follow([this](const TRobot& robot, std::uint64_t letter) {
-        m_pacedPlace = RobotPlace{letter, robot.X(), robot.Y(), robot.H()};
+        m_pacedPlace = RobotPlace{letter, -1, robot.X(), robot.Y(), robot.H()};
         // Not under a person's drag.
         if (!m_timelineBar->isHidden() && !m_timelineBar->handle()->isSliderDown())
             m_timelineBar->setPlace(m_pacedPlace);

@@ -105,6 +105,7 @@ PassResult drawingPass(PassFields& fields, TSurface& image, const std::string& f
         // The same drawing again: the values it had, no calibration.
         const DrawingValues& v = *context.again;
         auto R = std::make_unique<TRobot>(v.x, v.y, v.heading);
+        requireRobotSurface(image);
         R->PD();
         result.calibrated = !fields.manual();
         result.angle = v.left;
@@ -122,6 +123,8 @@ PassResult drawingPass(PassFields& fields, TSurface& image, const std::string& f
                                     ? std::make_unique<TRobot>(X, Y, UHOLNATOCENIA)
                                     : std::make_unique<TRobot>();
 
+    // The robot, bound now, draws on the surface just cleared.
+    requireRobotSurface(image);
     // 4.
     R->PD();
 

@@ -60,7 +60,7 @@ QRect changedBetween(const QImage& before, const QImage& after) {
 
 Growth::Growth(const TimelineStart& start, double seconds)
     : m_start(start), m_growing(std::max(1, int(std::lround(seconds * framesPerSecond)))),
-      m_x(start.values.x), m_y(start.values.y), m_heading(start.values.heading) {
+      m_at{0, 0, start.values.x, start.values.y, start.values.heading} {
     checkStamp(m_start.file, m_start.stamp);
 }
 
@@ -72,6 +72,7 @@ std::uint64_t Growth::stepsAt(int frame) const {
 
 std::optional<GrowthFrame> Growth::next(TSurface& surface, ReadMonitor* monitor) {
     if (m_next > m_growing) return std::nullopt;
+    requireRobotSurface(surface);
     checkStamp(m_start.file, m_start.stamp);
     const int frame = m_next++;
     GrowthFrame made;
@@ -83,30 +84,22 @@ std::optional<GrowthFrame> Growth::next(TSurface& surface, ReadMonitor* monitor)
         return made;
     }
     // The last picture has every letter, the turns after the last F too.
-    std::uint64_t letters = m_start.letters - m_letter;
+    std::uint64_t letters = m_start.letters - m_at.letter;
     std::int64_t offset = -1;
     const std::uint64_t steps = stepsAt(frame);
     if (frame < m_growing) {
-        const Reach reach = reachSteps(m_start.file, m_offset, steps - m_steps, monitor);
+        const Reach reach = reachSteps(m_start.file, m_at.offset, steps - m_steps, monitor);
         if (!reach.found) throw EInOutError(fileChangedText);
         letters = reach.letters, offset = reach.offset;
     }
     if (letters > 0) {
-        TRobot robot(m_x, m_y, m_heading);
-        robot.PD();
-        TTextFile file(monitor);
-        file.Reset(m_start.file);
-        file.Seek(m_offset);
-        const ReplayCount count =
-            replayCommands(file, robot, m_start.values.step, m_start.values.left,
-                           m_start.values.right, nullptr, letters);
-        file.Close();
-        if (count.letters != letters) throw EInOutError(fileChangedText);
-        m_x = robot.X(), m_y = robot.Y(), m_heading = robot.H();
+        const RobotPlace reached = resume(m_start, m_at, letters, monitor);
+        if (reached.letter != m_at.letter + letters) throw EInOutError(fileChangedText);
+        m_at = {reached.letter, offset >= 0 ? offset : m_at.offset, reached.x, reached.y,
+                reached.heading};
     }
-    m_letter += letters, m_steps = steps;
-    if (offset >= 0) m_offset = offset;
-    made.letter = m_letter;
+    m_steps = steps;
+    made.letter = m_at.letter;
     const QImage& now = surface.picture();
     made.changed = changedBetween(m_before, now);
     const QRect& r = made.changed;

@@ -51,10 +51,8 @@ private:
     TimelineStart m_start;
     int m_growing;
     int m_next = 0;
-    // Where the replay stands: the letters read, their F, the byte after
-    // the last, and the robot there.
-    std::uint64_t m_letter = 0, m_steps = 0;
-    std::int64_t m_offset = 0;
-    double m_x, m_y, m_heading;
+    // Where the replay stands, and the F among the letters read.
+    RobotPlace m_at;
+    std::uint64_t m_steps = 0;
     QImage m_before;
 };

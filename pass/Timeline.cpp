@@ -23,12 +23,26 @@ template <class Turtle> void act(Turtle& turtle, char c, const TimelineStart& st
 }
 } // namespace
 
+RobotPlace resume(const TimelineStart& start, const RobotPlace& from, std::uint64_t letters,
+                  ReadMonitor* monitor) {
+    TRobot robot(from.x, from.y, from.heading);
+    robot.PD();
+    TTextFile file(monitor);
+    file.Reset(start.file);
+    file.Seek(from.offset);
+    const ReplayCount count = replayCommands(file, robot, start.values.step, start.values.left,
+                                             start.values.right, nullptr, letters);
+    file.Close();
+    return {from.letter + count.letters, -1, robot.X(), robot.Y(), robot.H()};
+}
+
 TimelineStart drawnBy(const std::string& file, const PassResult& r) {
     return {file, r.values(), r.drawn.letters, r.drawn.steps, r.stamp};
 }
 
 Timeline::Timeline(const TimelineStart& start, TSurface& surface, ReadMonitor* monitor)
     : m_start(start) {
+    requireRobotSurface(surface);
     checkUnchanged();
     m_index = LetterIndex(start.file, monitor);
     if (m_index.letters() != start.letters) throw EInOutError(fileChangedText);
@@ -92,32 +106,26 @@ void Timeline::keep(std::uint64_t letter, std::int64_t offset, const TRobot& rob
     const std::size_t bytes = std::size_t(kept.sizeInBytes());
     if (letter != 0 && m_bytes + bytes > budget) return;
     m_bytes += bytes;
-    m_kept.push_back({letter, offset, robot.X(), robot.Y(), robot.H(), std::move(kept)});
+    m_kept.push_back({{letter, offset, robot.X(), robot.Y(), robot.H()}, std::move(kept)});
 }
 
 const Timeline::Kept& Timeline::nearest(std::uint64_t letter) const {
-    auto after = std::upper_bound(m_kept.begin(), m_kept.end(), letter,
-                                  [](std::uint64_t n, const Kept& k) { return n < k.letter; });
+    auto after =
+        std::upper_bound(m_kept.begin(), m_kept.end(), letter,
+                         [](std::uint64_t n, const Kept& k) { return n < k.place.letter; });
     return *(after - 1);
 }
 
 RobotPlace Timeline::show(TSurface& surface, std::uint64_t upto, ReadMonitor* monitor,
                           bool fromStart) const {
+    requireRobotSurface(surface);
     checkUnchanged();
     upto = std::min(upto, m_start.letters);
     const Kept& from = fromStart ? m_kept.front() : nearest(upto);
     surface.Canvas().Restore(from.picture.format() == surface.picture().format()
                                  ? from.picture
                                  : from.picture.convertToFormat(surface.picture().format()));
-    TRobot robot(from.x, from.y, from.heading);
-    robot.PD();
-    TTextFile file(monitor);
-    file.Reset(m_start.file);
-    file.Seek(from.offset);
-    const ReplayCount count = replayCommands(file, robot, m_start.values.step, m_start.values.left,
-                                             m_start.values.right, nullptr, upto - from.letter);
-    file.Close();
-    return {from.letter + count.letters, robot.X(), robot.Y(), robot.H()};
+    return resume(m_start, from.place, upto - from.place.letter, monitor);
 }
 
 std::uint64_t Timeline::stepForward(std::uint64_t letter) const {

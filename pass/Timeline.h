@@ -28,11 +28,20 @@ struct TimelineStart {
 // What a pass over the file drew.
 TimelineStart drawnBy(const std::string& file, const PassResult& result);
 
-// Where the robot stands after so many letters.
+// A place in a command file that a drawing reached: after so many letters
+// F, L and R, the byte after the last of them (-1 where it is not known),
+// and where the robot stands there.
 struct RobotPlace {
     std::uint64_t letter = 0;
+    std::int64_t offset = 0;
     double x = 0, y = 0, heading = 0;
 };
+
+// The drawing of a pass resumed from a place in its file: a robot there,
+// its pen down, replays at most `letters` more letters with the drawing's
+// values on the robots' surface. The place reached (its offset unknown).
+RobotPlace resume(const TimelineStart& start, const RobotPlace& from, std::uint64_t letters,
+                  ReadMonitor* monitor = nullptr);
 
 // The picture of a pass after any letter of its file, exactly as a pass cut
 // off there draws it. Pictures and robot states are kept at intervals by a
@@ -75,9 +84,7 @@ public:
 
 private:
     struct Kept {
-        std::uint64_t letter;
-        std::int64_t offset; // of the byte after that letter
-        double x, y, heading;
+        RobotPlace place;
         QImage picture;
     };
     const Kept& nearest(std::uint64_t letter) const;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 TSurface* MYIMAGE = nullptr;
 
@@ -13,6 +14,11 @@ TCanvas& canvas() {
     return MYIMAGE->Canvas();
 }
 } // namespace
+
+void requireRobotSurface(const TSurface& surface) {
+    if (MYIMAGE != &surface)
+        throw std::logic_error("the robots draw on another surface than the one given");
+}
 
 void bindSurface(TSurface* surface) {
     if (MYIMAGE) return;

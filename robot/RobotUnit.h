@@ -23,6 +23,9 @@ void SETIMAGE(TImage* IMAGE);
 // The same for a surface of a program without windows: the given one, or
 // else the one the application offers (findSurface), whitened when bound.
 void bindSurface(TSurface* surface);
+// For whoever clears or reads a surface and has a robot draw on it: throws
+// std::logic_error unless the robots draw on this very surface (bound).
+void requireRobotSurface(const TSurface& surface);
 
 // A turtle carrying a pen over the drawing surface. Coordinates are real
 // pixels from the top-left corner, y downward; the heading is in degrees,

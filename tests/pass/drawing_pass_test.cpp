@@ -2,7 +2,9 @@
 // no application object; what it is handed (its control, its workers, the
 // most it keeps of a pipe) comes in its context.
 #include "pass/DrawingPass.h"
+#include "pass/Growth.h"
 #include "pass/PassFields.h"
+#include "pass/Timeline.h"
 #include "platform/Errors.h"
 #include "platform/Surface.h"
 #include "replay/WorkerPool.h"
@@ -18,6 +20,7 @@
 #include <cmath>
 #include <csignal>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -53,6 +56,24 @@ protected:
     TSurface surface{1048, 660};
     TempDir dir;
 };
+
+// The pass clears the surface it is given and its robot draws on the bound
+// one: given another, it says so rather than show what no robot drew there.
+TEST_F(PassLayer, ThePassAndTheTimelineTakeOnlyTheRobotsSurface) {
+    TSurface other{200, 100};
+    const std::string file = dir.write("line.txt", std::string(50, 'F'));
+    for (bool manual : {true, false}) {
+        Fields fields(manual);
+        EXPECT_THROW(drawingPass(fields, other, file), std::logic_error);
+    }
+    Fields fields(true);
+    const PassResult drawn = drawingPass(fields, surface, file);
+    EXPECT_THROW(Timeline(drawnBy(file, drawn), other), std::logic_error);
+    const Timeline timeline(drawnBy(file, drawn), surface);
+    EXPECT_THROW(timeline.show(other, 10), std::logic_error);
+    Growth growth(drawnBy(file, drawn), 1);
+    EXPECT_THROW(growth.next(other), std::logic_error);
+}
 
 TEST_F(PassLayer, AManualPassDrawsFromTheTypedStart) {
     Fields fields(true);
