@@ -8,6 +8,7 @@
 #include "platform/TextFile.h"
 #include "replay/CalibrationPlan.h"
 #include "replay/Replay.h"
+#include "robot/Letters.h"
 #include "robot/RobotUnit.h"
 
 #include <cerrno>
@@ -50,7 +51,7 @@ std::string keep(Spool& spool, const std::string& fileName, std::int64_t limit,
         used = 0;
     };
     source.ReadAll([&](char c) {
-        if (c != 'F' && c != 'L' && c != 'R') return;
+        if (!isCommandLetter(c)) return;
         if (++kept > limit)
             throw EInOutError("The command file is longer than " + sizeText(limit) +
                               ", the most that is kept of a pipe or a device");

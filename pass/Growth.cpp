@@ -5,6 +5,7 @@
 #include "platform/Surface.h"
 #include "platform/TextFile.h"
 #include "replay/Replay.h"
+#include "robot/Letters.h"
 #include "robot/RobotUnit.h"
 
 #include <cmath>
@@ -26,7 +27,7 @@ Reach reachSteps(const std::string& path, std::int64_t offset, std::uint64_t ste
     scanLetters(
         path, offset, 0,
         [&](std::uint64_t n, char c, std::int64_t after) {
-            if (c != 'F' || ++seen < steps) return true;
+            if (letterOf(c) != Letter::step || ++seen < steps) return true;
             reach = {n, after, true};
             return false;
         },

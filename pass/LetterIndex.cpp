@@ -2,6 +2,7 @@
 
 #include "pass/LetterScan.h"
 #include "platform/TextFile.h"
+#include "robot/Letters.h"
 
 #include <bit>
 
@@ -52,7 +53,7 @@ LetterIndex::LetterIndex(const std::string& file, ReadMonitor* monitor) : m_file
         for (std::size_t i = 0; i < count; ++i) {
             if (!isCommandLetter(p[i])) continue;
             ++n;
-            if (p[i] == 'F') step(n);
+            if (letterOf(p[i]) == Letter::step) step(n);
             if (n == nextMark) {
                 m_spans.push_back({at + std::int64_t(i) + 1, 0, 0});
                 nextMark += interval;
@@ -65,8 +66,9 @@ LetterIndex::LetterIndex(const std::string& file, ReadMonitor* monitor) : m_file
     text.ReadBlocks([&](const char* p, std::size_t count) {
         std::size_t i = 0;
         for (; i + chunk <= count; i += chunk) {
-            const std::uint64_t steps = bytesEqual(p + i, 'F');
-            const std::uint64_t letters = steps | bytesEqual(p + i, 'L') | bytesEqual(p + i, 'R');
+            const std::uint64_t steps = bytesEqual(p + i, stepLetter);
+            const std::uint64_t letters =
+                steps | bytesEqual(p + i, leftLetter) | bytesEqual(p + i, rightLetter);
             const auto found = std::uint64_t(std::popcount(letters));
             if (n + found >= nextMark) {
                 const std::int64_t start = at;
@@ -120,10 +122,10 @@ std::uint64_t LetterIndex::scan(std::size_t span, std::uint64_t bound, bool last
                 [&](std::uint64_t n, char c, std::int64_t) {
                     if (last) {
                         if (n >= bound) return false;
-                        if (c == 'F') found = n;
+                        if (letterOf(c) == Letter::step) found = n;
                         return true;
                     }
-                    if (n > bound && c == 'F') {
+                    if (n > bound && letterOf(c) == Letter::step) {
                         found = n;
                         return false;
                     }

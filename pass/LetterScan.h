@@ -1,15 +1,11 @@
 #pragma once
 
 #include "platform/TextFile.h"
+#include "robot/Letters.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-// The letters a replay acts on.
-inline bool isCommandLetter(char c) {
-    return c == 'F' || c == 'L' || c == 'R';
-}
 
 // Reads the letters F, L and R of a file from a byte on (a place a replay
 // reached), handing each to visit(number, letter, offset of the byte after

@@ -6,6 +6,7 @@
 #include "platform/TextFile.h"
 #include "platform/VectorState.h"
 #include "robot/BatchedWalk.h"
+#include "robot/Letters.h"
 #include "robot/RobotUnit.h"
 
 #include <algorithm>
@@ -14,12 +15,17 @@
 namespace {
 // One letter's step or turn, with the values of the drawing.
 template <class Turtle> void act(Turtle& turtle, char c, const TimelineStart& start) {
-    if (c == 'F')
-        turtle.FD(start.values.step);
-    else if (c == 'L')
-        turtle.LT(start.values.left);
-    else
-        turtle.RT(start.values.right);
+    switch (letterOf(c)) {
+    case Letter::step:
+        return turtle.FD(start.values.step);
+    case Letter::left:
+        return turtle.LT(start.values.left);
+    case Letter::right:
+        return turtle.RT(start.values.right);
+    case Letter::lowerCase:
+    case Letter::other:
+        break;
+    }
 }
 } // namespace
 

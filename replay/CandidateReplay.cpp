@@ -4,6 +4,7 @@
 #include "platform/VectorState.h"
 #include "replay/WorkerPool.h"
 #include "robot/Geometry.h"
+#include "robot/Letters.h"
 #include "robot/SineCache.h"
 
 #include <atomic>
@@ -38,17 +39,17 @@ void walk(const char* p, const char* end, Walker& w, TrialSines& sines, double s
     double x = w.x, y = w.y, h = w.h;
     for (; p != end; ++p) {
         switch (*p) {
-        case 'F': {
+        case stepLetter: {
             const auto& e = sines.of(h);
             const StepEnd to = stepEnd(x, y, step, e.sin, e.cos);
             x = to.x;
             y = to.y;
             break;
         }
-        case 'L':
+        case leftLetter:
             h = turn(h - angle);
             break;
-        case 'R':
+        case rightLetter:
             h = turn(h + angle);
             break;
         default:
@@ -93,7 +94,7 @@ public:
 
     void read(const BlockSource& source) {
         source([&](const char* p, std::size_t count) {
-            if (!m_stepped) m_stepped = std::memchr(p, 'F', count) != nullptr;
+            if (!m_stepped) m_stepped = std::memchr(p, stepLetter, count) != nullptr;
             while (count) {
                 const std::size_t part = std::min(count, chunkBytes - m_building.size());
                 m_building.insert(m_building.end(), p, p + part);

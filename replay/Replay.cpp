@@ -3,6 +3,7 @@
 #include "platform/TextFile.h"
 #include "platform/VectorState.h"
 #include "robot/BatchedWalk.h"
+#include "robot/Letters.h"
 #include "robot/RobotUnit.h"
 
 #include <cmath>
@@ -18,22 +19,22 @@ ReplayCount replay(TTextFile& file, Turtle& turtle, double step, double left, do
     file.ReadBlocksWhile([&](const char* p, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i) {
             switch (p[i]) {
-            case 'F':
+            case stepLetter:
                 ++count.letters;
                 ++count.steps;
                 turtle.FD(step);
                 break;
-            case 'L':
+            case leftLetter:
                 ++count.letters;
                 turtle.LT(left);
                 break;
-            case 'R':
+            case rightLetter:
                 ++count.letters;
                 turtle.RT(right);
                 break;
-            case 'f':
-            case 'l':
-            case 'r':
+            case lowerStep:
+            case lowerLeft:
+            case lowerRight:
                 count.lowerCase = true;
                 continue;
             default:
