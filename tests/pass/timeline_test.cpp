@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <random>
 #include <string>
@@ -292,6 +293,37 @@ TEST(LetterIndexTest, AStepIsTheOneTheWholeFileGives) {
     const std::string fifo = dir.path("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_THROW(LetterIndex{fifo}, EInOutError) << "a pipe is never waited for";
+}
+
+// The bytes this process has read from files so far.
+std::uint64_t bytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+
+// A step reads at most one interval of the file, however far the F it
+// finds lies: one F at either end of a long run of turns.
+TEST_F(TimelineTest, AStepReadsOneIntervalWhereverTheNextFIs) {
+    constexpr std::size_t turns = 3'000'000;
+    for (const bool fFirst : {true, false}) {
+        SCOPED_TRACE(fFirst ? "F, then turns" : "turns, then F");
+        const std::string text =
+            fFirst ? "F" + std::string(turns, 'L') : std::string(turns, 'L') + "F";
+        const std::string file = dir.write("f.txt", text);
+        Fields fields(true);
+        const PassResult whole = drawingPass(fields, surface, file);
+        const Timeline timeline(startOf(file, whole), surface);
+        const std::uint64_t all = whole.drawn.letters, before = bytesRead();
+        EXPECT_EQ(timeline.stepBack(all), fFirst ? 1u : 0u);
+        EXPECT_EQ(timeline.stepForward(0), fFirst ? 1u : all);
+        EXPECT_EQ(timeline.stepBack(all - 5), fFirst ? 1u : 0u);
+        EXPECT_EQ(timeline.stepForward(all / 2), all);
+        EXPECT_LT(bytesRead() - before, 4 * 4 * LetterIndex::interval) << "for four steps";
+    }
 }
 
 // A rewrite after the pass, of the same size and with the old time put
