@@ -44,15 +44,6 @@ private:
     TFormatSettings m_saved = DefaultFormatSettings;
 };
 
-#ifdef EXAMPLES_DIR
-// The bytes of one of the project's example command files.
-inline std::string example(const std::string& name) {
-    std::string path = EXAMPLES_DIR;
-    path.append(1, '/').append(name);
-    return readFile(path);
-}
-#endif
-
 // The real window under the offscreen platform, with its error boxes and
 // messages answered by the test instead of a person.
 class FormTest : public ::testing::Test {

@@ -295,16 +295,6 @@ TEST(LetterIndexTest, AStepIsTheOneTheWholeFileGives) {
     EXPECT_THROW(LetterIndex{fifo}, EInOutError) << "a pipe is never waited for";
 }
 
-// The bytes this process has read from files so far.
-std::uint64_t bytesRead() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    std::uint64_t value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:") return value;
-    return 0;
-}
-
 // A step reads at most one interval of the file, however far the F it
 // finds lies: one F at either end of a long run of turns.
 TEST_F(TimelineTest, AStepReadsOneIntervalWhereverTheNextFIs) {
