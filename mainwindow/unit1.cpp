@@ -222,33 +222,37 @@ TForm1::TForm1(QWidget* parent, Services services)
     auto guarded = [this](void (TForm1::*slot)()) {
         return [this, slot] { guard([&] { (this->*slot)(); }); };
     };
-    m_pictureMenu = new PictureMenu(
-        *this, {guarded(&TForm1::savePicture), guarded(&TForm1::copyPicture),
-                guarded(&TForm1::printPicture), guarded(&TForm1::figureFromRules),
-                [this](double pixelsPerSecond) {
-                    m_speed = pixelsPerSecond;
-                    // A drawing that is watched goes on at the new pace.
-                    if (m_watch) m_watch->changePace(pixelsPerSecond);
-                },
-                [this](bool) { showRobot(); },
-                [this](bool on) {
-                    m_fileWatch->setPath(QString::fromStdString(FILENAME));
-                    m_fileWatch->setEnabled(on);
-                },
-                [this] { Image1->resetZoom(); }, [this](int steps) { Image1->zoomSteps(steps); },
-                // From the keyboard the menu opens over the visible part of the area.
-                [this] {
-                    const QRect shown = Image1->visibleRegion().boundingRect();
-                    return Image1->mapToGlobal(shown.isEmpty() ? QPoint(0, 0) : shown.center());
-                },
-                [this] {
-                    if (m_watch) return false;
-                    updatePictureActions();
-                    return true;
-                },
-                [this](bool on) { guard([&] { showTimeline(on); }); },
-                [this](PictureMenu::Move move) { guard([&] { moveTimeline(move); }); },
-                guarded(&TForm1::saveAnimation)});
+    PictureMenu::Handlers handlers;
+    handlers.save = guarded(&TForm1::savePicture);
+    handlers.copy = guarded(&TForm1::copyPicture);
+    handlers.print = guarded(&TForm1::printPicture);
+    handlers.rules = guarded(&TForm1::figureFromRules);
+    handlers.speed = [this](double pixelsPerSecond) {
+        m_speed = pixelsPerSecond;
+        // A drawing that is watched goes on at the new pace.
+        if (m_watch) m_watch->changePace(pixelsPerSecond);
+    };
+    handlers.showRobot = [this](bool) { showRobot(); };
+    handlers.follow = [this](bool on) {
+        m_fileWatch->setPath(QString::fromStdString(FILENAME));
+        m_fileWatch->setEnabled(on);
+    };
+    handlers.originalSize = [this] { Image1->resetZoom(); };
+    handlers.zoom = [this](int steps) { Image1->zoomSteps(steps); };
+    // From the keyboard the menu opens over the visible part of the area.
+    handlers.keyboardPlace = [this] {
+        const QRect shown = Image1->visibleRegion().boundingRect();
+        return Image1->mapToGlobal(shown.isEmpty() ? QPoint(0, 0) : shown.center());
+    };
+    handlers.mayOpen = [this] {
+        if (m_watch) return false;
+        updatePictureActions();
+        return true;
+    };
+    handlers.timeline = [this](bool on) { guard([&] { showTimeline(on); }); };
+    handlers.move = [this](PictureMenu::Move move) { guard([&] { moveTimeline(move); }); };
+    handlers.saveAnimation = guarded(&TForm1::saveAnimation);
+    m_pictureMenu = new PictureMenu(*this, std::move(handlers));
     m_timelineBar = new TimelineBar(Image1);
     connect(m_timelineBar, &TimelineBar::moved, this,
             [this](std::uint64_t letter) { guard([&] { showLetter(letter); }); });
@@ -749,7 +753,7 @@ void TForm1::timelineFailed() {
 // the kept timeline.
 void TForm1::showTimeline(bool shown) {
     if (!shown) return showBar(false);
-    const bool paced = m_watch && m_pacedPass;
+    const bool paced = followingPacedDrawing();
     if (!paced) {
         bool made = false;
         if (!m_watch) {
@@ -788,7 +792,7 @@ void TForm1::showBar(bool shown) {
 }
 
 void TForm1::moveTimeline(PictureMenu::Move move) {
-    const bool paced = m_watch && m_pacedPass;
+    const bool paced = followingPacedDrawing();
     if (!paced && (!m_timeline || m_watch)) return;
     const std::uint64_t at = paced ? m_timelineBar->letter() : m_shownLetter;
     std::uint64_t to = at;
@@ -824,7 +828,7 @@ void TForm1::moveTimeline(PictureMenu::Move move) {
 // The area holds the picture after that letter, so that saving, copying and
 // printing keep what is shown; the marker stands where the robot stood.
 void TForm1::showLetter(std::uint64_t letter) {
-    if (m_watch && m_pacedPass) return m_watch->jumpTo(letter);
+    if (followingPacedDrawing()) return m_watch->jumpTo(letter);
     if (!m_timeline || m_watch) return;
     RobotPlace place;
     try {

@@ -138,6 +138,8 @@ private:
     void warnWriteFailed(const QString& failed, const QString& overWhat, const std::string& path,
                          const BackgroundWrite::Result& result, bool overCommandFile);
     bool makeTimeline();
+    // The timeline follows a paced drawing of a file, which is on now.
+    bool followingPacedDrawing() const { return m_watch && m_pacedPass; }
     const LetterIndex& pacedIndex();
     void timelineFailed();
     void fileChanged();
