@@ -75,14 +75,10 @@ public:
     // Hands the remaining characters to visit(first, count) a run at a
     // time, in order, up to the end or a Ctrl-Z.
     template <class Visit> void ReadBlocks(Visit&& visit) {
-        while (!Eof()) {
-            const char* p = m_buffer + m_pos;
-            const void* stop = std::memchr(p, ctrlZ, m_end - m_pos);
-            const std::size_t count =
-                stop ? std::size_t(static_cast<const char*>(stop) - p) : m_end - m_pos;
+        ReadBlocksWhile([&](const char* p, std::size_t count) {
             visit(p, count);
-            m_pos += count;
-        }
+            return count;
+        });
     }
     // The same, until visit takes fewer characters than it is handed: it
     // returns how many it took, and the reading stops after them.
