@@ -24,16 +24,23 @@ BackgroundWrite::~BackgroundWrite() {
     delete m_progress.data();
 }
 
-void BackgroundWrite::refuseCommandFile(const std::string& path, const std::string& commandFile,
-                                        bool& refused) {
+namespace {
+struct OverCommandFile : std::runtime_error {
+    OverCommandFile() : std::runtime_error("the command file") {}
+};
+} // namespace
+
+void BackgroundWrite::refuseCommandFile(const std::string& path, const std::string& commandFile) {
     if (commandFile.empty()) return;
-    if (const auto id = fileIdOf(path, true); id && id == fileIdOf(commandFile, false)) {
-        refused = true;
-        throw std::runtime_error("the command file");
-    }
+    if (const auto id = fileIdOf(path, true); id && id == fileIdOf(commandFile, false))
+        throw OverCommandFile();
 }
 
-QString BackgroundWrite::failureText(const std::string& path, const Result& result) {
+QString BackgroundWrite::failureText(const std::string& path, const Result& result,
+                                     const QString& overWhat) {
+    if (result.overCommandFile)
+        return QString("Súbor „%1“ je súbor s príkazmi, ").arg(QString::fromStdString(path)) +
+               overWhat;
     if (!result.byFile) return QString::fromStdString(result.error);
     QString reason = QString::fromStdString(result.system);
     switch (OutputFile::Reason(result.why)) {
@@ -75,6 +82,9 @@ BackgroundWrite::Result BackgroundWrite::run() {
         if (created) {
             try {
                 m_produce(file, m_stop, written);
+            } catch (const OverCommandFile& error) {
+                thrown = error.what();
+                result.overCommandFile = true;
             } catch (const std::exception& error) {
                 thrown = error.what();
             } catch (...) {

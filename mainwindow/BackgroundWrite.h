@@ -39,21 +39,23 @@ public:
         bool byFile = false;
         int why = 0; // an OutputFile::Reason
         std::string system;
+        bool overCommandFile = false; // refused by refuseCommandFile
     };
     // Why a write failed, for the window's box: in Slovak where the words
     // are ours, beside the system's reason; whatever the produce threw as
-    // it stands.
-    static QString failureText(const std::string& path, const Result& result);
+    // it stands. Over the command file, overWhat says what would have
+    // replaced it.
+    static QString failureText(const std::string& path, const Result& result,
+                               const QString& overWhat = {});
     // Runs the write to its end, serving the window meanwhile; the progress
     // window is gone when this returns.
     Result run();
     void stop() { m_stop = true; }
 
-    // For a produce: throws, and sets refused, when path leads to the
-    // command file, whatever name does (a link, another hard link), so
-    // that a write never replaces the file the window draws.
-    static void refuseCommandFile(const std::string& path, const std::string& commandFile,
-                                  bool& refused);
+    // For a produce: fails the write, as over the command file, when path
+    // leads to it, whatever name does (a link, another hard link), so that
+    // a write never replaces the file the window draws.
+    static void refuseCommandFile(const std::string& path, const std::string& commandFile);
 
 private:
     QWidget& m_window;

@@ -351,34 +351,30 @@ bool RulesDialog::write(const QString& path, const lsystem::Description& d) {
     const std::uint64_t letters = m_outline->figures.path.letters;
     const std::uint64_t bytes = letters + (letters + 79) / 80;
     const std::string target = path.toStdString();
-    bool overCommandFile = false;
-    BackgroundWrite write(
-        *this, "Zapisujem príkazy…", target, bytes,
-        [&, &gate = m_services.writeGate](OutputFile& file, const std::atomic<bool>& stop,
-                                          std::atomic<std::uint64_t>& written) {
-            BackgroundWrite::refuseCommandFile(target, m_commandFile, overCommandFile);
-            lsystem::Figure figure(d, &stop);
-            lsystem::FigureOutput out;
-            out.file = &file;
-            out.stop = &stop;
-            out.written = [&](std::uint64_t bytes) {
-                written = bytes;
-                if (gate) gate(bytes);
-            };
-            lsystem::writeFigure(figure, out);
-        });
+    BackgroundWrite write(*this, "Zapisujem príkazy…", target, bytes,
+                          [&, &gate = m_services.writeGate](OutputFile& file,
+                                                            const std::atomic<bool>& stop,
+                                                            std::atomic<std::uint64_t>& written) {
+                              BackgroundWrite::refuseCommandFile(target, m_commandFile);
+                              lsystem::Figure figure(d, &stop);
+                              lsystem::FigureOutput out;
+                              out.file = &file;
+                              out.stop = &stop;
+                              out.written = [&](std::uint64_t bytes) {
+                                  written = bytes;
+                                  if (gate) gate(bytes);
+                              };
+                              lsystem::writeFigure(figure, out);
+                          });
     m_write = &write;
     m_writeButton->setEnabled(false);
     const BackgroundWrite::Result result = write.run();
     m_write = nullptr;
     m_writeButton->setEnabled(true);
-    if (result.status == BackgroundWrite::Result::Status::failed && overCommandFile)
+    if (result.status == BackgroundWrite::Result::Status::failed)
         m_services.showWarning(
-            QString("Súbor s príkazmi sa nepodarilo uložiť.\n\nSúbor „%1“ je súbor s príkazmi, "
-                    "ktorý robot kreslí: príkazy z pravidiel by ho prepísali.")
-                .arg(path));
-    else if (result.status == BackgroundWrite::Result::Status::failed)
-        m_services.showWarning("Súbor s príkazmi sa nepodarilo uložiť.\n\n" +
-                               BackgroundWrite::failureText(target, result));
+            "Súbor s príkazmi sa nepodarilo uložiť.\n\n" +
+            BackgroundWrite::failureText(
+                target, result, "ktorý robot kreslí: príkazy z pravidiel by ho prepísali."));
     return result.status == BackgroundWrite::Result::Status::written;
 }

@@ -366,9 +366,8 @@ void TForm1::savePicture() {
     const QImage picture = Image1->picture();
     const SvgLines* lines = m_lines.get();
     const std::string commandFile = pathToOpen(FILENAME);
-    bool overCommandFile = false;
     const auto result = writeInBackground("Ukladám obrázok…", path, [&](OutputFile& file) {
-        BackgroundWrite::refuseCommandFile(path, commandFile, overCommandFile);
+        BackgroundWrite::refuseCommandFile(path, commandFile);
         if (svg)
             writeSvg(*lines, picture.width(), picture.height(), file);
         else
@@ -376,8 +375,7 @@ void TForm1::savePicture() {
     });
     if (result.status == BackgroundWrite::Result::Status::failed)
         warnWriteFailed("Obrázok sa nepodarilo uložiť.",
-                        "ktorý robot kreslí: obrázok by ho prepísal.", path, result,
-                        overCommandFile);
+                        "ktorý robot kreslí: obrázok by ho prepísal.", path, result);
 }
 
 // The last pass's drawing growing, as an animated GIF: its frames are drawn
@@ -423,11 +421,10 @@ void TForm1::saveAnimation() {
     const std::string commandFile = pathToOpen(FILENAME);
     const QSize size = shown.size();
     const auto& gate = m_services.writeGate;
-    bool overCommandFile = false;
     const auto result = writeInBackground(
         "Ukladám animáciu…", path, std::uint64_t(growth->frames()),
         [&](OutputFile& file, const std::atomic<bool>& stop, std::atomic<std::uint64_t>& written) {
-            BackgroundWrite::refuseCommandFile(path, commandFile, overCommandFile);
+            BackgroundWrite::refuseCommandFile(path, commandFile);
             GifWriter gif(file, size.width(), size.height());
             while (const auto frame = queue.pop(stop)) {
                 gif.addFrame(frame->part, frame->place, frame->delay);
@@ -441,22 +438,14 @@ void TForm1::saveAnimation() {
     Image1->thaw();
     if (result.status == BackgroundWrite::Result::Status::failed)
         warnWriteFailed("Animáciu sa nepodarilo uložiť.",
-                        "ktorý robot kreslí: animácia by ho prepísala.", path, result,
-                        overCommandFile);
+                        "ktorý robot kreslí: animácia by ho prepísala.", path, result);
 }
 
 // The box after a failed write: the command file it would have written
 // over, or the system's reason.
 void TForm1::warnWriteFailed(const QString& failed, const QString& overWhat,
-                             const std::string& path, const BackgroundWrite::Result& result,
-                             bool overCommandFile) {
-    if (overCommandFile)
-        m_services.showWarning(
-            failed +
-            QString("\n\nSúbor „%1“ je súbor s príkazmi, ").arg(QString::fromStdString(path)) +
-            overWhat);
-    else
-        m_services.showWarning(failed + "\n\n" + BackgroundWrite::failureText(path, result));
+                             const std::string& path, const BackgroundWrite::Result& result) {
+    m_services.showWarning(failed + "\n\n" + BackgroundWrite::failureText(path, result, overWhat));
 }
 
 void TForm1::copyPicture() {

@@ -136,7 +136,7 @@ private:
     void forgetTimeline();
     void showBar(bool shown);
     void warnWriteFailed(const QString& failed, const QString& overWhat, const std::string& path,
-                         const BackgroundWrite::Result& result, bool overCommandFile);
+                         const BackgroundWrite::Result& result);
     bool makeTimeline();
     // The timeline follows a paced drawing of a file, which is on now.
     bool followingPacedDrawing() const { return m_watch && m_pacedPass; }
