@@ -230,8 +230,8 @@ void renderFile(const Options& options, const std::string& file, const std::set<
     std::string where;
     if (options.upto)
         where = "\tletters " + std::to_string(result.drawn.letters) + "\tx " +
-                fixedPoint(result.endX, 6) + "\ty " + fixedPoint(result.endY, 6) + "\theading " +
-                fixedPoint(shownHeading(result.endHeading, 6), 6);
+                fixedPoint(result.end.x, 6) + "\ty " + fixedPoint(result.end.y, 6) + "\theading " +
+                fixedPoint(shownHeading(result.end.heading, 6), 6);
     if (options.animate) where = "\tframes " + std::to_string(frames);
     if (result.calibrated)
         std::fprintf(report, "%s\tangle %s\tdistance %s\t%s%s\n", file.c_str(),

@@ -209,6 +209,12 @@ void PassWatch::requestClose() {
     m_stop = true;
 }
 
+std::optional<RobotPose> PassWatch::shownRobot() const {
+    const auto& marker = m_image.marker();
+    if (!marker) return std::nullopt;
+    return RobotPose{marker->x, marker->y, marker->heading};
+}
+
 void PassWatch::cancelled() {
     // Trial paths are never left on the area: it stays as the click cleared it.
     if (calibrating()) m_image.Canvas().FillRect(m_image.ClientRect());

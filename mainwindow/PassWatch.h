@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/DrawingModel.h"
 #include "mainwindow/InputGate.h"
 #include "mainwindow/PassProgress.h"
 #include "replay/Replay.h"
@@ -17,9 +18,6 @@ class TImage;
 class QWidget;
 struct Services;
 
-// Thrown out of a pass that the user stopped.
-struct PassCancelled {};
-
 // Watches one click's pass from inside it. Between buffers of input it
 // serves the event loop often enough for the window to repaint, while the
 // input gate keeps every input from the window; after half a second it shows
@@ -33,7 +31,7 @@ struct PassCancelled {};
 // serving the window at least 30 times a second. No progress window covers
 // the area then; Space pauses and resumes, Escape stops, and the view's own
 // actions (zoom) work.
-class PassWatch : public PassControl {
+class PassWatch : public DrawingWatch {
 public:
     PassWatch(QWidget& window, TImage& image, bool manual, const Services& services,
               QList<QAction*> viewActions);
@@ -60,13 +58,16 @@ public:
     // The paced drawing is to go on from this letter: its next step halts
     // the replay, and the pass asks pendingJump(). After the drawing again,
     // jumped() starts the pace anew there, paused if it was.
-    void jumpTo(std::uint64_t letter);
-    std::optional<std::uint64_t> pendingJump() const { return m_jump; }
-    void jumped();
+    void jumpTo(std::uint64_t letter) override;
+    std::optional<std::uint64_t> pendingJump() const override { return m_jump; }
+    void jumped() override;
 
     // After a PassCancelled: the area is left as the stop found it, but
     // trial paths are wiped.
-    void cancelled();
+    void cancelled() override;
+    // The robot over the area, where the last picture of a paced drawing
+    // showed it.
+    std::optional<RobotPose> shownRobot() const override;
     // The close box was used during the pass.
     bool closeRequested() const { return m_closeRequested; }
     void requestClose();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mainwindow/DrawingModel.h"
+
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -16,7 +18,7 @@ class QWidget;
 class PictureMenu : public QObject {
 public:
     // The timeline's moves: a step of the path, a tenth of it, to either end.
-    enum class Move { stepBack, stepForward, tenthBack, tenthForward, start, end };
+    using Move = TimelineMove;
     struct Handlers {
         std::function<void()> save, copy, print, rules;
         std::function<void(double pixelsPerSecond)> speed;

@@ -2,6 +2,7 @@
 
 #include "lsystem/Figure.h"
 #include "platform/Conversions.h"
+#include "platform/Errors.h"
 
 #include <QStringList>
 
@@ -10,14 +11,27 @@
 
 namespace {
 
-// A decimal number as the dialog writes it, with the user's separator, or
-// with a point or a comma, nothing else around it.
+// A decimal number as the window's fields take it; a finite value.
 std::optional<double> number(const QString& text) {
-    return readDecimal(withPoint(text.toStdString(), ","), DefaultFormatSettings.DecimalSeparator);
+    double value = 0;
+    int code = 0;
+    try {
+        ValField(text.toStdString(), value, code);
+    } catch (const EOverflow&) {
+        return std::nullopt;
+    }
+    if (code != 0 || !std::isfinite(value)) return std::nullopt;
+    return value;
 }
 bool tooLarge(const QString& text) {
-    return decimalTooLarge(withPoint(text.toStdString(), ","),
-                           DefaultFormatSettings.DecimalSeparator);
+    double value = 0;
+    int code = 0;
+    try {
+        ValField(text.toStdString(), value, code);
+    } catch (const EOverflow&) {
+        return true;
+    }
+    return false;
 }
 
 // The first character of a text, whole: a letter beyond the basic plane is

@@ -24,9 +24,9 @@ QString decimal(double value) {
 } // namespace
 
 QString robotReadout(const RobotPlace& place, std::uint64_t letters) {
-    const double heading = shownHeading(place.heading, 1);
+    const double heading = shownHeading(place.pose.heading, 1);
     return QString::fromUtf8("písmeno %1 z %2 · x %3 · y %4 · smer %5°")
-        .arg(grouped(place.letter), grouped(letters), decimal(place.x), decimal(place.y),
+        .arg(grouped(place.letter), grouped(letters), decimal(place.pose.x), decimal(place.pose.y),
              decimal(heading));
 }
 

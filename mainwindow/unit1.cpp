@@ -216,7 +216,7 @@ TForm1::TForm1(QWidget* parent, Services services)
     // Beyond the design: a small screen scrolls the window's content, and
     // the drawing area's menu keeps the picture.
     m_scroller = new DesignScroller(*this, QSize(design::windowWidth, design::windowHeight));
-    m_lines = std::make_unique<SvgLines>();
+    m_model = std::make_unique<DrawingModel>(Image1->surface());
     m_fileWatch = new FileWatch(this);
     connect(m_fileWatch, &FileWatch::changed, this, &TForm1::fileChanged);
     auto guarded = [this](void (TForm1::*slot)()) {
@@ -256,6 +256,16 @@ TForm1::TForm1(QWidget* parent, Services services)
     m_timelineBar = new TimelineBar(Image1);
     connect(m_timelineBar, &TimelineBar::moved, this,
             [this](std::uint64_t letter) { guard([&] { showLetter(letter); }); });
+    connect(m_model.get(), &DrawingModel::robotMoved, this, &TForm1::showRobot);
+    connect(m_model.get(), &DrawingModel::timelineForgotten, this, &TForm1::forgetTimeline);
+    connect(m_model.get(), &DrawingModel::timelineReady, this, &TForm1::timelineReady);
+    connect(m_model.get(), &DrawingModel::timelineFailed, this, &TForm1::timelineFailed);
+    connect(m_model.get(), &DrawingModel::placeShown, m_timelineBar, &TimelineBar::setPlace);
+    connect(m_model.get(), &DrawingModel::pacedMoved, this, [this](const RobotPlace& place) {
+        // Not under a person's drag.
+        if (!m_timelineBar->isHidden() && !m_timelineBar->handle()->isSliderDown())
+            m_timelineBar->setPlace(place);
+    });
     updatePictureActions();
     Image1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Image1, &QWidget::customContextMenuRequested, this,
@@ -328,7 +338,9 @@ BackgroundWrite::Result TForm1::writeInBackground(const QString& label, const st
     }
     BackgroundWrite write(*this, label, path, expected, produce);
     m_write = &write;
+    m_model->setWriting(true);
     BackgroundWrite::Result result = write.run();
+    m_model->setWriting(false);
     m_write = nullptr;
     if (std::exchange(m_closeAfter, false))
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
@@ -350,21 +362,9 @@ void TForm1::savePicture() {
     const bool svg = lower.endsWith(".svg") || (choice->svgFilter && !lower.endsWith(".png"));
     const std::string path = choice->path.toStdString();
     // What the writer reads stays as it is while the window goes on.
-    // The lines of a picture the timeline shows are those up to its letter.
-    if (svg && m_timeline && m_shownLetter != m_linesLetter) {
-        m_lines = std::make_unique<SvgLines>();
-        m_lines->attach(Image1->Canvas());
-        try {
-            m_timeline->show(Image1->surface(), m_shownLetter, nullptr, true);
-        } catch (const EInOutError&) {
-            m_lines->detach();
-            return timelineFailed();
-        }
-        m_lines->detach();
-        m_linesLetter = m_shownLetter;
-    }
+    const SvgLines* lines = svg ? m_model->linesShown() : &m_model->lines();
+    if (!lines) return;
     const QImage picture = Image1->picture();
-    const SvgLines* lines = m_lines.get();
     const std::string commandFile = pathToOpen(FILENAME);
     const auto result = writeInBackground("Ukladám obrázok…", path, [&](OutputFile& file) {
         BackgroundWrite::refuseCommandFile(path, commandFile);
@@ -382,7 +382,7 @@ void TForm1::savePicture() {
 // on the area, frozen meanwhile, between the window's events, and written by
 // the write's thread as they come.
 void TForm1::saveAnimation() {
-    if (!m_lastPass || m_write || m_watch) return;
+    if (!m_model->lastPass() || m_write || m_watch) return;
     const QFileInfo command(QString::fromStdString(FILENAME));
     const QString proposed =
         QDir(folderToSaveIn(command.absolutePath(), QStandardPaths::PicturesLocation))
@@ -390,12 +390,8 @@ void TForm1::saveAnimation() {
     const auto choice = m_services.chooseAnimation(this, proposed, Growth::defaultSeconds);
     if (!choice || choice->path.isEmpty()) return;
     const std::string path = choice->path.toStdString();
-    std::optional<Growth> growth;
-    try {
-        growth.emplace(*m_lastPass, std::clamp(choice->seconds, 0.04, Growth::longestSeconds));
-    } catch (const EInOutError&) {
-        return timelineFailed();
-    }
+    std::optional<Growth> growth = m_model->growth(choice->seconds);
+    if (!growth) return;
     const QImage shown = Image1->picture().copy();
     Image1->freeze();
     FrameQueue queue;
@@ -488,8 +484,9 @@ void TForm1::printPicture() {
 }
 
 void TForm1::showRobot() {
-    if (m_pictureMenu->showRobot()->isChecked() && m_robotKnown)
-        Image1->setMarker(TImage::Marker{m_robotX, m_robotY, m_robotHeading});
+    const auto& robot = m_model->robot();
+    if (m_pictureMenu->showRobot()->isChecked() && robot)
+        Image1->setMarker(TImage::Marker{robot->x, robot->y, robot->heading});
     else
         Image1->setMarker(std::nullopt);
 }
@@ -641,11 +638,11 @@ void TForm1::explainEmptyPicture(const PassResult& result) {
             QString("V súbore „%1“ nie je žiadny príkaz F, preto sa nič nenakreslilo.").arg(name);
         if (result.drawn.lowerCase)
             note += " Príkazy sú iba veľké písmená F, L a R; malé f, l a r robot preskakuje.";
-    } else if (m_lines->pointCount() == 0) {
+    } else if (m_model->lines().pointCount() == 0) {
         // The lines kept for SVG are those that reach the area: none did.
         // From a start on the area, every one stayed in its first pixel.
-        const bool startedOnArea = result.startX >= 0 && result.startX < Image1->Width() &&
-                                   result.startY >= 0 && result.startY < Image1->Height();
+        const bool startedOnArea = result.start.x >= 0 && result.start.x < Image1->Width() &&
+                                   result.start.y >= 0 && result.start.y < Image1->Height();
         note = startedOnArea
                    ? QString("Obrázok zo súboru „%1“ je menší ako jeden pixel, preto sa nič "
                              "nenakreslilo.")
@@ -671,7 +668,7 @@ void TForm1::dismissNotes() {
     Image1->setNote(TImage::Corner::bottomLeft, QString());
 }
 
-// The next pass starts afresh: no timeline until it has ended.
+// The last pass's timeline is gone: nothing to walk or animate.
 void TForm1::forgetTimeline() {
     {
         const QSignalBlocker quiet(timelineAction());
@@ -680,16 +677,33 @@ void TForm1::forgetTimeline() {
     timelineAction()->setEnabled(false);
     animationAction()->setEnabled(false);
     showBar(false);
-    m_timeline.reset();
-    m_lastPass.reset();
 }
 
-// The timeline replays the file once, watched as a pass is, keeping its
-// pictures; the area ends as it was. Throws EInOutError when the file is no
-// longer what was drawn; false when the replay was stopped.
-bool TForm1::makeTimeline() {
-    if (m_timeline) return true;
-    if (!m_lastPass) return false;
+void TForm1::timelineReady(bool whole) {
+    timelineAction()->setEnabled(true);
+    if (!whole) return;
+    animationAction()->setEnabled(true);
+    // Shown during the drawing, the bar now walks the whole picture.
+    if (timelineAction()->isChecked())
+        QMetaObject::invokeMethod(
+            this, [this] { guard([&] { showTimeline(timelineAction()->isChecked()); }); },
+            Qt::QueuedConnection);
+}
+
+// The file is no longer what was drawn (or cannot be read again): said over
+// the area.
+void TForm1::timelineFailed() {
+    Image1->setNote(TImage::Corner::topLeft,
+                    QString("Časovú os nemožno ukázať: súbor „%1“ sa od kreslenia zmenil alebo "
+                            "sa nedá znova prečítať. Nakreslite ho znova.")
+                        .arg(shownName(FILENAME)));
+}
+
+// A timeline not yet made replays the file once, watched as a pass is; the
+// area ends as it was.
+std::optional<std::uint64_t> TForm1::openTimeline() {
+    if (!m_model->timelineNeedsReplay()) return m_model->openTimeline();
+    if (m_watch) return std::nullopt;
     const QImage whole = Image1->picture().copy();
     PassWatch watch(*this, *Image1, true, m_services, m_pictureMenu->viewActions());
     struct Watching {
@@ -706,70 +720,29 @@ bool TForm1::makeTimeline() {
     } watching{*this, watch, whole};
     m_watch = &watch;
     Image1->freeze();
-    try {
-        m_timeline = std::make_unique<Timeline>(*m_lastPass, Image1->surface(), &watch);
-    } catch (const PassCancelled&) {
-        return false;
-    }
-    return true;
-}
-
-// Where the letters of the file a paced drawing draws stand, read once
-// the timeline asks; throws EInOutError when it is no longer what is drawn.
-const LetterIndex& TForm1::pacedIndex() {
-    checkStamp(FILENAME, m_pacedStamp);
-    if (!m_pacedIndex) {
-        auto index = std::make_unique<LetterIndex>(FILENAME);
-        checkStamp(FILENAME, m_pacedStamp);
-        m_pacedIndex = std::move(index);
-    }
-    return *m_pacedIndex;
-}
-
-// The file is no longer what was drawn (or cannot be read again): said over
-// the area, and the timeline goes.
-void TForm1::timelineFailed() {
-    const QString name = shownName(FILENAME);
-    forgetTimeline();
-    Image1->setNote(TImage::Corner::topLeft,
-                    QString("Časovú os nemožno ukázať: súbor „%1“ sa od kreslenia zmenil alebo "
-                            "sa nedá znova prečítať. Nakreslite ho znova.")
-                        .arg(name));
+    return m_model->openTimeline(&watch);
 }
 
 // During a paced drawing the bar follows the drawing over the file's
 // letters, and moving the handle moves the drawing; after a pass it walks
 // the kept timeline.
 void TForm1::showTimeline(bool shown) {
-    if (!shown) return showBar(false);
-    const bool paced = followingPacedDrawing();
-    if (!paced) {
-        bool made = false;
-        if (!m_watch) {
-            try {
-                made = makeTimeline();
-            } catch (const EInOutError&) {
-                return timelineFailed();
-            }
-        }
-        if (!made) {
-            const QSignalBlocker quiet(timelineAction());
-            timelineAction()->setChecked(false);
-            return;
-        }
+    if (!shown) {
+        m_model->closeTimeline();
+        return showBar(false);
     }
-    std::uint64_t letters;
-    try {
-        letters = paced ? pacedIndex().letters() : m_timeline->letters();
-    } catch (const EInOutError&) {
-        return timelineFailed();
+    const std::optional<std::uint64_t> letters = openTimeline();
+    if (!letters) {
+        const QSignalBlocker quiet(timelineAction());
+        timelineAction()->setChecked(false);
+        return;
     }
-    m_timelineBar->setLetters(letters);
+    m_timelineBar->setLetters(*letters);
     showBar(true);
-    if (paced)
-        m_timelineBar->setPlace(m_pacedPlace);
+    if (m_model->mode() == DrawingModel::Mode::paced)
+        m_timelineBar->setPlace(m_model->pacedPlace());
     else
-        showLetter(m_shownLetter);
+        showLetter(m_model->shownLetter());
 }
 
 // The bar and its keys; the area's bottom note stands above it.
@@ -781,57 +754,15 @@ void TForm1::showBar(bool shown) {
 }
 
 void TForm1::moveTimeline(PictureMenu::Move move) {
-    const bool paced = followingPacedDrawing();
-    if (!paced && (!m_timeline || m_watch)) return;
-    const std::uint64_t at = paced ? m_timelineBar->letter() : m_shownLetter;
-    std::uint64_t to = at;
-    try {
-        const std::uint64_t all = paced ? pacedIndex().letters() : m_timeline->letters();
-        const std::uint64_t tenth = std::max<std::uint64_t>(1, all / 10);
-        switch (move) {
-        case PictureMenu::Move::stepBack:
-            to = paced ? pacedIndex().stepBack(at) : m_timeline->stepBack(at);
-            break;
-        case PictureMenu::Move::stepForward:
-            to = paced ? pacedIndex().stepForward(at) : m_timeline->stepForward(at);
-            break;
-        case PictureMenu::Move::tenthBack:
-            to = at > tenth ? at - tenth : 0;
-            break;
-        case PictureMenu::Move::tenthForward:
-            to = std::min(all, at + tenth);
-            break;
-        case PictureMenu::Move::start:
-            to = 0;
-            break;
-        case PictureMenu::Move::end:
-            to = all;
-            break;
-        }
-    } catch (const EInOutError&) {
-        return timelineFailed();
-    }
-    showLetter(to);
+    const bool paced = m_model->mode() == DrawingModel::Mode::paced;
+    const std::uint64_t at = paced ? m_timelineBar->letter() : m_model->shownLetter();
+    if (const auto to = m_model->target(move, at)) showLetter(*to);
 }
 
 // The area holds the picture after that letter, so that saving, copying and
 // printing keep what is shown; the marker stands where the robot stood.
 void TForm1::showLetter(std::uint64_t letter) {
-    if (followingPacedDrawing()) return m_watch->jumpTo(letter);
-    if (!m_timeline || m_watch) return;
-    RobotPlace place;
-    try {
-        place = m_timeline->show(Image1->surface(), letter);
-    } catch (const EInOutError&) {
-        return timelineFailed();
-    }
-    m_shownLetter = place.letter;
-    m_timelineBar->setPlace(place);
-    m_robotKnown = true;
-    m_robotX = place.x;
-    m_robotY = place.y;
-    m_robotHeading = place.heading;
-    showRobot();
+    m_model->show(letter);
     Image1->repaintChanged();
 }
 
@@ -846,6 +777,7 @@ void TForm1::kresliClick(QObject*) {
         PassWatch& watch;
         ~Watching() {
             form.m_watch = nullptr;
+            form.updatePictureActions();
             if (watch.closeRequested())
                 QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
             else if (form.m_redrawAfterPass)
@@ -853,108 +785,30 @@ void TForm1::kresliClick(QObject*) {
         }
     } watching{*this, watch};
     m_watch = &watch;
-    forgetTimeline();
     m_fileWatch->setPath(QString::fromStdString(FILENAME));
     showFileName();
     dismissNotes();
     if (m_speed <= 0) announceFile();
-    // The area is cleared: the robot is shown again where this pass leaves it.
-    m_robotKnown = false;
-    Image1->setMarker(std::nullopt);
     if (m_speed > 0)
         watch.pace(m_speed, m_pictureMenu->showRobot()->isChecked(), shownName(FILENAME));
-    // What the SVG holds: the lines drawn from this clearing of the area on.
-    m_lines = std::make_unique<SvgLines>();
-    struct Recording {
-        TForm1& form;
-        ~Recording() {
-            form.m_lines->detach();
-            form.updatePictureActions();
-        }
-    } recording{*this};
-    // A paced drawing of a file can be followed on the timeline.
-    m_pacedPass = m_speed > 0 && QFileInfo(QString::fromStdString(pathToOpen(FILENAME))).isFile();
-    m_pacedPlace = RobotPlace{};
-    m_pacedStamp = {};
-    m_pacedIndex.reset();
-    if (m_pacedPass) timelineAction()->setEnabled(true);
     watch.follow([this](const TRobot& robot, std::uint64_t letter) {
-        m_pacedPlace = RobotPlace{letter, -1, robot.X(), robot.Y(), robot.H()};
-        // Not under a person's drag.
-        if (!m_timelineBar->isHidden() && !m_timelineBar->handle()->isSliderDown())
-            m_timelineBar->setPlace(m_pacedPlace);
+        m_model->reached(RobotPlace{letter, -1, poseOf(robot)});
     });
-    struct Paced {
-        TForm1& form;
-        ~Paced() {
-            form.m_pacedPass = false;
-            form.m_pacedIndex.reset();
-        }
-    } paced{*this};
+    PassContext context;
+    context.workers = &calibrationWorkers();
+    context.spoolLimit = m_services.spoolLimit;
+    std::optional<PassResult> result;
     try {
-        PassContext context;
-        context.control = &watch;
-        context.workers = &calibrationWorkers();
-        context.spoolLimit = m_services.spoolLimit;
-        std::optional<DrawingValues> values;
-        context.beforeDrawing = [this, &values](const PassResult& drawing) {
-            m_lines->attach(Image1->Canvas());
-            values = drawing.values();
-            if (!(drawing.stamp == m_pacedStamp)) m_pacedIndex.reset();
-            m_pacedStamp = drawing.stamp;
-        };
-        PassResult result;
-        // Moved on the timeline, the drawing is drawn again: at once up to
-        // that letter, paced from there.
-        for (;;) {
-            result = drawingPass(fields, Image1->surface(), FILENAME, context);
-            const std::optional<std::uint64_t> jump = watch.pendingJump();
-            if (!jump || !values) break;
-            m_lines->detach();
-            m_lines = std::make_unique<SvgLines>();
-            context.again = values;
-            context.pacedFrom = *jump;
-            watch.jumped();
-        }
-        m_robotKnown = true;
-        m_robotX = result.endX;
-        m_robotY = result.endY;
-        m_robotHeading = result.endHeading;
-        showRobot();
-        // A drawing of a file that can be read again can be walked through.
-        QFileInfo source(QString::fromStdString(pathToOpen(FILENAME)));
-        if (result.drawn.letters > 0 && source.isFile()) {
-            m_lastPass = std::make_unique<TimelineStart>(drawnBy(FILENAME, result));
-            m_shownLetter = m_linesLetter = result.drawn.letters;
-            timelineAction()->setEnabled(true);
-            animationAction()->setEnabled(true);
-            // Shown during the drawing, the bar now walks the whole picture.
-            if (timelineAction()->isChecked())
-                QMetaObject::invokeMethod(
-                    this, [this] { guard([&] { showTimeline(timelineAction()->isChecked()); }); },
-                    Qt::QueuedConnection);
-        } else {
-            forgetTimeline();
-        }
-        for (PassField field : result.invalid)
-            if (!fields.edit(field)->property("invalidMark").toBool())
-                markInvalid(fields.edit(field));
-        if (result.invalid.empty()) explainEmptyPicture(result);
+        result = m_model->draw(fields, FILENAME, watch, m_speed > 0, context);
     } catch (const EInOutError&) {
         // A file that could not be read was not drawn: it is not named as drawn.
         Image1->setNote(TImage::Corner::bottomLeft, QString());
         throw;
-    } catch (const PassCancelled&) {
-        watch.cancelled(); // stopped by the user: no error to report
-        forgetTimeline();
-        // A stopped drawing leaves its robot where the marker last showed it.
-        if (const auto& marker = Image1->marker()) {
-            m_robotKnown = true;
-            m_robotX = marker->x;
-            m_robotY = marker->y;
-            m_robotHeading = marker->heading;
-        }
     }
+    if (!result) return; // stopped by the user: no error to report
+    for (PassField field : result->invalid)
+        if (!fields.edit(field)->property("invalidMark").toBool()) markInvalid(fields.edit(field));
+    if (result->invalid.empty()) explainEmptyPicture(*result);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "mainwindow/BackgroundWrite.h"
+#include "mainwindow/DrawingModel.h"
 #include "mainwindow/PictureMenu.h"
 #include "mainwindow/Services.h"
-#include "pass/Timeline.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class DesignScroller;
@@ -27,13 +28,10 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class PassWatch;
-class SvgLines;
 class TImage;
-class Timeline;
 class TimelineBar;
 class WorkerPool;
 struct PassResult;
-struct TimelineStart;
 namespace Ui {
 class TForm1;
 }
@@ -50,6 +48,7 @@ public:
     static constexpr int fileNoteMs = 4000;
     ~TForm1() override;
     Services& services() { return m_services; }
+    DrawingModel& model() { return *m_model; }
 
     QCheckBox* CheckBox1;
     QLineEdit* dlzkaKroku;
@@ -134,14 +133,13 @@ private:
     void explainEmptyPicture(const PassResult& result);
     void dismissNotes();
     void forgetTimeline();
+    void timelineReady(bool whole);
     void showBar(bool shown);
     void warnWriteFailed(const QString& failed, const QString& overWhat, const std::string& path,
                          const BackgroundWrite::Result& result);
-    bool makeTimeline();
-    // The timeline follows a paced drawing of a file, which is on now.
-    bool followingPacedDrawing() const { return m_watch && m_pacedPass; }
-    const LetterIndex& pacedIndex();
     void timelineFailed();
+    // The timeline opened, its replay watched as a pass is when it needs one.
+    std::optional<std::uint64_t> openTimeline();
     void fileChanged();
     // A pass, a write, a box or a dialog of the program is on: a followed
     // redraw waits for all of them to end.
@@ -166,8 +164,6 @@ private:
     PassWatch* m_watch = nullptr; // while a pass runs
     DesignScroller* m_scroller = nullptr;
     PictureMenu* m_pictureMenu = nullptr;
-    // Every line drawn since the area was last cleared, for SVG.
-    std::unique_ptr<SvgLines> m_lines;
     double m_speed = 0;
     RulesDialog* m_rulesDialog = nullptr; // while it is open
     std::unique_ptr<PreviewWorker> m_previewWorker;
@@ -176,22 +172,9 @@ private:
     FileWatch* m_fileWatch = nullptr;
     bool m_redrawAfterPass = false;
     bool m_awaitingFree = false; // the event filter looks for boxes closing
-    // Where the last pass left its robot, for the marker.
-    bool m_robotKnown = false;
-    double m_robotX = 0, m_robotY = 0, m_robotHeading = 0;
-    // What the last whole pass drew, which a timeline replays; the timeline
-    // once made, and the letter the area shows (the last pass's all).
-    std::unique_ptr<TimelineStart> m_lastPass;
-    std::unique_ptr<Timeline> m_timeline;
+    // What the area shows and keeps: the passes, the timeline, the robot.
+    std::unique_ptr<DrawingModel> m_model;
     TimelineBar* m_timelineBar = nullptr;
-    std::uint64_t m_shownLetter = 0;
-    std::uint64_t m_linesLetter = 0; // the letter the SVG's lines reach
-    // A paced drawing of a file is on: the file as it reads it, where its
-    // letters stand (once the timeline has asked) and where it has got.
-    bool m_pacedPass = false;
-    FileStamp m_pacedStamp;
-    std::unique_ptr<LetterIndex> m_pacedIndex;
-    RobotPlace m_pacedPlace;
 };
 
 extern TForm1* Form1;

@@ -10,7 +10,7 @@ namespace {
 // The trial robots' lines are wiped before anything is shown, so they are
 // not drawn at all; what else their steps leave on the canvas is set here:
 // the brush solid, their pen, and the pen where the last of them ended.
-void leaveCanvasAsTrialsDo(TCanvas& c, const TRobot& trial, const CandidateEnd& last) {
+void leaveCanvasAsTrialsDo(TCanvas& c, const TRobot& trial, const RobotPose& last) {
     c.Brush.Style = TBrushStyle::bsSolid;
     c.Pen.Color = trial.penColor();
     c.Pen.Width = trial.penWidth();

@@ -73,9 +73,7 @@ PassResult drawWith(std::unique_ptr<TRobot> R, const std::string& source,
     result.stamp = stampOf(source);
     TTextFile F(control);
     F.Reset(source);
-    result.startX = R->X();
-    result.startY = R->Y();
-    result.startHeading = R->H();
+    result.start = poseOf(*R);
     if (valid) result.step = KROK, result.left = UHOLLEFT, result.right = UHOLRIGHT;
     if (context.beforeDrawing) context.beforeDrawing(result);
     if (valid)
@@ -84,9 +82,7 @@ PassResult drawWith(std::unique_ptr<TRobot> R, const std::string& source,
                                       context.pacedFrom);
     F.Close();
     if (!(stampOf(source) == result.stamp)) result.stamp = {};
-    result.endX = R->X();
-    result.endY = R->Y();
-    result.endHeading = R->H();
+    result.end = poseOf(*R);
 
     // 9. The robot is released with its owner, on every path.
     return result;
@@ -105,7 +101,7 @@ PassResult drawingPass(PassFields& fields, TSurface& image, const std::string& f
     if (context.again) {
         // The same drawing again: the values it had, no calibration.
         const DrawingValues& v = *context.again;
-        auto R = std::make_unique<TRobot>(v.x, v.y, v.heading);
+        auto R = std::make_unique<TRobot>(v.start.x, v.start.y, v.start.heading);
         requireRobotSurface(image);
         R->PD();
         result.calibrated = !fields.manual();
@@ -137,11 +133,10 @@ PassResult drawingPass(PassFields& fields, TSurface& image, const std::string& f
     bool valid;
     if (fields.manual()) {
         // The calibration writes its angle with the user's decimal
-        // separator; a manual field takes that separator where it takes the point.
-        const std::string& separator = DefaultFormatSettings.DecimalSeparator;
-        Val(withPoint(fields.text(PassField::dlzkaKroku), separator), KROK, C1);
-        Val(withPoint(fields.text(PassField::uholDolava), separator), UHOLLEFT, C2);
-        Val(withPoint(fields.text(PassField::uholDoprava), separator), UHOLRIGHT, C3);
+        // separator, which a manual field takes where it takes the point.
+        ValField(fields.text(PassField::dlzkaKroku), KROK, C1);
+        ValField(fields.text(PassField::uholDolava), UHOLLEFT, C2);
+        ValField(fields.text(PassField::uholDoprava), UHOLRIGHT, C3);
         valid = C1 == 0 && C2 == 0 && C3 == 0;
         if (C1 != 0) result.invalid.push_back(PassField::dlzkaKroku);
         if (C2 != 0) result.invalid.push_back(PassField::uholDolava);

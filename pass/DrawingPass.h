@@ -2,6 +2,7 @@
 
 #include "pass/PassFields.h"
 #include "replay/Replay.h"
+#include "robot/Geometry.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,7 +15,7 @@ class WorkerPool;
 
 // The robot's start and the values a drawing replay draws with.
 struct DrawingValues {
-    double x = 0, y = 0, heading = 0;
+    RobotPose start;
     double step = 0, left = 0, right = 0;
 };
 
@@ -26,8 +27,7 @@ struct PassResult {
     // The manual fields whose text did not convert, so nothing was drawn.
     std::vector<PassField> invalid;
     // Where the pass's robot started and ended, and its headings.
-    double startX = 0, startY = 0, startHeading = 0;
-    double endX = 0, endY = 0, endHeading = 0;
+    RobotPose start, end;
     // The values the drawing replay used (none when nothing was drawn).
     double step = 0, left = 0, right = 0;
     // What the drawing replayed: its steps (none when nothing was drawn),
@@ -39,8 +39,11 @@ struct PassResult {
     // regular file.
     FileStamp stamp;
 
-    DrawingValues values() const { return {startX, startY, startHeading, step, left, right}; }
+    DrawingValues values() const { return {start, step, left, right}; }
 };
+
+// Thrown by a pass's control to stop it; out of the pass as it is.
+struct PassCancelled {};
 
 // What a pass is handed besides its fields, its surface and its file.
 struct PassContext {

@@ -31,7 +31,7 @@ template <class Turtle> void act(Turtle& turtle, char c, const TimelineStart& st
 
 RobotPlace resume(const TimelineStart& start, const RobotPlace& from, std::uint64_t letters,
                   ReadMonitor* monitor) {
-    TRobot robot(from.x, from.y, from.heading);
+    TRobot robot(from.pose.x, from.pose.y, from.pose.heading);
     robot.PD();
     TTextFile file(monitor);
     file.Reset(start.file);
@@ -39,7 +39,7 @@ RobotPlace resume(const TimelineStart& start, const RobotPlace& from, std::uint6
     const ReplayCount count = replayCommands(file, robot, start.values.step, start.values.left,
                                              start.values.right, nullptr, letters);
     file.Close();
-    return {from.letter + count.letters, -1, robot.X(), robot.Y(), robot.H()};
+    return {from.letter + count.letters, -1, poseOf(robot)};
 }
 
 TimelineStart drawnBy(const std::string& file, const PassResult& r) {
@@ -57,7 +57,7 @@ Timeline::Timeline(const TimelineStart& start, TSurface& surface, ReadMonitor* m
 
     TCanvas& canvas = surface.Canvas();
     canvas.FillRect(surface.ClientRect());
-    TRobot robot(start.values.x, start.values.y, start.values.heading);
+    TRobot robot(start.values.start.x, start.values.start.y, start.values.start.heading);
     robot.PD();
     m_paper = surface.picture().pixel(0, 0);
     keep(0, 0, robot, surface.picture());
@@ -112,7 +112,7 @@ void Timeline::keep(std::uint64_t letter, std::int64_t offset, const TRobot& rob
     const std::size_t bytes = std::size_t(kept.sizeInBytes());
     if (letter != 0 && m_bytes + bytes > budget) return;
     m_bytes += bytes;
-    m_kept.push_back({{letter, offset, robot.X(), robot.Y(), robot.H()}, std::move(kept)});
+    m_kept.push_back({{letter, offset, poseOf(robot)}, std::move(kept)});
 }
 
 const Timeline::Kept& Timeline::nearest(std::uint64_t letter) const {

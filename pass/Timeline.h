@@ -34,7 +34,7 @@ TimelineStart drawnBy(const std::string& file, const PassResult& result);
 struct RobotPlace {
     std::uint64_t letter = 0;
     std::int64_t offset = 0;
-    double x = 0, y = 0, heading = 0;
+    RobotPose pose;
 };
 
 // The drawing of a pass resumed from a place in its file: a robot there,

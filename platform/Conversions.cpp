@@ -125,6 +125,10 @@ std::string withPoint(const std::string& text, const std::string& separator) {
     return read;
 }
 
+void ValField(const std::string& text, double& value, int& code) {
+    Val(withPoint(text, DefaultFormatSettings.DecimalSeparator), value, code);
+}
+
 std::optional<double> readDecimal(const std::string& text, const std::string& separator) {
     if (text.empty() || text[0] == ' ' || text[0] == '\t') return std::nullopt;
     double value = 0;

@@ -24,7 +24,13 @@ void Val(const std::string& text, double& value, int& code);
 // The text with every separator written as a point, as Val reads it.
 std::string withPoint(const std::string& text, const std::string& separator);
 
-// A decimal number as a form or a command line takes it: Val's grammar with
+// A decimal number typed into the window, in a manual field or in the rules
+// dialog: one rule for both, Val's grammar with the point, or with the
+// user's decimal separator (the one the window writes) where the point goes.
+// Val's status and EOverflow.
+void ValField(const std::string& text, double& value, int& code);
+
+// A decimal number as a command line takes it: Val's grammar with
 // the point, or with separator where the point goes, and no blank before
 // it; a finite value. Knows no locale. nullopt for anything else.
 std::optional<double> readDecimal(const std::string& text, const std::string& separator = ".");

@@ -27,7 +27,7 @@ AngleChoice chooseNearest(const CandidateReplays& replays, double targetX, doubl
     double nearest = INFINITY;
     double nearestAngle = angles.front();
     for (std::size_t i = 0; i < angles.size(); ++i) {
-        const CandidateEnd& end = replays.ends[i];
+        const RobotPose& end = replays.ends[i];
         const double d = pointDistance(end.x, end.y, targetX, targetY);
         if (d < MIN) {
             MIN = d;

@@ -30,7 +30,7 @@ struct AngleChoice {
     double angle = CalibrationPlan::angle(CalibrationPlan::firstAngle);
     double distance = 0;  // of the chosen candidate's end from the target
     bool stepped = false; // the file holds an F
-    CandidateEnd last;    // where the last candidate ended
+    RobotPose last;       // where the last candidate ended
 };
 AngleChoice chooseNearest(const CandidateReplays& replays, double targetX, double targetY);
 

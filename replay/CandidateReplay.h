@@ -1,5 +1,7 @@
 #pragma once
 
+#include "robot/Geometry.h"
+
 #include <cstddef>
 #include <functional>
 #include <vector>
@@ -8,14 +10,10 @@ class ReadMonitor;
 class TTextFile;
 class WorkerPool;
 
-// Where one candidate's robot ended.
-struct CandidateEnd {
-    double x = 0, y = 0, heading = 0;
-};
-
 struct CandidateReplays {
-    std::vector<CandidateEnd> ends; // one per angle, in the angles' order
-    bool stepped = false;           // the file holds at least one F
+    std::vector<RobotPose>
+        ends;             // where each candidate's robot ended, one per angle, in the angles' order
+    bool stepped = false; // the file holds at least one F
 };
 
 // Replays the open command file once for all the angles together, reading

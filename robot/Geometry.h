@@ -16,6 +16,13 @@ struct StepEnd {
     double x, y;
 };
 
+// Where a robot stands and where it looks: the one spelling of a robot's
+// state that the replays, the pass, the timeline and the window share.
+struct RobotPose {
+    double x = 0, y = 0, heading = 0;
+    bool operator==(const RobotPose&) const = default;
+};
+
 // A step of D pixels from (x, y) along a heading with this sine and cosine
 // (of heading * RAD); y grows downward, the heading 0 points up.
 inline StepEnd stepEnd(double x, double y, double D, double sinH, double cosH) {

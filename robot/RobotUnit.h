@@ -98,3 +98,8 @@ inline double TRobot::normalHeading(double ANGLE) {
 inline double TRobot::nearHeading(double ANGLE) {
     return ::nearHeading(ANGLE);
 }
+
+// Where the robot stands and looks, as the replays and the window keep it.
+inline RobotPose poseOf(const TRobot& robot) {
+    return {robot.X(), robot.Y(), robot.H()};
+}

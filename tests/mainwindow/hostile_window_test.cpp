@@ -630,6 +630,38 @@ TEST_F(HostileWindow, TheDialogReadsWhatItWritesUnderACommaLocale) {
     DefaultFormatSettings = saved;
 }
 
+// A manual field and the rules dialog take the same numbers: a point, or
+// the user's separator where the point goes, in Val's grammar.
+TEST_F(HostileWindow, TheFieldsAndTheDialogTakeTheSameNumbers) {
+    useFile("FFLFFR");
+    const auto saved = DefaultFormatSettings;
+    for (const char* separator : {".", ","}) {
+        DefaultFormatSettings.DecimalSeparator = separator;
+        auto dialog = rulesDialog();
+        auto* turn = dialog->findChild<QLineEdit*>("turn");
+        auto* turnError = dialog->findChild<QLabel*>("turnError");
+        struct Case {
+            const char* text;
+            bool number; // under a comma locale; under a point one where it has no comma
+        };
+        for (const Case& c : {Case{"22.5", true}, Case{"22,5", true}, Case{" 22.5", true},
+                              Case{"-2.25e1", true}, Case{"22,5e0", true}, Case{"22.5x", false},
+                              Case{"2,2.5", false}, Case{"", false}, Case{",", false}}) {
+            const bool comma = std::string(c.text).find(',') != std::string::npos;
+            const bool number = c.number && (std::string(separator) == "," || !comma);
+            SCOPED_TRACE(std::string(separator) + " '" + c.text + "'");
+            manual(c.text, "1", "1");
+            click();
+            EXPECT_EQ(form->dlzkaKroku->property("invalidMark").toBool(), !number);
+            turn->setText(c.text);
+            if (dialog->description()) awaitPreview(*dialog);
+            EXPECT_EQ(turnError->isVisibleTo(dialog.get()), !number);
+            EXPECT_TRUE(errors.empty());
+        }
+    }
+    DefaultFormatSettings = saved;
+}
+
 // A figure of 34^6 symbols that draw nothing is previewed as the empty
 // figure it is; the window's worker outlives its dialogs, which leave their
 // work to it and never wait for it.

@@ -424,7 +424,7 @@ TEST_F(RulesDialogTest, WritesWhatRobotLsystemWrites) {
             field<QPlainTextEdit>("rules")->setPlainText("X=F-[X]+FX\n\n  F=FF  \n");
             field<QLineEdit>("turn")->setText("30");
             field<QSpinBox>("depth")->setValue(4);
-            field<QComboBox>("unit")->setCurrentText("0,07");
+            field<QComboBox>("unit")->setCurrentText(QString::fromStdString(local("0.07")));
             field<QCheckBox>("fit")->setChecked(false);
             field<QLineEdit>("segment")->setText("7");
             field<QCheckBox>("returnWalk")->setChecked(false);

@@ -91,7 +91,7 @@ TEST_F(PassLayer, AManualPassDrawsFromTheTypedStart) {
     EXPECT_EQ(before, 1);
     EXPECT_FALSE(r.calibrated);
     EXPECT_TRUE(r.invalid.empty());
-    EXPECT_NEAR(std::hypot(r.endX - 100, r.endY - 200), 50, 1e-9);
+    EXPECT_NEAR(std::hypot(r.end.x - 100, r.end.y - 200), 50, 1e-9);
     EXPECT_FALSE(inkedPixels(surface.picture()).empty());
 }
 

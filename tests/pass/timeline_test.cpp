@@ -105,9 +105,9 @@ TEST_F(TimelineTest, EveryPictureIsThePassCutOffThere) {
         EXPECT_TRUE(shown == surface.picture());
         EXPECT_EQ(place.letter, std::min(n, total));
         EXPECT_EQ(place.letter, cut.drawn.letters);
-        EXPECT_EQ(place.x, cut.endX);
-        EXPECT_EQ(place.y, cut.endY);
-        EXPECT_EQ(place.heading, cut.endHeading);
+        EXPECT_EQ(place.pose.x, cut.end.x);
+        EXPECT_EQ(place.pose.y, cut.end.y);
+        EXPECT_EQ(place.pose.heading, cut.end.heading);
     }
 }
 

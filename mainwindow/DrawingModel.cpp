@@ -1,0 +1,238 @@
+#include "mainwindow/DrawingModel.h"
+
+#include "pass/Growth.h"
+#include "pass/LetterIndex.h"
+#include "platform/Errors.h"
+#include "platform/Surface.h"
+#include "platform/SvgLines.h"
+#include "platform/TextFile.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+// A regular file, which can be read again to walk what was drawn.
+bool readableAgain(const std::string& file) {
+    struct stat st;
+    return ::stat(pathToOpen(file).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Set for a scope, put back however it ends.
+class Running {
+public:
+    Running(bool& flag) : m_flag(flag), m_was(std::exchange(flag, true)) {}
+    ~Running() { m_flag = m_was; }
+
+private:
+    bool& m_flag;
+    bool m_was;
+};
+} // namespace
+
+DrawingModel::DrawingModel(TSurface& surface, QObject* parent)
+    : QObject(parent), m_surface(surface), m_lines(std::make_unique<SvgLines>()) {}
+
+DrawingModel::~DrawingModel() = default;
+
+DrawingModel::Mode DrawingModel::mode() const {
+    if (m_running) return m_pacedPass ? Mode::paced : Mode::drawing;
+    if (m_writing) return Mode::writing;
+    return m_timelineOpen ? Mode::scrubbing : Mode::idle;
+}
+
+void DrawingModel::forget() {
+    m_timelineOpen = false;
+    m_timeline.reset();
+    m_lastPass.reset();
+    emit timelineForgotten();
+}
+
+void DrawingModel::failed() {
+    forget();
+    emit timelineFailed();
+}
+
+std::optional<PassResult> DrawingModel::draw(PassFields& fields, const std::string& file,
+                                             DrawingWatch& watch, bool paced, PassContext context) {
+    forget();
+    // The area is cleared: the robot is known again where this pass leaves it.
+    m_robot.reset();
+    emit robotMoved();
+    m_lines = std::make_unique<SvgLines>();
+    m_pacedPass = paced && readableAgain(file);
+    m_pacedFile = file;
+    m_pacedPlace = RobotPlace{};
+    m_pacedStamp = {};
+    m_pacedIndex.reset();
+    struct Pass {
+        DrawingModel& model;
+        Running running;
+        ~Pass() {
+            model.m_lines->detach();
+            model.m_watch = nullptr;
+            model.m_pacedPass = false;
+            model.m_pacedIndex.reset();
+        }
+    } pass{*this, Running(m_running)};
+    m_watch = &watch;
+    if (m_pacedPass) emit timelineReady(false);
+
+    context.control = &watch;
+    std::optional<DrawingValues> values;
+    context.beforeDrawing = [this, &values](const PassResult& drawing) {
+        m_lines->attach(m_surface.Canvas());
+        values = drawing.values();
+        if (!(drawing.stamp == m_pacedStamp)) m_pacedIndex.reset();
+        m_pacedStamp = drawing.stamp;
+    };
+    PassResult result;
+    try {
+        // Moved on the timeline, the drawing is drawn again: at once up to
+        // that letter, paced from there.
+        for (;;) {
+            result = drawingPass(fields, m_surface, file, context);
+            const std::optional<std::uint64_t> jump = watch.pendingJump();
+            if (!jump || !values) break;
+            m_lines->detach();
+            m_lines = std::make_unique<SvgLines>();
+            context.again = values;
+            context.pacedFrom = *jump;
+            watch.jumped();
+        }
+    } catch (const PassCancelled&) {
+        watch.cancelled();
+        forget();
+        // A stopped drawing leaves its robot where it was last shown.
+        if (const auto shown = watch.shownRobot()) m_robot = shown;
+        return std::nullopt;
+    }
+    m_robot = result.end;
+    emit robotMoved();
+    // A drawing of a file that can be read again can be walked through.
+    if (result.drawn.letters > 0 && readableAgain(file)) {
+        m_lastPass = std::make_unique<TimelineStart>(drawnBy(file, result));
+        m_shownLetter = m_linesLetter = result.drawn.letters;
+        emit timelineReady(true);
+    } else {
+        forget();
+    }
+    return result;
+}
+
+void DrawingModel::reached(const RobotPlace& place) {
+    m_pacedPlace = place;
+    emit pacedMoved(place);
+}
+
+bool DrawingModel::timelineNeedsReplay() const {
+    return !following() && !m_timeline && m_lastPass;
+}
+
+// Where the letters of the file a paced drawing draws stand, read once
+// the timeline asks; throws EInOutError when it is no longer what is drawn.
+const LetterIndex& DrawingModel::pacedIndex() {
+    checkStamp(m_pacedFile, m_pacedStamp);
+    if (!m_pacedIndex) {
+        auto index = std::make_unique<LetterIndex>(m_pacedFile);
+        checkStamp(m_pacedFile, m_pacedStamp);
+        m_pacedIndex = std::move(index);
+    }
+    return *m_pacedIndex;
+}
+
+std::optional<std::uint64_t> DrawingModel::openTimeline(ReadMonitor* monitor) {
+    try {
+        if (following()) return pacedIndex().letters();
+        if (m_running || !m_lastPass) return std::nullopt;
+        if (!m_timeline) {
+            // Replayed as a pass is, the area ending as the pass left it.
+            const Running running(m_running);
+            try {
+                m_timeline = std::make_unique<Timeline>(*m_lastPass, m_surface, monitor);
+            } catch (const PassCancelled&) {
+                return std::nullopt;
+            }
+        }
+        m_timelineOpen = true;
+        return m_timeline->letters();
+    } catch (const EInOutError&) {
+        failed();
+        return std::nullopt;
+    }
+}
+
+void DrawingModel::closeTimeline() {
+    m_timelineOpen = false;
+}
+
+std::optional<std::uint64_t> DrawingModel::target(TimelineMove move, std::uint64_t at) {
+    const bool paced = following();
+    if (!paced && (!m_timeline || m_running)) return std::nullopt;
+    try {
+        const std::uint64_t all = paced ? pacedIndex().letters() : m_timeline->letters();
+        const std::uint64_t tenth = std::max<std::uint64_t>(1, all / 10);
+        switch (move) {
+        case TimelineMove::stepBack:
+            return paced ? pacedIndex().stepBack(at) : m_timeline->stepBack(at);
+        case TimelineMove::stepForward:
+            return paced ? pacedIndex().stepForward(at) : m_timeline->stepForward(at);
+        case TimelineMove::tenthBack:
+            return at > tenth ? at - tenth : 0;
+        case TimelineMove::tenthForward:
+            return std::min(all, at + tenth);
+        case TimelineMove::start:
+            return 0;
+        case TimelineMove::end:
+            break;
+        }
+        return all;
+    } catch (const EInOutError&) {
+        failed();
+        return std::nullopt;
+    }
+}
+
+void DrawingModel::show(std::uint64_t letter) {
+    if (following()) return m_watch->jumpTo(letter);
+    if (!m_timeline || m_running) return;
+    RobotPlace place;
+    try {
+        place = m_timeline->show(m_surface, letter);
+    } catch (const EInOutError&) {
+        return failed();
+    }
+    m_shownLetter = place.letter;
+    m_robot = place.pose;
+    emit placeShown(place);
+    emit robotMoved();
+}
+
+const SvgLines* DrawingModel::linesShown() {
+    // The lines of a picture the timeline shows are those up to its letter.
+    if (m_timeline && m_shownLetter != m_linesLetter) {
+        m_lines = std::make_unique<SvgLines>();
+        m_lines->attach(m_surface.Canvas());
+        try {
+            m_timeline->show(m_surface, m_shownLetter, nullptr, true);
+        } catch (const EInOutError&) {
+            m_lines->detach();
+            failed();
+            return nullptr;
+        }
+        m_lines->detach();
+        m_linesLetter = m_shownLetter;
+    }
+    return m_lines.get();
+}
+
+std::optional<Growth> DrawingModel::growth(double seconds) {
+    if (!m_lastPass) return std::nullopt;
+    try {
+        return Growth(*m_lastPass, std::clamp(seconds, 0.04, Growth::longestSeconds));
+    } catch (const EInOutError&) {
+        failed();
+        return std::nullopt;
+    }
+}
