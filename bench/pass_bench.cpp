@@ -2,6 +2,9 @@
 //
 //   pass_bench                 all sizes, each in a child process of its own
 //   pass_bench --letters N     one size only
+//   pass_bench --pattern P     another file: P is flfr ("FLFR" over and
+//                              over), random (F, L and R at random) or a
+//                              command file's path, repeated up to the size
 //   taskset -c 0 pass_bench    the same on one core (one worker)
 //
 // For each size it prints one line:
@@ -53,15 +56,22 @@ namespace {
 
 constexpr int repetitions = 7;
 
-// "FL" over and over with an "R" now and then: the heading changes between
-// most steps, so no replay can reuse a sine. Made a chunk at a time, so the
-// passes' memory figure holds no copy of the file.
-template <class Sink> void forEachChunk(long letters, Sink&& sink) {
+// By default "FL" over and over with an "R" now and then: the heading
+// changes between most steps, so no replay can reuse a sine. Otherwise the
+// pattern's bytes over and over. Made a chunk at a time, so the passes'
+// memory figure holds no copy of the file.
+template <class Sink> void forEachChunk(const std::string& pattern, long letters, Sink&& sink) {
     std::string chunk;
     long i = 0, made = 0;
+    std::size_t at = 0;
     while (made < letters) {
         chunk.clear();
         while (chunk.size() < 65536 && made + long(chunk.size()) < letters) {
+            if (!pattern.empty()) {
+                chunk += pattern[at];
+                at = (at + 1) % pattern.size();
+                continue;
+            }
             chunk += 'F';
             chunk += (i++ % 7 == 6) ? 'R' : 'L';
         }
@@ -71,9 +81,31 @@ template <class Sink> void forEachChunk(long letters, Sink&& sink) {
     }
 }
 
-void writeCommands(const std::string& path, long letters) {
+void writeCommands(const std::string& pattern, const std::string& path, long letters) {
     std::ofstream out(path, std::ios::binary);
-    forEachChunk(letters, [&](const std::string& chunk) { out << chunk; });
+    forEachChunk(pattern, letters, [&](const std::string& chunk) { out << chunk; });
+}
+
+// The bytes a --pattern names; empty for the default.
+std::string patternBytes(const std::string& name) {
+    if (name.empty()) return {};
+    if (name == "flfr") return "FLFR";
+    if (name == "random") {
+        std::string bytes;
+        std::uint64_t state = 20261218;
+        for (int i = 0; i < (1 << 20); ++i) {
+            state = state * 6364136223846793005u + 1442695040888963407u;
+            bytes += "FLR"[(state >> 33) % 3];
+        }
+        return bytes;
+    }
+    std::ifstream in(name, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    if (bytes.empty()) {
+        std::fprintf(stderr, "pass_bench: cannot read the pattern '%s'\n", name.c_str());
+        std::exit(2);
+    }
+    return bytes;
 }
 
 double median(std::vector<double> v) {
@@ -150,7 +182,7 @@ double peakRssMib() {
     return usage.ru_maxrss / 1024.0;
 }
 
-int runOne(int argc, char** argv, long letters) {
+int runOne(int argc, char** argv, long letters, const std::string& pattern) {
     dropSessionNotes();
     TApplication application(argc, argv);
     Application->Initialize();
@@ -166,7 +198,7 @@ int runOne(int argc, char** argv, long letters) {
 
     QTemporaryDir dir;
     const std::string path = dir.filePath("ZAda.txt").toStdString();
-    writeCommands(path, letters);
+    writeCommands(pattern, path, letters);
     FILENAME = path;
     form->dlzkaKroku->setText("0.1");
     form->uholDolava->setText("0.06");
@@ -181,7 +213,7 @@ int runOne(int argc, char** argv, long letters) {
     // The file's bytes, for the floor only; the passes read the file itself.
     std::string bytes;
     bytes.reserve(std::size_t(letters));
-    forEachChunk(letters, [&](const std::string& chunk) { bytes += chunk; });
+    forEachChunk(pattern, letters, [&](const std::string& chunk) { bytes += chunk; });
     // The three are taken in turns, and the ratio is each run's own (its
     // floor and click back to back), so a slower spell of the shared
     // machine that starts halfway through weighs on both sides alike.
@@ -235,16 +267,21 @@ int runOne(int argc, char** argv, long letters) {
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--letters") == 0)
-            return runOne(argc, argv, std::atol(argv[i + 1]));
+    long only = 0;
+    std::string name;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--letters") == 0) only = std::atol(argv[i + 1]);
+        if (std::strcmp(argv[i], "--pattern") == 0) name = argv[i + 1];
+    }
+    if (only > 0) return runOne(argc, argv, only, patternBytes(name));
 
     // Each size in a process of its own, so each peak memory figure is its own.
     for (long letters : {10'000L, 100'000L, 1'000'000L, 10'000'000L}) {
         const pid_t child = fork();
         if (child == 0) {
             const std::string n = std::to_string(letters);
-            execl("/proc/self/exe", argv[0], "--letters", n.c_str(), static_cast<char*>(nullptr));
+            execl("/proc/self/exe", argv[0], "--letters", n.c_str(), "--pattern", name.c_str(),
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         int status = 0;

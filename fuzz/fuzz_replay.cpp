@@ -1,11 +1,14 @@
 // Arbitrary bytes as a command file, replayed with arbitrary step and angles
 // (any double: NaN, infinities, subnormals, 1e308) by a robot on a small
 // raster. The replay finishes, or stops with one of the runtime's errors,
-// and a plain robot (which replays in batches) ends exactly as a derived
-// one (which takes every call itself): same pixels, same state.
+// and a plain robot (which replays in batches, a run of one letter in one
+// step) ends exactly as a derived one (which takes every call itself): same
+// pixels, same state. The calibration's walk of the same file, with the
+// first angle for both turns, ends where a derived robot with that angle does.
 #include "FuzzSurface.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
+#include "replay/CandidateReplay.h"
 #include "replay/Replay.h"
 
 #include <cmath>
@@ -29,7 +32,8 @@ struct Outcome {
     bool threw = false;
 };
 
-template <class Robot> Outcome replayWith(const std::string& path, const double (&values)[3]) {
+template <class Robot>
+Outcome replayWith(const std::string& path, const double (&values)[3], double heading = 0) {
     TImage& image = fuzzSurface();
     TCanvas& canvas = image.Canvas();
     canvas.Pen = TPen{};
@@ -37,7 +41,7 @@ template <class Robot> Outcome replayWith(const std::string& path, const double 
     canvas.FillRect(image.ClientRect());
     canvas.MoveTo(0, 0);
     Outcome out;
-    Robot robot;
+    Robot robot(image.Width() / 2.0, image.Height() / 2.0, heading);
     TTextFile file;
     try {
         file.Reset(path);
@@ -77,6 +81,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (plain.threw != derived.threw || !(plain.picture == derived.picture) ||
         !sameState(plain.state, derived.state)) {
         std::fprintf(stderr, "plain and derived robots differ\n");
+        std::abort();
+    }
+    // A candidate turns both ways by its one angle, from a heading of the
+    // input's own choosing in [0, 360).
+    const double heading = size > 0 ? double(data[size - 1]) * 1.4 : 0;
+    const double same[3] = {values[0], values[1], values[1]};
+    const Outcome alone = replayWith<VirtualRobot>(path, same, heading);
+    if (alone.threw) return 0; // a candidate's walk draws nothing to round
+    TTextFile file;
+    file.Reset(path);
+    const TImage& image = fuzzSurface();
+    const CandidateReplays walked = replayCandidates(
+        file, image.Width() / 2.0, image.Height() / 2.0, heading, values[0], {values[1]});
+    file.Close();
+    const double end[3] = {walked.ends[0].x, walked.ends[0].y, walked.ends[0].heading};
+    if (!sameState(end, alone.state)) {
+        std::fprintf(stderr, "the candidate's walk and a robot differ\n");
         std::abort();
     }
     return 0;

@@ -25,32 +25,59 @@ constexpr std::size_t stopCheckBytes = 4096;
 // The reading thread serves its monitor at least this often while it waits.
 constexpr std::chrono::milliseconds serveEvery{20};
 
-struct Walker {
-    double x, y, h;
-};
 // Small, so that a candidate moves between cores cheaply.
 using TrialSines = SineCache<8>;
 
 // One candidate over a piece of the file: FD, LT and RT of a plain robot,
-// operation for operation, every other byte skipped.
+// operation for operation, every other byte skipped. A run of one letter
+// is walked in one exact step where it can be.
+// The letters from p on that repeat it, up to the end: p then stands on the
+// last of them.
+inline std::uint64_t runFrom(const char*& p, const char* end) {
+    const char letter = *p;
+    const char* from = p;
+    while (p + 1 != end && p[1] == letter)
+        ++p;
+    return std::uint64_t(p - from) + 1;
+}
+
 template <bool smallTurns>
-void walk(const char* p, const char* end, Walker& w, TrialSines& sines, double step, double angle) {
+void walk(const char* p, const char* end, RobotPose& w, TrialSines& sines, double step,
+          double angle) {
     const auto turn = [](double h) { return smallTurns ? nearHeading(h) : normalHeading(h); };
-    double x = w.x, y = w.y, h = w.h;
+    const auto turns = [&](double h, double by, std::uint64_t n) {
+        if (smallTurns) return runs::turnRun(h, by, n);
+        for (; n > 0; --n)
+            h = normalHeading(h + by);
+        return h;
+    };
+    double x = w.x, y = w.y, h = w.heading;
+    // A letter on its own as it always was; a run of one in one step.
     for (; p != end; ++p) {
         switch (*p) {
         case stepLetter: {
             const auto& e = sines.of(h);
-            const StepEnd to = stepEnd(x, y, step, e.sin, e.cos);
-            x = to.x;
-            y = to.y;
+            if (p + 1 == end || p[1] != stepLetter) {
+                const StepEnd to = stepEnd(x, y, step, e.sin, e.cos);
+                x = to.x;
+                y = to.y;
+            } else {
+                // stepEnd's x + D·sin and y − D·cos, as additions.
+                runs::stepRun(x, y, step * e.sin, -(step * e.cos), runFrom(p, end));
+            }
             break;
         }
         case leftLetter:
-            h = turn(h - angle);
+            if (p + 1 == end || p[1] != leftLetter)
+                h = turn(h - angle);
+            else
+                h = turns(h, -angle, runFrom(p, end));
             break;
         case rightLetter:
-            h = turn(h + angle);
+            if (p + 1 == end || p[1] != rightLetter)
+                h = turn(h + angle);
+            else
+                h = turns(h, angle, runFrom(p, end));
             break;
         default:
             break;
@@ -65,13 +92,14 @@ void walk(const char* p, const char* end, Walker& w, TrialSines& sines, double s
 // one after the other; a few chunks are in flight at a time.
 class Lockstep {
 public:
-    Lockstep(WorkerPool& pool, const std::vector<double>& angles, double step, Walker start,
+    Lockstep(WorkerPool& pool, const std::vector<double>& angles, double step, RobotPose start,
              ReadMonitor* monitor)
         : m_pool(pool), m_monitor(monitor), m_step(step), m_candidates(angles.size()) {
         for (std::size_t c = 0; c < angles.size(); ++c) {
             m_candidates[c].walker = start;
             m_candidates[c].angle = angles[c];
-            m_candidates[c].smallTurns = start.h >= 0 && start.h < 360 && std::abs(angles[c]) < 360;
+            m_candidates[c].smallTurns =
+                start.heading >= 0 && start.heading < 360 && std::abs(angles[c]) < 360;
         }
         m_building.reserve(chunkBytes);
         m_pool.start([this](int) { work(); });
@@ -115,7 +143,7 @@ public:
         CandidateReplays r;
         r.stepped = m_stepped;
         for (const Candidate& c : m_candidates)
-            r.ends.push_back({c.walker.x, c.walker.y, c.walker.h});
+            r.ends.push_back(c.walker);
         return r;
     }
 
@@ -128,7 +156,7 @@ private:
         std::size_t claimed = 0, finished = 0;
     };
     struct alignas(64) Candidate {
-        Walker walker;
+        RobotPose walker;
         double angle;
         bool smallTurns; // its heading stays where nearHeading serves
         std::atomic<std::uint64_t> chunksDone{0};

@@ -6,6 +6,7 @@
 #include "robot/Letters.h"
 #include "robot/RobotUnit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -18,6 +19,30 @@ ReplayCount replay(TTextFile& file, Turtle& turtle, double step, double left, do
     // the letter limit, or where the pace halts it, the rest is not read.
     file.ReadBlocksWhile([&](const char* p, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i) {
+            if constexpr (requires { turtle.FDRun(step, count.letters); }) {
+                // A run of one letter, up to the limit, in one call.
+                const char letter = p[i];
+                if (i + 1 < n && p[i + 1] == letter &&
+                    (letter == stepLetter || letter == leftLetter || letter == rightLetter)) {
+                    std::size_t end = i + 2;
+                    while (end < n && p[end] == letter)
+                        ++end;
+                    const std::uint64_t run =
+                        std::min<std::uint64_t>(end - i, upto - count.letters);
+                    count.letters += run;
+                    if (letter == stepLetter) {
+                        count.steps += run;
+                        turtle.FDRun(step, run);
+                    } else if (letter == leftLetter) {
+                        turtle.LTRun(left, run);
+                    } else {
+                        turtle.RTRun(right, run);
+                    }
+                    i += std::size_t(run) - 1;
+                    if (count.letters == upto) return i + 1;
+                    continue;
+                }
+            }
             switch (p[i]) {
             case stepLetter:
                 ++count.letters;

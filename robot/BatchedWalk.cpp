@@ -1,5 +1,7 @@
 #include "robot/BatchedWalk.h"
 
+#include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
 bool BatchedWalk::canWalk(const TRobot& robot) {
@@ -34,4 +36,98 @@ void BatchedWalk::drawQueued() {
         m_robot.m_pixelY = m_queue[m_queued - 1].y;
     }
     m_queued = 0;
+}
+
+namespace {
+// Far inside the range the pixels are rounded in, and where a half is exact.
+constexpr double steadyLimit = 0x1p52;
+
+// The first of the steps j + 1 .. k (from v0, each adding delta exactly)
+// whose value rounds to another pixel than `pixel`; k + 1 when none does.
+// The pixel moves one way only, so the first change is found by halving,
+// from a guess of where the value crosses the pixel's edge.
+std::uint64_t nextPixel(double v0, double delta, std::uint64_t j, std::int64_t pixel,
+                        std::uint64_t k) {
+    if (delta == 0) return k + 1;
+    const auto at = [&](std::uint64_t i) { return roundToInt64(v0 + double(i) * delta); };
+    const double edge = double(pixel) + (delta > 0 ? 0.5 : -0.5);
+    const double guess = (edge - (v0 + double(j) * delta)) / delta;
+    std::uint64_t hi =
+        guess >= double(k - j) ? k : j + std::max<std::uint64_t>(1, std::uint64_t(guess) + 1);
+    if (at(hi) == pixel) {
+        if (hi == k) return k + 1;
+        // The guess fell short: out in doubling strides.
+        std::uint64_t stride = 1;
+        std::uint64_t lo = hi;
+        for (;;) {
+            hi = std::min(k, lo + stride);
+            if (at(hi) != pixel) break;
+            if (hi == k) return k + 1;
+            lo = hi;
+            stride *= 2;
+        }
+        j = lo;
+    } else if (hi > j + 2 && at(hi - 2) == pixel) {
+        j = hi - 2;
+    }
+    // at(j) is the pixel, at(hi) is not.
+    while (hi - j > 1) {
+        const std::uint64_t mid = j + (hi - j) / 2;
+        (at(mid) == pixel ? j : hi) = mid;
+    }
+    return hi;
+}
+} // namespace
+
+void BatchedWalk::FDRun(double D, std::uint64_t n) {
+    if (!m_started) {
+        FD(D);
+        --n;
+    }
+    const auto& h = m_sines.of(m_h);
+    // FD's x + D·sin and y − D·cos, as additions.
+    const double dx = D * h.sin, dy = -(D * h.cos);
+    while (n >= 4) {
+        stepBy(dx, dy);
+        const double x1 = m_x, y1 = m_y;
+        stepBy(dx, dy);
+        const double x2 = m_x, y2 = m_y;
+        stepBy(dx, dy);
+        n -= 3;
+        const double x3 = m_x, y3 = m_y;
+        std::uint64_t k = std::min({n, runs::steadyFor(x1, x2, x3), runs::steadyFor(y1, y2, y3)});
+        if (k == 0) continue;
+        const double ddx = x3 - x2, ddy = y3 - y2;
+        const double endX = x3 + double(k) * ddx, endY = y3 + double(k) * ddy;
+        if (!(std::abs(x3) < steadyLimit && std::abs(y3) < steadyLimit &&
+              std::abs(endX) < steadyLimit && std::abs(endY) < steadyLimit))
+            continue;
+        // Only where the pixel changes: every other step draws nothing.
+        std::int64_t px = roundToInt64(x3), py = roundToInt64(y3);
+        for (std::uint64_t j = 0;;) {
+            const std::uint64_t next =
+                std::min(nextPixel(x3, ddx, j, px, k), nextPixel(y3, ddy, j, py, k));
+            if (next > k) break;
+            j = next;
+            px = roundToInt64(x3 + double(j) * ddx);
+            py = roundToInt64(y3 + double(j) * ddy);
+            queue(px, py);
+        }
+        m_x = endX;
+        m_y = endY;
+        n -= k;
+    }
+    for (; n > 0; --n)
+        stepBy(dx, dy);
+}
+
+void BatchedWalk::turnRun(double by, std::uint64_t n) {
+    // Where LT and RT are nearHeading's turn: a heading in [0, 360) and a
+    // turn of less than a whole one.
+    if (m_h >= 0 && m_h < 360 && std::abs(by) < 360) {
+        m_h = runs::turnRun(m_h, by, n);
+        return;
+    }
+    for (; n > 0; --n)
+        m_h = normalHeading(m_h + by);
 }

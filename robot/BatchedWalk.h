@@ -36,12 +36,18 @@ public:
         const std::int64_t px = roundToInt64(x), py = roundToInt64(y);
         m_x = x;
         m_y = y;
-        m_queue[m_queued++] = {px, py};
-        if (m_queued == batchSize) [[unlikely]]
-            drawQueued();
+        queue(px, py);
     }
     void RT(double ANGLE) { m_h = normalHeading(m_h + ANGLE); }
     void LT(double ANGLE) { m_h = normalHeading(m_h - ANGLE); }
+
+    // n steps or turns in a row, exactly as n calls of FD, RT or LT: where a
+    // run's arithmetic is steady (see runs::stepRun), only the steps that
+    // reach another pixel are queued, since a line to the same pixel draws
+    // nothing.
+    void FDRun(double D, std::uint64_t n);
+    void RTRun(double ANGLE, std::uint64_t n) { turnRun(ANGLE, n); }
+    void LTRun(double ANGLE, std::uint64_t n) { turnRun(-ANGLE, n); }
 
 private:
     // Breaks between batches cost a little each; 16 KiB of queue still
@@ -53,6 +59,19 @@ private:
 
     void firstStep(double x, double y);
     void drawQueued();
+    void stepBy(double dx, double dy) {
+        const double x = m_x + dx, y = m_y + dy;
+        const std::int64_t px = roundToInt64(x), py = roundToInt64(y);
+        m_x = x;
+        m_y = y;
+        queue(px, py);
+    }
+    void queue(std::int64_t px, std::int64_t py) {
+        m_queue[m_queued++] = {px, py};
+        if (m_queued == batchSize) [[unlikely]]
+            drawQueued();
+    }
+    void turnRun(double by, std::uint64_t n);
 
     TRobot& m_robot;
     TCanvas* m_canvas = nullptr;

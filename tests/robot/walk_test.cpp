@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -56,11 +57,26 @@ bool sameDouble(double a, double b) {
 
 class WalkTest : public SurfaceTest {
 protected:
+    // A walk takes a run of one letter in one call, as a replay hands it.
     template <class Turtle> static void play(Turtle& t, const WalkCase& c) {
-        for (const char letter : c.letters) {
-            if (letter == 'F') t.FD(c.step);
-            if (letter == 'L') t.LT(c.left);
-            if (letter == 'R') t.RT(c.right);
+        const std::string& s = c.letters;
+        for (std::size_t i = 0; i < s.size();) {
+            std::size_t end = i + 1;
+            while (end < s.size() && s[end] == s[i])
+                ++end;
+            const std::uint64_t n = end - i;
+            if constexpr (std::is_same_v<Turtle, BatchedWalk>) {
+                if (s[i] == 'F') t.FDRun(c.step, n);
+                if (s[i] == 'L') t.LTRun(c.left, n);
+                if (s[i] == 'R') t.RTRun(c.right, n);
+            } else {
+                for (std::uint64_t k = 0; k < n; ++k) {
+                    if (s[i] == 'F') t.FD(c.step);
+                    if (s[i] == 'L') t.LT(c.left);
+                    if (s[i] == 'R') t.RT(c.right);
+                }
+            }
+            i = end;
         }
     }
 
@@ -116,6 +132,19 @@ TEST_F(WalkTest, DrawsAndEndsExactlyAsTheRobotsOwnCalls) {
         // with steps already queued.
         {"overflow after queued steps", pattern("F", 200), 1e17, 0, 0, 50, 40, 90},
         {"overflow at once", "FFF", 1e300, 0, 0},
+        // Runs of one letter, walked in one call.
+        {"a run across the area", pattern("F", 900) + "R" + pattern("F", 700), 0.1, 0, 33.3},
+        {"runs of steps and turns", pattern(pattern("F", 60) + pattern("L", 200), 25), 0.13, 0.06,
+         0.06, 20, 30, 10},
+        {"turns across 0 and 360", pattern(pattern("L", 3000) + "F" + pattern("R", 7000) + "F", 3),
+         1, 0.07, 0.09, 50, 40, 5},
+        {"a run through negative coordinates", pattern("F", 3000), 0.07, 0, 0, 50, 40, 250},
+        {"a run that leaves the pixel seldom", pattern("F", 5000), 1e-3, 0, 0, 50, 40, 45},
+        {"steps of exact halves", pattern("F", 400) + "L" + pattern("F", 400), 0.5, 90, 0, 3, 4,
+         90},
+        {"a run from a huge start", pattern("F", 400), 0.1, 0, 0, 1e16, 40, 90},
+        {"a run from a subnormal start", pattern("F", 400), 0.1, 0, 0, 5e-324, 40, 135},
+        {"a run of huge turns", pattern("L", 50) + "F" + pattern("R", 50) + "F", 2, 1e300, 720.5},
     };
     for (const WalkCase& c : cases) {
         SCOPED_TRACE(c.name);
