@@ -2,6 +2,9 @@
 //
 //   pass_bench                 all sizes, each in a child process of its own
 //   pass_bench --letters N     one size only
+//   pass_bench --runs N        N runs of each figure, not seven
+//   pass_bench --lanes N       the calibration's candidates N at a time in
+//                              vector lanes (1: none), not the pool's choice
 //   pass_bench --pattern P     another file: P is flfr ("FLFR" over and
 //                              over), random (F, L and R at random) or a
 //                              command file's path, repeated up to the size
@@ -54,7 +57,7 @@
 
 namespace {
 
-constexpr int repetitions = 7;
+constexpr int defaultRepetitions = 7;
 
 // By default "FL" over and over with an "R" now and then: the heading
 // changes between most steps, so no replay can reuse a sine. Otherwise the
@@ -182,7 +185,8 @@ double peakRssMib() {
     return usage.ru_maxrss / 1024.0;
 }
 
-int runOne(int argc, char** argv, long letters, const std::string& pattern) {
+int runOne(int argc, char** argv, long letters, const std::string& pattern, int repetitions,
+           int lanes) {
     dropSessionNotes();
     TApplication application(argc, argv);
     Application->Initialize();
@@ -191,7 +195,7 @@ int runOne(int argc, char** argv, long letters, const std::string& pattern) {
         std::fprintf(stderr, "error: %s\n", qPrintable(text));
         return ErrorAnswer::Ok;
     };
-    WorkerPool workers(WorkerPool::calibrationThreads(0));
+    WorkerPool workers(WorkerPool::calibrationThreads(0), lanes);
     services.workers = &workers;
     auto owned = std::make_unique<TForm1>(nullptr, services);
     TForm1* form = owned.get();
@@ -268,20 +272,25 @@ int runOne(int argc, char** argv, long letters, const std::string& pattern) {
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     long only = 0;
+    int runs = defaultRepetitions;
+    int lanes = 0;
     std::string name;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--letters") == 0) only = std::atol(argv[i + 1]);
         if (std::strcmp(argv[i], "--pattern") == 0) name = argv[i + 1];
+        if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--lanes") == 0) lanes = std::atoi(argv[i + 1]);
     }
-    if (only > 0) return runOne(argc, argv, only, patternBytes(name));
+    if (only > 0) return runOne(argc, argv, only, patternBytes(name), runs, lanes);
 
     // Each size in a process of its own, so each peak memory figure is its own.
     for (long letters : {10'000L, 100'000L, 1'000'000L, 10'000'000L}) {
         const pid_t child = fork();
         if (child == 0) {
             const std::string n = std::to_string(letters);
+            const std::string r = std::to_string(runs), l = std::to_string(lanes);
             execl("/proc/self/exe", argv[0], "--letters", n.c_str(), "--pattern", name.c_str(),
-                  static_cast<char*>(nullptr));
+                  "--runs", r.c_str(), "--lanes", l.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         int status = 0;

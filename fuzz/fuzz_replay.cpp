@@ -10,6 +10,7 @@
 #include "platform/TextFile.h"
 #include "replay/CandidateReplay.h"
 #include "replay/Replay.h"
+#include "replay/WorkerPool.h"
 
 #include <cmath>
 #include <cstdint>
@@ -92,8 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TTextFile file;
     file.Reset(path);
     const TImage& image = fuzzSurface();
+    // In vector lanes where the processor has them: one candidate in a
+    // group of eight.
+    static WorkerPool lanes(1, 8);
     const CandidateReplays walked = replayCandidates(
-        file, image.Width() / 2.0, image.Height() / 2.0, heading, values[0], {values[1]});
+        file, image.Width() / 2.0, image.Height() / 2.0, heading, values[0], {values[1]}, &lanes);
     file.Close();
     const double end[3] = {walked.ends[0].x, walked.ends[0].y, walked.ends[0].heading};
     if (!sameState(end, alone.state)) {

@@ -2,6 +2,7 @@
 
 #include "platform/TextFile.h"
 #include "platform/VectorState.h"
+#include "replay/LaneWalk.h"
 #include "replay/WorkerPool.h"
 #include "robot/Geometry.h"
 #include "robot/Letters.h"
@@ -12,6 +13,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -86,10 +88,101 @@ void walk(const char* p, const char* end, RobotPose& w, TrialSines& sines, doubl
     w = {x, y, h};
 }
 
+// A chunk's letters F, L and R as runs of one letter, for a file made of
+// long runs (a figure from rules): every candidate then walks a run in one
+// step, and reads the chunk's bytes not at all. Each entry holds the letter
+// in its top two bits and the run's length below; a byte that does nothing
+// does not end a run.
+using Run = std::uint32_t;
+static_assert(int(Letter::step) == 1 && int(Letter::left) == 2 && int(Letter::right) == 3);
+constexpr int runShift = 30;
+constexpr Run longestRun = (Run(1) << runShift) - 1;
+
+// The runs of the bytes, when there are few enough of them to pay: at most
+// one for every `worthIt` letters. False (and no runs) otherwise.
+bool encodeRuns(const std::vector<char>& bytes, std::vector<Run>& runs) {
+    constexpr std::size_t worthIt = 4;
+    runs.clear();
+    Run code = 0, length = 0;
+    std::uint64_t letters = 0;
+    for (const char c : bytes) {
+        // Letter's step, left and right are 1, 2 and 3.
+        const Run now = static_cast<Run>(letterOf(c));
+        if (now == 0 || now > 3) continue;
+        ++letters;
+        if (now == code && length < longestRun) {
+            ++length;
+            continue;
+        }
+        if (code != 0) runs.push_back(code << runShift | length);
+        code = now;
+        length = 1;
+        // Give up early on a file of short runs.
+        if (runs.size() * worthIt > letters + 4096) {
+            runs.clear();
+            return false;
+        }
+    }
+    if (code != 0) runs.push_back(code << runShift | length);
+    if (runs.size() * worthIt > letters) {
+        runs.clear();
+        return false;
+    }
+    return true;
+}
+
+// A candidate over runs, as walk() over the bytes they stand for.
+template <bool smallTurns>
+void walkRuns(const Run* r, const Run* end, RobotPose& w, TrialSines& sines, double step,
+              double angle) {
+    double x = w.x, y = w.y, h = w.heading;
+    for (; r != end; ++r) {
+        const std::uint64_t n = *r & longestRun;
+        switch (*r >> runShift) {
+        case 1: {
+            const auto& e = sines.of(h);
+            if (n == 1) {
+                const StepEnd to = stepEnd(x, y, step, e.sin, e.cos);
+                x = to.x;
+                y = to.y;
+            } else {
+                runs::stepRun(x, y, step * e.sin, -(step * e.cos), n);
+            }
+            break;
+        }
+        default: {
+            const double by = *r >> runShift == 2 ? -angle : angle;
+            if (smallTurns) {
+                h = runs::turnRun(h, by, n);
+            } else {
+                for (std::uint64_t i = 0; i < n; ++i)
+                    h = normalHeading(h + by);
+            }
+            break;
+        }
+        }
+    }
+    w = {x, y, h};
+}
+
+// How many candidates a worker walks together: the pool's choice, or the
+// widest lanes that still give every worker a group of its own.
+int laneWidth(const WorkerPool& pool, std::size_t candidates) {
+    const auto groups = [&](int lanes) { return (candidates + lanes - 1) / std::size_t(lanes); };
+    for (const int lanes : {8, 4}) {
+        const bool fits =
+            pool.lanes() > 0 ? pool.lanes() >= lanes : groups(lanes) >= std::size_t(pool.threads());
+        if (fits && laneWalk(lanes)) return lanes;
+    }
+    return 1;
+}
+
 // The reading thread gathers the file into chunks; the workers take
-// (chunk, candidate) tasks in order, whichever worker is free, so that none
-// waits while another still has candidates. A candidate's chunks are walked
-// one after the other; a few chunks are in flight at a time.
+// (chunk, group) tasks in order, whichever worker is free, so that none
+// waits while another still has a group. A group is one candidate, or as
+// many as a worker walks in vector lanes; its chunks are walked one after
+// the other; a few chunks are in flight at a time. A chunk of long runs is
+// walked a run at a time, candidate by candidate; any other in lanes.
 class Lockstep {
 public:
     Lockstep(WorkerPool& pool, const std::vector<double>& angles, double step, RobotPose start,
@@ -100,6 +193,23 @@ public:
             m_candidates[c].angle = angles[c];
             m_candidates[c].smallTurns =
                 start.heading >= 0 && start.heading < 360 && std::abs(angles[c]) < 360;
+        }
+        const int lanes = laneWidth(pool, angles.size());
+        const LaneWalk wide = lanes > 1 ? laneWalk(lanes) : nullptr;
+        m_groups = std::vector<Group>((angles.size() + lanes - 1) / std::size_t(lanes));
+        for (std::size_t g = 0; g < m_groups.size(); ++g) {
+            Group& group = m_groups[g];
+            group.first = g * std::size_t(lanes);
+            group.count = std::min(std::size_t(lanes), angles.size() - group.first);
+            bool small = true;
+            for (std::size_t c = group.first; c < group.first + group.count; ++c)
+                small = small && m_candidates[c].smallTurns;
+            // A heading that may turn a whole turn at once is the scalar walk's.
+            if (wide && small) {
+                group.wide = wide;
+                group.lanes = std::make_unique<LaneGroup>();
+                clearLaneSines(*group.lanes);
+            }
         }
         m_building.reserve(chunkBytes);
         m_pool.start([this](int) { work(); });
@@ -150,6 +260,8 @@ public:
 private:
     struct Chunk {
         std::vector<char> bytes;
+        std::vector<Run> runs; // the same as runs, when it pays
+        bool inRuns = false;
         // Under the mutex: which chunk this is, how many candidates have
         // been handed it and how many have walked it.
         std::uint64_t seq = ~std::uint64_t(0);
@@ -159,8 +271,13 @@ private:
         RobotPose walker;
         double angle;
         bool smallTurns; // its heading stays where nearHeading serves
-        std::atomic<std::uint64_t> chunksDone{0};
         TrialSines sines;
+    };
+    struct alignas(64) Group {
+        std::size_t first = 0, count = 0; // its candidates
+        std::atomic<std::uint64_t> chunksDone{0};
+        LaneWalk wide = nullptr; // with lanes of its own, when it has them
+        std::unique_ptr<LaneGroup> lanes;
     };
 
     void serve() {
@@ -170,10 +287,12 @@ private:
     // Hands the bytes gathered so far to the workers, once the chunk that last
     // used the slot has been walked by every candidate.
     void publish(bool last) {
+        // Before the slot is waited for: the workers walk meanwhile.
+        const bool inRuns = encodeRuns(m_building, m_buildingRuns);
         Chunk& chunk = m_ring[m_published % ringSize];
         std::unique_lock lock(m_mutex);
         const auto free = [&] {
-            return m_published < ringSize || chunk.finished == m_candidates.size();
+            return m_published < ringSize || chunk.finished == m_groups.size();
         };
         while (!free()) {
             if (!m_consumed.wait_for(lock, serveEvery, free)) {
@@ -183,6 +302,8 @@ private:
             }
         }
         chunk.bytes.swap(m_building);
+        chunk.runs.swap(m_buildingRuns);
+        chunk.inRuns = inRuns;
         chunk.seq = m_published;
         chunk.claimed = chunk.finished = 0;
         if (last) m_lastSeq = m_published;
@@ -195,7 +316,7 @@ private:
     void work() {
         // This thread's vector state comes from whoever started it.
         clearUpperVectorState();
-        const std::size_t n = m_candidates.size();
+        const std::size_t n = m_groups.size();
         for (std::uint64_t seq = 0;; ++seq) {
             bool last;
             {
@@ -208,33 +329,22 @@ private:
             }
             Chunk& chunk = m_ring[seq % ringSize];
             for (;;) {
-                std::size_t c;
+                std::size_t g;
                 {
-                    // The slot holds a later chunk once every candidate has
+                    // The slot holds a later chunk once every group has
                     // walked this one.
                     std::lock_guard lock(m_mutex);
                     if (chunk.seq != seq || chunk.claimed == n) break;
-                    c = chunk.claimed++;
+                    g = chunk.claimed++;
                 }
-                Candidate& candidate = m_candidates[c];
+                Group& group = m_groups[g];
                 // Its previous chunk may still be on another worker.
-                while (candidate.chunksDone.load(std::memory_order_acquire) != seq) {
+                while (group.chunksDone.load(std::memory_order_acquire) != seq) {
                     if (m_stop.load(std::memory_order_relaxed)) return;
                     std::this_thread::yield();
                 }
-                const char* bytes = chunk.bytes.data();
-                const std::size_t count = chunk.bytes.size();
-                for (std::size_t from = 0; from < count; from += stopCheckBytes) {
-                    if (m_stop.load(std::memory_order_relaxed)) return;
-                    const char* to = bytes + std::min(count, from + stopCheckBytes);
-                    if (candidate.smallTurns)
-                        walk<true>(bytes + from, to, candidate.walker, candidate.sines, m_step,
-                                   candidate.angle);
-                    else
-                        walk<false>(bytes + from, to, candidate.walker, candidate.sines, m_step,
-                                    candidate.angle);
-                }
-                candidate.chunksDone.store(seq + 1, std::memory_order_release);
+                if (!walkChunk(chunk, group)) return;
+                group.chunksDone.store(seq + 1, std::memory_order_release);
                 bool complete;
                 {
                     std::lock_guard lock(m_mutex);
@@ -246,10 +356,73 @@ private:
         }
     }
 
+    // False when stopped part-way.
+    bool walkChunk(const Chunk& chunk, Group& group) {
+        const auto stopped = [this] { return m_stop.load(std::memory_order_relaxed); };
+        if (chunk.inRuns) {
+            // A run is at most a chunk's bytes; a few hundred between looks
+            // at the flag.
+            constexpr std::size_t stopCheckRuns = 256;
+            const Run* runs = chunk.runs.data();
+            const std::size_t count = chunk.runs.size();
+            for (std::size_t from = 0; from < count; from += stopCheckRuns) {
+                if (stopped()) return false;
+                const Run* to = runs + std::min(count, from + stopCheckRuns);
+                for (std::size_t c = group.first; c < group.first + group.count; ++c) {
+                    Candidate& candidate = m_candidates[c];
+                    if (candidate.smallTurns)
+                        walkRuns<true>(runs + from, to, candidate.walker, candidate.sines, m_step,
+                                       candidate.angle);
+                    else
+                        walkRuns<false>(runs + from, to, candidate.walker, candidate.sines, m_step,
+                                        candidate.angle);
+                }
+            }
+            return true;
+        }
+        const char* bytes = chunk.bytes.data();
+        const std::size_t count = chunk.bytes.size();
+        if (group.wide) {
+            LaneGroup& lanes = *group.lanes;
+            for (int i = 0; i < LaneGroup::most; ++i) {
+                // Lanes beyond the group's walk a copy of its first.
+                const Candidate& c =
+                    m_candidates[group.first + (std::size_t(i) < group.count ? std::size_t(i) : 0)];
+                lanes.x[i] = c.walker.x;
+                lanes.y[i] = c.walker.y;
+                lanes.h[i] = c.walker.heading;
+                lanes.angle[i] = c.angle;
+            }
+            for (std::size_t from = 0; from < count; from += stopCheckBytes) {
+                if (stopped()) return false;
+                group.wide(bytes + from, bytes + std::min(count, from + stopCheckBytes), lanes,
+                           m_step);
+            }
+            for (std::size_t i = 0; i < group.count; ++i)
+                m_candidates[group.first + i].walker = {lanes.x[i], lanes.y[i], lanes.h[i]};
+            return true;
+        }
+        for (std::size_t c = group.first; c < group.first + group.count; ++c) {
+            Candidate& candidate = m_candidates[c];
+            for (std::size_t from = 0; from < count; from += stopCheckBytes) {
+                if (stopped()) return false;
+                const char* to = bytes + std::min(count, from + stopCheckBytes);
+                if (candidate.smallTurns)
+                    walk<true>(bytes + from, to, candidate.walker, candidate.sines, m_step,
+                               candidate.angle);
+                else
+                    walk<false>(bytes + from, to, candidate.walker, candidate.sines, m_step,
+                                candidate.angle);
+            }
+        }
+        return true;
+    }
+
     WorkerPool& m_pool;
     ReadMonitor* m_monitor;
     const double m_step;
     std::vector<Candidate> m_candidates;
+    std::vector<Group> m_groups;
 
     std::mutex m_mutex;
     std::condition_variable m_produced, m_consumed;
@@ -261,6 +434,7 @@ private:
 
     // Only the reading thread's.
     std::vector<char> m_building;
+    std::vector<Run> m_buildingRuns;
     bool m_stepped = false;
 };
 

@@ -8,7 +8,7 @@
 #include <sched.h>
 #include <utility>
 
-WorkerPool::WorkerPool(int threads) {
+WorkerPool::WorkerPool(int threads, int lanes) : m_lanes(lanes) {
     // Workers are born with the signals that end a program blocked, so that
     // the thread that handles them is one that may have a file to remove.
     sigset_t ending, old;

@@ -13,12 +13,16 @@
 // widget, the canvas or the drawing surface.
 class WorkerPool {
 public:
-    explicit WorkerPool(int threads);
+    // lanes: how many candidates of a calibration one worker walks together
+    // in vector lanes (1, 4 or 8; more than the processor runs counts as
+    // one); 0 for the width that keeps every worker busy.
+    explicit WorkerPool(int threads, int lanes = 0);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     int threads() const { return int(m_threads.size()); }
+    int lanes() const { return m_lanes; }
 
     // Runs job(worker) on each worker, worker = 0 .. threads() - 1, and
     // returns at once. The previous job must have ended.
@@ -44,6 +48,7 @@ public:
 private:
     void run(int worker, std::stop_token stop);
 
+    int m_lanes;
     std::mutex m_reserved;
     mutable std::mutex m_mutex;
     std::condition_variable_any m_wake;

@@ -119,9 +119,11 @@ protected:
         const std::string file = dir.write("cmd.txt", bytes);
         TSurface& image = surface;
         const Calibrated expected = serialReference(image, file);
-        for (int threads : {1, 2, 3, 31}) {
-            SCOPED_TRACE(threads);
-            WorkerPool pool(threads);
+        // Each width of vector lanes, and the one the pool chooses.
+        for (const auto& [threads, lanes] : {std::pair{1, 0}, std::pair{2, 0}, std::pair{3, 1},
+                                             std::pair{3, 4}, std::pair{2, 8}, std::pair{31, 0}}) {
+            SCOPED_TRACE(std::to_string(threads) + " workers, lanes " + std::to_string(lanes));
+            WorkerPool pool(threads, lanes);
             const Calibrated got = lockstep(image, file, pool);
             EXPECT_EQ(std::bit_cast<std::uint64_t>(got.angle),
                       std::bit_cast<std::uint64_t>(expected.angle));
@@ -177,28 +179,48 @@ TEST_F(Lockstep, AnyStartAndAnglesEndWhereARobotOfItsOwnEnds) {
     std::mt19937 random(7);
     const std::string file = dir.write("cmd.txt", randomCommands(random, 40000));
     const std::vector<double> angles = {0.05, -0.07, 359.99, 500, -1e6, 1e300, 0};
-    for (const double heading : {0.0, 359.9, -30.0, 720.5}) {
-        SCOPED_TRACE(heading);
-        TTextFile together;
-        together.Reset(file);
-        const CandidateReplays got = replayCandidates(together, 100.25, -3, heading, 0.7, angles);
-        together.Close();
-        ASSERT_EQ(got.ends.size(), angles.size());
-        EXPECT_TRUE(got.stepped);
-        for (std::size_t i = 0; i < angles.size(); ++i) {
-            SCOPED_TRACE(angles[i]);
-            SerialRobot robot(100.25, -3, heading);
-            TTextFile alone;
-            alone.Reset(file);
-            replayCommands(alone, robot, 0.7, angles[i], angles[i]);
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(got.ends[i].x),
-                      std::bit_cast<std::uint64_t>(robot.X()));
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(got.ends[i].y),
-                      std::bit_cast<std::uint64_t>(robot.Y()));
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(got.ends[i].heading),
-                      std::bit_cast<std::uint64_t>(robot.H()));
+    // Turns that fit vector lanes, and runs long enough to walk in one step.
+    const std::vector<double> small = {0.05, -0.07, 359.99, -359.99, 1e-300, 0, 180, 90.5, -0.0};
+    const std::string runs = dir.write(
+        "runs.txt", repeat(repeat("F", 700) + repeat("L", 3000) + "F\nFF" + repeat("R", 50), 20));
+    struct Case {
+        std::string file;
+        const std::vector<double>& angles;
+        int lanes;
+    };
+    // Letters at random: short runs, which vector lanes walk.
+    std::string letters;
+    for (int i = 0; i < 40000; ++i)
+        letters += "FLR"[random() % 3];
+    const std::string shortRuns = dir.write("short.txt", letters);
+    for (const Case& c : {Case{file, angles, 0}, Case{shortRuns, small, 1},
+                          Case{shortRuns, small, 4}, Case{shortRuns, small, 8},
+                          Case{shortRuns, angles, 8}, Case{runs, small, 8}, Case{runs, angles, 4}})
+        for (const double heading : {0.0, 359.9, -30.0, 720.5}) {
+            SCOPED_TRACE(std::to_string(heading) + " lanes " + std::to_string(c.lanes));
+            const std::vector<double>& angles = c.angles;
+            WorkerPool pool(3, c.lanes);
+            TTextFile together;
+            together.Reset(c.file);
+            const CandidateReplays got =
+                replayCandidates(together, 100.25, -3, heading, 0.7, angles, &pool);
+            together.Close();
+            ASSERT_EQ(got.ends.size(), angles.size());
+            EXPECT_TRUE(got.stepped);
+            for (std::size_t i = 0; i < angles.size(); ++i) {
+                SCOPED_TRACE(angles[i]);
+                SerialRobot robot(100.25, -3, heading);
+                TTextFile alone;
+                alone.Reset(c.file);
+                replayCommands(alone, robot, 0.7, angles[i], angles[i]);
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(got.ends[i].x),
+                          std::bit_cast<std::uint64_t>(robot.X()));
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(got.ends[i].y),
+                          std::bit_cast<std::uint64_t>(robot.Y()));
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(got.ends[i].heading),
+                          std::bit_cast<std::uint64_t>(robot.H()));
+            }
         }
-    }
 }
 
 // The trial robots draw nothing now; what their steps left on the canvas
