@@ -376,6 +376,7 @@ void TForm1::savePicture() {
     if (result.status == BackgroundWrite::Result::Status::failed)
         warnWriteFailed("Obrázok sa nepodarilo uložiť.",
                         "ktorý robot kreslí: obrázok by ho prepísal.", path, result);
+    sayWritten(path, result);
 }
 
 // The last pass's drawing growing, as an animated GIF: its frames are drawn
@@ -435,6 +436,15 @@ void TForm1::saveAnimation() {
     if (result.status == BackgroundWrite::Result::Status::failed)
         warnWriteFailed("Animáciu sa nepodarilo uložiť.",
                         "ktorý robot kreslí: animácia by ho prepísala.", path, result);
+    sayWritten(path, result);
+}
+
+// Where a file was written, over the area, its folder in the note's tip.
+void TForm1::sayWritten(const std::string& path, const BackgroundWrite::Result& result) {
+    if (result.status != BackgroundWrite::Result::Status::written) return;
+    const QFileInfo written(QString::fromStdString(path));
+    Image1->setNote(TImage::Corner::topLeft, QString("Uložené: %1").arg(written.fileName()),
+                    QDir::toNativeSeparators(written.absolutePath()));
 }
 
 // The box after a failed write: the command file it would have written
@@ -481,6 +491,7 @@ void TForm1::printPicture() {
     if (result.status == BackgroundWrite::Result::Status::failed)
         m_services.showWarning(QString("Obrázok sa nepodarilo vytlačiť.\n\n") +
                                BackgroundWrite::failureText(path, result));
+    sayWritten(path, result);
 }
 
 void TForm1::showRobot() {
@@ -629,28 +640,83 @@ QString shownName(const std::string& path) {
 
 } // namespace
 
-// After a whole pass: why nothing shows, when nothing does.
-void TForm1::explainEmptyPicture(const PassResult& result) {
+namespace {
+// "1 malé písmeno", "3 malé písmená", "5 malých písmen".
+QString lowerLetters(std::uint64_t n) {
+    const char* words = n == 1             ? "malé písmeno"
+                        : n >= 2 && n <= 4 ? "malé písmená"
+                                           : "malých písmen";
+    return QString("%1 %2").arg(n).arg(QString::fromUtf8(words));
+}
+
+// " na riadku N" of a byte of a regular file, or nothing when it cannot be
+// read again (a pipe is never read twice).
+QString onLine(const std::string& file, std::int64_t offset, bool regular) {
+    if (!regular || offset < 0) return QString();
+    try {
+        return QString(" na riadku %1").arg(lineOfOffset(file, std::uint64_t(offset)));
+    } catch (const EInOutError&) {
+        return QString();
+    }
+}
+
+// The rectangle of the picture's pixels that are not the paper's.
+QRect inkedBounds(const QImage& picture, QRgb paper) {
+    int left = picture.width(), top = picture.height(), right = -1, bottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if (row[x] != paper) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+} // namespace
+
+// After a whole pass: why nothing shows, when nothing does; what a file
+// written by hand holds that the robot reads otherwise than its writer meant.
+void TForm1::explainPicture(const PassResult& result) {
     const QString name = shownName(FILENAME);
-    QString note;
+    QStringList notes;
     if (result.drawn.steps == 0) {
-        note =
+        QString note =
             QString("V súbore „%1“ nie je žiadny príkaz F, preto sa nič nenakreslilo.").arg(name);
         if (result.drawn.lowerCase)
             note += " Príkazy sú iba veľké písmená F, L a R; malé f, l a r robot preskakuje.";
+        notes << note;
     } else if (m_model->lines().pointCount() == 0) {
         // The lines kept for SVG are those that reach the area: none did.
         // From a start on the area, every one stayed in its first pixel.
         const bool startedOnArea = result.start.x >= 0 && result.start.x < Image1->Width() &&
                                    result.start.y >= 0 && result.start.y < Image1->Height();
-        note = startedOnArea
-                   ? QString("Obrázok zo súboru „%1“ je menší ako jeden pixel, preto sa nič "
-                             "nenakreslilo.")
-                         .arg(name)
-                   : QString("Obrázok zo súboru „%1“ je celý mimo plochy.").arg(name);
+        notes << (startedOnArea
+                      ? QString("Obrázok zo súboru „%1“ je menší ako jeden pixel, preto sa nič "
+                                "nenakreslilo.")
+                            .arg(name)
+                      : QString("Obrázok zo súboru „%1“ je celý mimo plochy.").arg(name));
+    } else if (result.calibrated) {
+        // A file made for other turns comes out as a knot of a few pixels.
+        const QRect ink = inkedBounds(Image1->picture(), toQRgb(Image1->Canvas().Brush.Color));
+        if (!ink.isEmpty() && ink.width() <= fewPixels && ink.height() <= fewPixels)
+            notes << QString("Obrázok zo súboru „%1“ má len pár pixelov: automatický režim otáča "
+                             "o stotiny stupňa. Súbor urobený pre iné uhly nakreslí "
+                             "„manuálne nastavenie“ s jeho krokom a uhlami.")
+                         .arg(name);
     }
+    const bool regular = result.stamp.valid();
+    if (result.drawn.steps > 0 && result.drawn.lowerLetters > 0)
+        notes << QString("V súbore „%1“ je %2 f, l alebo r (prvé%3); robot ich preskakuje: "
+                         "príkazy sú iba veľké písmená F, L a R.")
+                     .arg(name, lowerLetters(result.drawn.lowerLetters),
+                          onLine(FILENAME, result.drawn.firstLower, regular));
+    if (result.drawn.firstInWord >= 0)
+        notes << QString("V súbore „%1“ je aj text: veľké F, L a R v slovách sú tiež príkazy "
+                         "(prvé%2).")
+                     .arg(name, onLine(FILENAME, result.drawn.firstInWord, regular));
     // A note given during the pass (the timeline's) stays when all is well.
-    if (!note.isEmpty()) Image1->setNote(TImage::Corner::topLeft, note);
+    if (!notes.isEmpty()) Image1->setNote(TImage::Corner::topLeft, notes.join(' '));
 }
 
 // The file a pass draws, over a corner of the area for a few seconds.
@@ -808,7 +874,7 @@ void TForm1::kresliClick(QObject*) {
     if (!result) return; // stopped by the user: no error to report
     for (PassField field : result->invalid)
         if (!fields.edit(field)->property("invalidMark").toBool()) markInvalid(fields.edit(field));
-    if (result->invalid.empty()) explainEmptyPicture(*result);
+    if (result->invalid.empty()) explainPicture(*result);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -839,7 +905,12 @@ void TForm1::nacitajSuborClick(QObject*) {
         FILENAME = OpenDialog1->FileName.toStdString();
         m_services.showMessage(OpenDialog1->FileName);
     }
-    if (FILENAME.empty()) FILENAME = "ZAda.txt";
+    if (FILENAME.empty()) {
+        FILENAME = "ZAda.txt";
+        // The old picture stays: nothing else would show the change.
+        Image1->setNote(TImage::Corner::topLeft,
+                        "Súbor nebol vybraný: kresli teraz nakreslí súbor „ZAda.txt“.");
+    }
     m_fileWatch->setPath(QString::fromStdString(FILENAME));
     showFileName();
 }

@@ -46,6 +46,9 @@ public:
     explicit TForm1(QWidget* parent = nullptr, Services services = {});
     // How long the file a pass draws is named over the area.
     static constexpr int fileNoteMs = 4000;
+    // An automatic drawing no larger than this many pixels each way is
+    // said to be a file made for other angles.
+    static constexpr int fewPixels = 12;
     ~TForm1() override;
     Services& services() { return m_services; }
     DrawingModel& model() { return *m_model; }
@@ -130,11 +133,12 @@ private:
     void showRobot();
     void showFileName();
     void announceFile();
-    void explainEmptyPicture(const PassResult& result);
+    void explainPicture(const PassResult& result);
     void dismissNotes();
     void forgetTimeline();
     void timelineReady(bool whole);
     void showBar(bool shown);
+    void sayWritten(const std::string& path, const BackgroundWrite::Result& result);
     void warnWriteFailed(const QString& failed, const QString& overWhat, const std::string& path,
                          const BackgroundWrite::Result& result);
     void timelineFailed();

@@ -1,9 +1,11 @@
 #include "platform/Image.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -74,7 +76,8 @@ void TImage::setBottomInset(int pixels) {
     update(old | noteRect(Corner::bottomLeft));
 }
 
-void TImage::setNote(Corner corner, const QString& text) {
+void TImage::setNote(Corner corner, const QString& text, const QString& tip) {
+    m_tips[int(corner)] = text.isEmpty() ? QString() : tip;
     if (m_notes[int(corner)] == text) return;
     const QRect old = noteRect(corner);
     m_notes[int(corner)] = text;
@@ -214,4 +217,17 @@ void TImage::paintEvent(QPaintEvent* event) {
     }
     paintNote(painter, Corner::topLeft);
     paintNote(painter, Corner::bottomLeft);
+}
+
+bool TImage::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        for (const Corner corner : {Corner::topLeft, Corner::bottomLeft}) {
+            if (!m_tips[int(corner)].isEmpty() && noteRect(corner).contains(help->pos())) {
+                QToolTip::showText(help->globalPos(), m_tips[int(corner)], this);
+                return true;
+            }
+        }
+    }
+    return QWidget::event(event);
 }

@@ -55,8 +55,10 @@ public:
     // picture: what happened (top left), what is going on (bottom left).
     // An empty text takes a note away.
     enum class Corner { topLeft, bottomLeft };
-    void setNote(Corner corner, const QString& text);
+    // A tip shown when the pointer rests on the note, until the note changes.
+    void setNote(Corner corner, const QString& text, const QString& tip = QString());
     QString note(Corner corner) const { return m_notes[int(corner)]; }
+    QString noteTip(Corner corner) const { return m_tips[int(corner)]; }
     // So many pixels of the bottom edge are covered (a bar over it): the
     // bottom note stands above them.
     void setBottomInset(int pixels);
@@ -85,6 +87,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Over a note with a tip of its own, the tip; elsewhere the control's.
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // The wheel zooms around the pointer; the left button drags the view.
     void wheelEvent(QWheelEvent* event) override;
@@ -103,7 +107,7 @@ private:
     TSurface m_surface;
     QImage m_frozen; // shares its pixels with the picture until drawing detaches them
     std::optional<Marker> m_marker;
-    QString m_notes[2];
+    QString m_notes[2], m_tips[2];
     int m_zoom = 1;
     QPointF m_origin;
     std::optional<QPointF> m_dragFrom; // the raster point held by the pointer

@@ -1,5 +1,7 @@
 #include "platform/TextFile.h"
 
+#include <algorithm>
+
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "platform/StandardStreams.h"
@@ -140,4 +142,18 @@ void TTextFile::Close() {
     ::close(m_fd);
     m_fd = -1;
     m_pos = m_end = 0;
+}
+
+std::uint64_t lineOfOffset(const std::string& path, std::uint64_t offset) {
+    TTextFile file;
+    file.Reset(path);
+    std::uint64_t line = 1, read = 0;
+    file.ReadBlocksWhile([&](const char* p, std::size_t n) {
+        const std::size_t part = std::size_t(std::min<std::uint64_t>(n, offset - read));
+        line += std::uint64_t(std::count(p, p + part, '\n'));
+        read += part;
+        return part;
+    });
+    file.Close();
+    return line;
 }

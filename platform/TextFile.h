@@ -112,3 +112,8 @@ private:
     std::size_t m_pos = 0, m_end = 0;
     char m_buffer[bufferSize];
 };
+
+// The line, from 1, of the byte at `offset` in a text file as TTextFile reads
+// it: one more than the line ends ("\n") before it. Throws EInOutError when
+// the file cannot be read.
+std::uint64_t lineOfOffset(const std::string& path, std::uint64_t offset);

@@ -34,6 +34,12 @@ struct ReplayCount {
     std::uint64_t steps = 0;
     std::uint64_t letters = 0;
     bool lowerCase = false;
+    // For a file written by hand: how many lower-case f, l and r it skipped
+    // and the byte of the first; the byte of the first command letter that
+    // stands inside a word ("Filip"), where letters of text count as
+    // commands too. -1 for none.
+    std::uint64_t lowerLetters = 0;
+    std::int64_t firstLower = -1, firstInWord = -1;
     bool halted = false; // the pace stopped it
 };
 

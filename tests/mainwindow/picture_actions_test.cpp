@@ -107,6 +107,11 @@ TEST_F(PictureActions, SavesThePngAndSvgThatRobotRenderWrites) {
     drawFigure();
     answerSave(dir.path("okno.png"));
     form->saveAction()->trigger();
+    // Where it went, over the area (never in the picture), its folder in the tip.
+    EXPECT_EQ(form->Image1->note(TImage::Corner::topLeft), "Uložené: okno.png");
+    EXPECT_EQ(form->Image1->noteTip(TImage::Corner::topLeft),
+              QDir::toNativeSeparators(
+                  QFileInfo(QString::fromStdString(dir.path("okno.png"))).absolutePath()));
     ASSERT_EQ(proposals.size(), 1u);
     EXPECT_EQ(
         proposals[0],
@@ -116,6 +121,7 @@ TEST_F(PictureActions, SavesThePngAndSvgThatRobotRenderWrites) {
     // No extension of its own: the SVG filter decides.
     answerSave(dir.path("filter"), true);
     form->saveAction()->trigger();
+    EXPECT_EQ(form->Image1->note(TImage::Corner::topLeft), "Uložené: filter");
     EXPECT_TRUE(messages.empty());
 
     const Outcome run =

@@ -72,6 +72,56 @@ TEST_F(WindowTells, AFileWithoutFSaysWhyNothingWasDrawn) {
     EXPECT_EQ(note(), "");
 }
 
+// A file written by hand that draws: lower-case letters it skips, capitals
+// that stand in words of text, and a figure made for other angles are said,
+// with the line of the first.
+TEST_F(WindowTells, AFileWrittenByHandSaysWhatTheRobotReadsOtherwise) {
+    const std::string figure = repeat("FFFFFFFFFFL", 300);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool manualMode;
+        std::vector<std::string> said; // none: no note
+    };
+    const std::vector<Case> cases = {
+        {"male.txt",
+         figure + "\nFFFF\nFF ffl\nl\n",
+         false,
+         {"„male.txt“ je 4 malé písmená f, l alebo r (prvé na riadku 3)",
+          "príkazy sú iba veľké písmená F, L a R"}},
+        {"jedno.txt", "f" + figure, true, {"je 1 malé písmeno f, l alebo r (prvé na riadku 1)"}},
+        {"vela.txt",
+         figure + "\n\n" + repeat("rrr", 3),
+         true,
+         {"je 9 malých písmen f, l alebo r (prvé na riadku 3)"}},
+        {"text.txt",
+         "# Autor: Igor\n# FILIP\n" + figure,
+         false,
+         {"„text.txt“ je aj text: veľké F, L a R v slovách sú tiež príkazy (prvé na riadku 2)"}},
+        {"bez-slov.txt", "# Tom a Ada\n" + figure, false, {}},
+        {"stvorec.txt",
+         repeat("FFFFFFFFFFR", 4),
+         false,
+         {"„stvorec.txt“ má len pár pixelov: automatický režim otáča o stotiny stupňa",
+          "„manuálne nastavenie“"}},
+        {"stvorec-rucne.txt", repeat("FFFFFFFFFFR", 4), true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->CheckBox1->setChecked(c.manualMode);
+        if (c.manualMode) manual("0.1", "0.06", "0.06");
+        useFile(c.bytes, c.name);
+        click();
+        EXPECT_TRUE(errors.empty());
+        EXPECT_FALSE(inkedPixels(picture()).empty());
+        if (c.said.empty()) {
+            EXPECT_EQ(note(), "");
+        }
+        for (const std::string& part : c.said)
+            EXPECT_TRUE(has(note(), part)) << note();
+    }
+}
+
 TEST_F(WindowTells, AFigureWhollyOutsideTheAreaSaysSo) {
     useFile(repeat("F", 500), "daleko.txt");
     manual("0.1", "0.06", "0.06");

@@ -80,10 +80,13 @@ TEST_F(WindowTest, ChoosingAFileShowsItsPathAndCancellingRestoresTheDefault) {
     EXPECT_EQ(messages[0], chosen);
     EXPECT_EQ(messageTitles[0], "window_tests");
 
+    EXPECT_EQ(form->Image1->note(TImage::Corner::topLeft), "");
     services().chooseFile = [](QWidget*, const QString&) { return std::nullopt; };
     form->nacitajSubor->click();
     EXPECT_EQ(FILENAME, "ZAda.txt");
     EXPECT_EQ(messages.size(), 1u);
+    // The picture stays: a note says which file the next click draws.
+    EXPECT_NE(form->Image1->note(TImage::Corner::topLeft).indexOf("„ZAda.txt“"), -1);
 }
 
 TEST_F(WindowTest, ZavrietClosesTheWindow) {
