@@ -342,6 +342,11 @@ BackgroundWrite::Result TForm1::writeInBackground(const QString& label, const st
     BackgroundWrite::Result result = write.run();
     m_model->setWriting(false);
     m_write = nullptr;
+    // The progress window had the keys; without a window manager nobody
+    // hands them back.
+    if (isVisible() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget() &&
+        QApplication::activeWindow() != this)
+        activateWindow();
     if (std::exchange(m_closeAfter, false))
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     else

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +57,7 @@ TApplication::~TApplication() {
     setSurfaceFinder({});
     for (auto& component : m_components)
         delete component.data(); // the forms still open
+    m_qtTexts.reset();
     delete m_qt;
     if (Application == this) Application = nullptr;
 }
@@ -64,6 +67,13 @@ void TApplication::Initialize() {
     DefaultFormatSettings.DecimalSeparator = separator.isEmpty() ? "." : separator.toStdString();
     const QIcon icon(":/MAINICON");
     if (!icon.isNull()) QApplication::setWindowIcon(icon);
+    // Where the distribution has them (qt6-translations-l10n); English else.
+    auto texts = std::make_unique<QTranslator>();
+    if (texts->load(QLocale::system(), "qt", "_",
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(texts.get());
+        m_qtTexts = std::move(texts);
+    }
 }
 
 int TApplication::Run() {

@@ -8,9 +8,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QApplication;
+class QTranslator;
 class TSurface;
 
 // A top-level window of the program. Every form belongs to the application
@@ -61,6 +63,8 @@ private:
     TSurface* offeredSurface();
 
     QApplication* m_qt;
+    // Qt's own texts (its file, save and print dialogs) in the user's language.
+    std::unique_ptr<QTranslator> m_qtTexts;
     MessageSink m_messages;
     QPointer<TForm> m_mainForm;
     std::vector<QPointer<QObject>> m_components;

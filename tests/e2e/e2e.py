@@ -1071,6 +1071,11 @@ def scenario_timeline(args, s):
     last = subprocess.run(["convert", target, "-flatten", "-depth", "8", "rgb:-"],
                           capture_output=True, check=True).stdout
     check(inked_pixels(last) == whole, "the GIF's last frame is not the whole picture")
+    # The note that says where it went is over the area, not in it; the
+    # window has the keys again after the write's window, and Escape takes
+    # the note away.
+    wait_until(lambda: above_bar(s.area_pixels()), lambda got: got != part, 10)
+    s.key("Escape")
     after = wait_until(lambda: above_bar(s.area_pixels()), lambda got: got == part, 10)
     check(after == part, "saving the animation changed the area")
 
