@@ -42,8 +42,9 @@ TimelineBar::TimelineBar(QWidget* area) : QWidget(area) {
     m_readout->setObjectName("readout");
     m_slider = new QSlider(Qt::Horizontal, this);
     m_slider->setObjectName("handle");
-    // The window's keys move it; a focused slider would take them first.
-    m_slider->setFocusPolicy(Qt::NoFocus);
+    // A Tab stop, which the window's keys (its shortcuts) move as they move
+    // the timeline anywhere, and PageUp and PageDown by a tenth.
+    m_slider->setFocusPolicy(Qt::StrongFocus);
     m_slider->setAccessibleName(QString::fromUtf8("Časová os: písmeno, po ktoré je obrázok"));
     row->addWidget(m_readout);
     row->addWidget(m_slider, 1);

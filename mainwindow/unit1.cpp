@@ -268,6 +268,8 @@ TForm1::TForm1(QWidget* parent, Services services)
     });
     updatePictureActions();
     Image1->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A click on the area takes the keys from a field, for the timeline's.
+    Image1->setFocusPolicy(Qt::ClickFocus);
     connect(Image1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { m_pictureMenu->popup(Image1->mapToGlobal(pos)); });
     for (QLineEdit* e : {dlzkaKroku, uholDolava, uholDoprava})
@@ -818,8 +820,15 @@ void TForm1::showTimeline(bool shown) {
 
 // The bar and its keys; the area's bottom note stands above it.
 void TForm1::showBar(bool shown) {
+    // Shown, the handle has the focus; hidden, the focus goes back.
+    QWidget* handle = m_timelineBar->handle();
+    if (shown && m_timelineBar->isHidden()) m_focusBeforeBar = QApplication::focusWidget();
+    if (!shown && handle->hasFocus() && m_focusBeforeBar && m_focusBeforeBar->isVisible() &&
+        m_focusBeforeBar->isEnabled())
+        m_focusBeforeBar->setFocus();
     if (shown) m_timelineBar->place();
     m_timelineBar->setVisible(shown);
+    if (shown) handle->setFocus();
     m_pictureMenu->enableMoves(shown);
     Image1->setBottomInset(shown ? TimelineBar::barHeight : 0);
 }

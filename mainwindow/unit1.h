@@ -7,6 +7,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 
+#include <QPointer>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -179,6 +181,7 @@ private:
     // What the area shows and keeps: the passes, the timeline, the robot.
     std::unique_ptr<DrawingModel> m_model;
     TimelineBar* m_timelineBar = nullptr;
+    QPointer<QWidget> m_focusBeforeBar; // where the focus goes back to
 };
 
 extern TForm1* Form1;

@@ -231,6 +231,38 @@ TEST_F(WindowTimeline, TheKeysMoveItUnlessAFieldHasThem) {
     EXPECT_EQ(shown(), 0u);
 }
 
+// Shown, the handle has the focus (a Tab stop, PageUp and PageDown move it
+// a tenth); hidden, the focus goes back; a click on the area takes the keys
+// from a field.
+TEST_F(WindowTimeline, TheHandleTakesTheFocusAndGivesItBack) {
+    showWindow();
+    useFile(repeat("FL", 50), "kroky.txt");
+    manual("1", "90", "90");
+    click();
+    ASSERT_TRUE(errors.empty());
+    key(Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(barShown());
+    EXPECT_EQ(QApplication::focusWidget(), bar()->handle());
+    key(Qt::Key_Home);
+    EXPECT_EQ(shown(), 0u);
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(shown(), 10u);
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(shown(), 0u);
+    key(Qt::Key_T, Qt::ControlModifier);
+    EXPECT_FALSE(barShown());
+    EXPECT_EQ(QApplication::focusWidget(), form->kresli);
+
+    key(Qt::Key_T, Qt::ControlModifier);
+    form->suradnicaX->setFocus();
+    key(Qt::Key_End);
+    EXPECT_EQ(shown(), 0u) << "End went to the field";
+    QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(600, 100));
+    EXPECT_EQ(QApplication::focusWidget(), form->Image1);
+    key(Qt::Key_End);
+    EXPECT_EQ(shown(), 100u);
+}
+
 // The marker stands where the robot stood, and what the area shows is what
 // Ctrl+S saves.
 TEST_F(WindowTimeline, TheMarkerAndTheSavedPictureFollowIt) {
