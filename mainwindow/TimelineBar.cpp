@@ -4,6 +4,8 @@
 #include "pass/Timeline.h"
 #include "platform/Conversions.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -30,7 +32,48 @@ QString robotReadout(const RobotPlace& place, std::uint64_t letters) {
              decimal(heading));
 }
 
+namespace {
+// The handle as a screen reader sees it: a slider whose value is the
+// readout, so that every move is spoken as the bar reads it.
+class HandleAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    HandleAccessible(QSlider* slider, const TimelineBar* bar)
+        : QAccessibleWidget(slider, QAccessible::Slider), m_bar(bar) {}
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return m_bar->readout();
+        return QAccessibleWidget::text(t);
+    }
+    QVariant currentValue() const override { return slider()->value(); }
+    void setCurrentValue(const QVariant& value) override { slider()->setValue(value.toInt()); }
+    QVariant maximumValue() const override { return slider()->maximum(); }
+    QVariant minimumValue() const override { return slider()->minimum(); }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    QSlider* slider() const { return static_cast<QSlider*>(widget()); }
+    const TimelineBar* m_bar;
+};
+
+QAccessibleInterface* handleAccessible(const QString&, QObject* object) {
+    auto* slider = qobject_cast<QSlider*>(object);
+    if (!slider || slider->objectName() != "handle") return nullptr;
+    const auto* bar = qobject_cast<const TimelineBar*>(slider->parent());
+    return bar ? new HandleAccessible(slider, bar) : nullptr;
+}
+} // namespace
+
 TimelineBar::TimelineBar(QWidget* area) : QWidget(area) {
+    // Once for the program: factories are asked before Qt's own.
+    static const bool installed = [] {
+        QAccessible::installFactory(handleAccessible);
+        return true;
+    }();
+    (void)installed;
     setObjectName("timeline");
     setAutoFillBackground(true);
     QPalette p = palette();
@@ -86,6 +129,9 @@ void TimelineBar::setPlace(const RobotPlace& place) {
     m_slider->setValue(valueAt(place.letter));
     m_setting = false;
     m_readout->setText(robotReadout(place, m_letters));
+    // Said again now that the readout, the value a reader speaks, is new.
+    QAccessibleValueChangeEvent said(m_slider, m_slider->value());
+    QAccessible::updateAccessibility(&said);
 }
 
 QString TimelineBar::readout() const {

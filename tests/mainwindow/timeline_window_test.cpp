@@ -10,6 +10,7 @@
 #include "mainwindow/TimelineBar.h"
 #include "platform/Image.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QColorSpace>
@@ -261,6 +262,29 @@ TEST_F(WindowTimeline, TheHandleTakesTheFocusAndGivesItBack) {
     EXPECT_EQ(QApplication::focusWidget(), form->Image1);
     key(Qt::Key_End);
     EXPECT_EQ(shown(), 100u);
+}
+
+// A screen reader hears the readout as the handle's value, which is what it
+// reads at each move.
+TEST_F(WindowTimeline, TheHandleSaysTheReadoutAsItsValue) {
+    showWindow();
+    useFile(repeat("FL", 50), "kroky.txt");
+    manual("1", "90", "90");
+    click();
+    key(Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(barShown());
+    QAccessibleInterface* handle = QAccessible::queryAccessibleInterface(bar()->handle());
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->role(), QAccessible::Slider);
+    ASSERT_NE(handle->valueInterface(), nullptr);
+    for (const auto& [k, letter] :
+         {std::pair{Qt::Key_Home, 0}, std::pair{Qt::Key_Right, 1}, std::pair{Qt::Key_End, 100}}) {
+        key(k);
+        EXPECT_EQ(shown(), std::uint64_t(letter));
+        EXPECT_EQ(handle->text(QAccessible::Value), bar()->readout());
+        EXPECT_TRUE(bar()->readout().startsWith(QString::fromUtf8("písmeno %1 z 100").arg(letter)))
+            << bar()->readout().toStdString();
+    }
 }
 
 // The marker stands where the robot stood, and what the area shows is what
