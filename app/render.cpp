@@ -3,6 +3,7 @@
 #include "app/RenderOptions.h"
 #include "pass/DrawingPass.h"
 #include "pass/Growth.h"
+#include "pass/LetterIndex.h"
 #include "pass/Timeline.h"
 #include "platform/Arguments.h"
 #include "platform/Conversions.h"
@@ -228,10 +229,21 @@ void renderFile(const Options& options, const std::string& file, const std::set<
     // standard error then.
     std::FILE* report = writesStandardOutput(out) ? stderr : stdout;
     std::string where;
-    if (options.upto)
-        where = "\tletters " + std::to_string(result.drawn.letters) + "\tx " +
-                fixedPoint(result.end.x, 6) + "\ty " + fixedPoint(result.end.y, 6) + "\theading " +
-                fixedPoint(shownHeading(result.end.heading, 6), 6);
+    if (options.upto) {
+        where = "\tletters " + std::to_string(result.drawn.letters);
+        // The last letter's line and column, from a file that can be read
+        // again (a pipe has gone by).
+        if (result.drawn.letters > 0 && result.stamp.valid()) {
+            try {
+                const TextPlace at = LetterIndex(file).placeOf(result.drawn.letters);
+                where +=
+                    "\tline " + std::to_string(at.line) + "\tcolumn " + std::to_string(at.column);
+            } catch (const EInOutError&) {
+            }
+        }
+        where += "\tx " + fixedPoint(result.end.x, 6) + "\ty " + fixedPoint(result.end.y, 6) +
+                 "\theading " + fixedPoint(shownHeading(result.end.heading, 6), 6);
+    }
     if (options.animate) where = "\tframes " + std::to_string(frames);
     if (result.calibrated)
         std::fprintf(report, "%s\tangle %s\tdistance %s\t%s%s\n", file.c_str(),

@@ -123,7 +123,14 @@ std::optional<PassResult> DrawingModel::draw(PassFields& fields, const std::stri
 
 void DrawingModel::reached(const RobotPlace& place) {
     m_pacedPlace = place;
-    emit pacedMoved(place);
+    // Once the timeline has asked where the file's letters stand.
+    if (m_pacedIndex && place.letter > 0) {
+        try {
+            m_pacedPlace.text = m_pacedIndex->placeOf(place.letter);
+        } catch (const EInOutError&) {
+        }
+    }
+    emit pacedMoved(m_pacedPlace);
 }
 
 bool DrawingModel::timelineNeedsReplay() const {
@@ -205,6 +212,13 @@ void DrawingModel::show(std::uint64_t letter) {
     }
     m_shownLetter = place.letter;
     m_robot = place.pose;
+    if (place.letter > 0) {
+        try {
+            place.text = m_timeline->placeOf(place.letter);
+        } catch (const EInOutError&) {
+            // The readout goes without it; the next step says what went.
+        }
+    }
     emit placeShown(place);
     emit robotMoved();
 }

@@ -27,9 +27,14 @@ QString decimal(double value) {
 
 QString robotReadout(const RobotPlace& place, std::uint64_t letters) {
     const double heading = shownHeading(place.pose.heading, 1);
-    return QString::fromUtf8("písmeno %1 z %2 · x %3 · y %4 · smer %5°")
-        .arg(grouped(place.letter), grouped(letters), decimal(place.pose.x), decimal(place.pose.y),
-             decimal(heading));
+    // Where the letter is in the file, for the editor it was written in.
+    const QString text = place.text
+                             ? QString::fromUtf8(" · riadok %1, stĺpec %2")
+                                   .arg(grouped(place.text->line), grouped(place.text->column))
+                             : QString();
+    return QString::fromUtf8("písmeno %1 z %2%3 · x %4 · y %5 · smer %6°")
+        .arg(grouped(place.letter), grouped(letters), text, decimal(place.pose.x),
+             decimal(place.pose.y), decimal(heading));
 }
 
 namespace {

@@ -9,8 +9,9 @@ class QSlider;
 struct RobotPlace;
 
 // The robot's state after a letter, as the timeline reads it out, in the
-// user's decimal separator: "písmeno 12 345 z 188 325 · x 524,0 · y 330,0 ·
-// smer 90,0°".
+// user's decimal separator, with the letter's line and column when they are
+// known: "písmeno 12 345 z 188 325 · riadok 4, stĺpec 17 · x 524,0 ·
+// y 330,0 · smer 90,0°".
 QString robotReadout(const RobotPlace& place, std::uint64_t letters);
 
 // The timeline over the bottom edge of the drawing area, never part of its

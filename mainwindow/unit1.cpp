@@ -872,7 +872,7 @@ void TForm1::kresliClick(QObject*) {
     if (m_speed > 0)
         watch.pace(m_speed, m_pictureMenu->showRobot()->isChecked(), shownName(FILENAME));
     watch.follow([this](const TRobot& robot, std::uint64_t letter) {
-        m_model->reached(RobotPlace{letter, -1, poseOf(robot)});
+        m_model->reached(RobotPlace{letter, -1, poseOf(robot), std::nullopt});
     });
     PassContext context;
     context.workers = &calibrationWorkers();

@@ -61,9 +61,9 @@ QRect changedBetween(const QImage& before, const QImage& after) {
 
 Growth::Growth(const TimelineStart& start, double seconds)
     : m_start(start),
-      m_growing(std::max(1, int(std::lround(seconds * framesPerSecond)))), m_at{
-                                                                               0, 0,
-                                                                               start.values.start} {
+      m_growing(std::max(1, int(std::lround(seconds * framesPerSecond)))), m_at{0, 0,
+                                                                                start.values.start,
+                                                                                std::nullopt} {
     checkStamp(m_start.file, m_start.stamp);
 }
 
@@ -98,7 +98,7 @@ std::optional<GrowthFrame> Growth::next(TSurface& surface, ReadMonitor* monitor)
     if (letters > 0) {
         const RobotPlace reached = resume(m_start, m_at, letters, monitor);
         if (reached.letter != m_at.letter + letters) throw EInOutError(fileChangedText);
-        m_at = {reached.letter, offset >= 0 ? offset : m_at.offset, reached.pose};
+        m_at = {reached.letter, offset >= 0 ? offset : m_at.offset, reached.pose, std::nullopt};
     }
     m_steps = steps;
     made.letter = m_at.letter;

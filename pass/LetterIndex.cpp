@@ -32,6 +32,35 @@ inline std::uint64_t bytesEqual(const char* p, char c) {
 #endif
 }
 
+// Bit i set where byte i starts a character: no UTF-8 continuation byte.
+inline std::uint64_t characterStarts(const char* p) {
+    std::uint64_t bits = 0;
+#if defined(__SSE2__)
+    const __m128i top = _mm_set1_epi8(char(0xC0)), continuation = _mm_set1_epi8(char(0x80));
+    for (int k = 0; k < 4; ++k) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        bits |= std::uint64_t(std::uint32_t(
+                    _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, top), continuation))))
+                << (16 * k);
+    }
+    return ~bits;
+#else
+    for (std::size_t i = 0; i < chunk; ++i)
+        bits |= std::uint64_t((static_cast<unsigned char>(p[i]) & 0xC0) != 0x80) << i;
+    return bits;
+#endif
+}
+
+// The place after a byte: a line end starts the next line.
+inline void advance(TextPlace& place, char c) {
+    if (c == '\n') {
+        ++place.line;
+        place.column = 1;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+        ++place.column;
+    }
+}
+
 // The bits of `bits` up to and with bit `at`.
 inline std::uint64_t upTo(std::uint64_t bits, int at) {
     return at == 63 ? bits : bits & ((std::uint64_t(2) << at) - 1);
@@ -42,6 +71,7 @@ LetterIndex::LetterIndex(const std::string& file, ReadMonitor* monitor) : m_file
     m_spans.push_back({});
     std::uint64_t n = 0, nextMark = interval;
     std::int64_t at = 0;
+    TextPlace place; // of the next byte
     auto step = [&](std::uint64_t letter) {
         Span& span = m_spans.back();
         if (!span.firstStep) span.firstStep = letter;
@@ -51,11 +81,12 @@ LetterIndex::LetterIndex(const std::string& file, ReadMonitor* monitor) : m_file
     // block's tail.
     auto slow = [&](const char* p, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) {
+            advance(place, p[i]);
             if (!isCommandLetter(p[i])) continue;
             ++n;
             if (letterOf(p[i]) == Letter::step) step(n);
             if (n == nextMark) {
-                m_spans.push_back({at + std::int64_t(i) + 1, 0, 0});
+                m_spans.push_back({at + std::int64_t(i) + 1, 0, 0, place});
                 nextMark += interval;
             }
         }
@@ -83,6 +114,17 @@ LetterIndex::LetterIndex(const std::string& file, ReadMonitor* monitor) : m_file
                     n + std::uint64_t(std::popcount(upTo(letters, 63 - std::countl_zero(steps))));
             }
             n += found;
+            // The line ends, and the characters after the last of them.
+            const std::uint64_t ends = bytesEqual(p + i, '\n');
+            const std::uint64_t starts = characterStarts(p + i);
+            if (ends) {
+                place.line += std::uint64_t(std::popcount(ends));
+                const int last = 63 - std::countl_zero(ends);
+                place.column =
+                    1 + std::uint64_t(std::popcount(last == 63 ? 0 : starts >> (last + 1)));
+            } else {
+                place.column += std::uint64_t(std::popcount(starts));
+            }
         }
         at += std::int64_t(i);
         slow(p + i, count - i);
@@ -132,4 +174,24 @@ std::uint64_t LetterIndex::scan(std::size_t span, std::uint64_t bound, bool last
                     return true;
                 });
     return found;
+}
+
+TextPlace LetterIndex::placeOf(std::uint64_t letter) const {
+    if (letter == 0 || letter > m_letters) return {};
+    const std::size_t k = std::size_t((letter - 1) / interval); // holds letter
+    TextPlace place = m_spans[k].start;
+    std::uint64_t n = k * interval;
+    TTextFile file;
+    file.Reset(m_file);
+    file.Seek(m_spans[k].offset);
+    file.ReadBlocksWhile([&](const char* p, std::size_t count) -> std::size_t {
+        if (n == letter) return 0; // it was the block before's last
+        for (std::size_t i = 0; i < count; ++i) {
+            if (isCommandLetter(p[i]) && ++n == letter) return i + 1;
+            advance(place, p[i]);
+        }
+        return count;
+    });
+    file.Close();
+    return place;
 }

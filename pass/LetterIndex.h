@@ -6,6 +6,13 @@
 
 class ReadMonitor;
 
+// Where a byte of a text file stands for the person who wrote it: its line
+// and its column, both from 1, the column in characters (UTF-8).
+struct TextPlace {
+    std::uint64_t line = 1, column = 1;
+    bool operator==(const TextPlace&) const = default;
+};
+
 // Where a file's letters F, L and R stand: the byte after every
 // `interval`-th of them, and the first and the last F of each interval, so
 // that a step of the path forward or back reads at most one interval of
@@ -26,12 +33,17 @@ public:
     std::uint64_t stepForward(std::uint64_t letter) const;
     std::uint64_t stepBack(std::uint64_t letter) const;
 
+    // The line and column of the letter's own byte (letter 1 … letters()),
+    // read from at most one interval of the file; {1, 1} for letter 0.
+    TextPlace placeOf(std::uint64_t letter) const;
+
 private:
     // Interval k holds the letters k·interval + 1 … (k + 1)·interval; it is
     // read from the byte after letter k·interval on.
     struct Span {
         std::int64_t offset = 0;
         std::uint64_t firstStep = 0, lastStep = 0; // 0: no F in it
+        TextPlace start;                           // of the byte at offset
     };
     std::uint64_t scan(std::size_t span, std::uint64_t below, bool last) const;
 

@@ -18,9 +18,14 @@ void scanLetters(const std::string& path, std::int64_t offset, std::uint64_t fir
     file.Seek(offset);
     std::uint64_t n = first;
     std::int64_t at = offset;
-    file.ReadBlocksWhile([&](const char* p, std::size_t count) {
+    bool done = false; // at the last letter of a block before
+    file.ReadBlocksWhile([&](const char* p, std::size_t count) -> std::size_t {
+        if (done) return 0;
         for (std::size_t i = 0; i < count; ++i)
-            if (isCommandLetter(p[i]) && !visit(++n, p[i], at + std::int64_t(i) + 1)) return i + 1;
+            if (isCommandLetter(p[i]) && !visit(++n, p[i], at + std::int64_t(i) + 1)) {
+                done = true;
+                return i + 1;
+            }
         at += std::int64_t(count);
         return count;
     });

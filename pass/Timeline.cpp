@@ -39,7 +39,7 @@ RobotPlace resume(const TimelineStart& start, const RobotPlace& from, std::uint6
     const ReplayCount count = replayCommands(file, robot, start.values.step, start.values.left,
                                              start.values.right, nullptr, letters);
     file.Close();
-    return {from.letter + count.letters, -1, poseOf(robot)};
+    return {from.letter + count.letters, -1, poseOf(robot), std::nullopt};
 }
 
 TimelineStart drawnBy(const std::string& file, const PassResult& r) {
@@ -112,7 +112,7 @@ void Timeline::keep(std::uint64_t letter, std::int64_t offset, const TRobot& rob
     const std::size_t bytes = std::size_t(kept.sizeInBytes());
     if (letter != 0 && m_bytes + bytes > budget) return;
     m_bytes += bytes;
-    m_kept.push_back({{letter, offset, poseOf(robot)}, std::move(kept)});
+    m_kept.push_back({{letter, offset, poseOf(robot), std::nullopt}, std::move(kept)});
 }
 
 const Timeline::Kept& Timeline::nearest(std::uint64_t letter) const {

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct RobotPlace {
     std::uint64_t letter = 0;
     std::int64_t offset = 0;
     RobotPose pose;
+    // Where the letter stands for the file's writer, when that is known.
+    std::optional<TextPlace> text;
 };
 
 // The drawing of a pass resumed from a place in its file: a robot there,
@@ -81,6 +84,8 @@ public:
     std::uint64_t stepBack(std::uint64_t letter) const;
 
     std::size_t pictures() const { return m_kept.size(); }
+    // The line and column of a letter of the file.
+    TextPlace placeOf(std::uint64_t letter) const { return m_index.placeOf(letter); }
 
 private:
     struct Kept {

@@ -81,7 +81,9 @@ public:
         });
     }
     // The same, until visit takes fewer characters than it is handed: it
-    // returns how many it took, and the reading stops after them.
+    // returns how many it took, and the reading stops after them. A visitor
+    // done with the last character of a block says so when it is handed the
+    // next: it takes none.
     template <class Visit> void ReadBlocksWhile(Visit&& visit) {
         while (!Eof()) {
             const char* p = m_buffer + m_pos;

@@ -21,6 +21,8 @@ inline bool textLetter(char c) {
 template <class Turtle>
 std::size_t take(const char* p, std::size_t n, Turtle& turtle, double step, double left,
                  double right, std::uint64_t upto, ReplayCount& count, std::uint64_t base) {
+    // Done with the block before's last letter: none of this one.
+    if (count.letters == upto || count.halted) return 0;
     for (std::size_t i = 0; i < n; ++i) {
         if constexpr (requires { turtle.FDRun(step, count.letters); }) {
             // A run of one letter, up to the limit, in one call.

@@ -23,7 +23,7 @@ QString q(const std::string& s) {
 // The report line's fields, by the word that names each.
 struct Report {
     std::string angle;
-    std::uint64_t letters = 0;
+    std::uint64_t letters = 0, line = 0, column = 0;
     double x = 0, y = 0, heading = 0;
 };
 
@@ -36,6 +36,8 @@ Report reportOf(const std::string& line) {
         const std::string name = field.substr(0, space), value = field.substr(space + 1);
         if (name == "angle") r.angle = value;
         if (name == "letters") r.letters = std::stoull(value);
+        if (name == "line") r.line = std::stoull(value);
+        if (name == "column") r.column = std::stoull(value);
         // Read as the C locale reads, as scripts do.
         if (name == "x") r.x = std::strtod(value.c_str(), nullptr);
         if (name == "y") r.y = std::strtod(value.c_str(), nullptr);
@@ -114,6 +116,17 @@ TEST(RenderUpto, DrawsTheFileCutOffThereAndSaysWhereTheRobotStands) {
         EXPECT_EQ(r.angle, angle) << "the angle is the whole file's";
         EXPECT_EQ(r.letters, std::min(n, total));
         const std::string part = cut(text, n);
+        // The last letter's line and column, as an editor counts them.
+        std::uint64_t line = 1, column = 1, lineOfLast = 0, columnOfLast = 0;
+        for (const char c : part) {
+            if (command(c)) lineOfLast = line, columnOfLast = column;
+            if (c == '\n')
+                ++line, column = 1;
+            else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+                ++column;
+        }
+        EXPECT_EQ(r.line, lineOfLast);
+        EXPECT_EQ(r.column, columnOfLast);
         const std::string cutFile = dir.write("cut.txt", part);
         const Outcome drawn = runTool(ROBOT_RENDER, {"--manual", "0.1", q(angle), q(angle),
                                                      q(cutFile), "-o", q(dir.path("cut.png"))});

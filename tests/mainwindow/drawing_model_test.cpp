@@ -37,7 +37,7 @@ public:
     bool stepped(const TRobot& robot, double, std::uint64_t letter) override {
         letters.push_back(letter);
         m_shown = poseOf(robot);
-        if (model) model->reached(RobotPlace{letter, -1, poseOf(robot)});
+        if (model) model->reached(RobotPlace{letter, -1, poseOf(robot), std::nullopt});
         if (atStep) atStep(letters.size(), letter);
         return !m_jump;
     }

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -38,7 +39,7 @@ QString q(const std::string& s) {
 
 // robot-render's report of where the robot stands: letters, x, y, heading.
 struct Upto {
-    std::uint64_t letters = 0;
+    std::uint64_t letters = 0, line = 0, column = 0;
     double x = 0, y = 0, heading = 0;
     QImage picture;
 };
@@ -74,6 +75,8 @@ protected:
             const auto space = field.find(' ');
             const std::string name = field.substr(0, space), value = field.substr(space + 1);
             if (name == "letters") u.letters = std::stoull(value);
+            if (name == "line") u.line = std::stoull(value);
+            if (name == "column") u.column = std::stoull(value);
             if (name == "x") u.x = QString::fromStdString(value).toDouble();
             if (name == "y") u.y = QString::fromStdString(value).toDouble();
             if (name == "heading") u.heading = QString::fromStdString(value).toDouble();
@@ -111,8 +114,13 @@ TEST_F(WindowTimeline, CtrlTShowsItForTheLastPassOnly) {
     EXPECT_EQ(bar()->width(), form->Image1->width());
     EXPECT_EQ(shown(), bar()->letters()) << "it opens at the end";
     EXPECT_TRUE(area() == whole);
+    // The last letter's line and column, as robot-render --upto says them.
+    const Upto last = upto(186000);
     EXPECT_EQ(bar()->readout().toStdString(),
-              QString::fromUtf8("písmeno 186\u00a0000 z 186\u00a0000 · x %1 · y %2 · smer %3°")
+              QString::fromUtf8("písmeno 186\u00a0000 z 186\u00a0000 · riadok %1, stĺpec %2 · x "
+                                "%3 · y %4 · smer %5°")
+                  .arg(QString::number(last.line), QString::number(last.column))
+                  .replace(QRegularExpression("(\\d)(\\d{3})([ ,])"), "\\1\u00a0\\2\\3")
                   .arg(q(local("524.0")), q(local("330.0")), q(local("0.0")))
                   .toStdString());
     // Hidden again, and what it shows is never part of the picture.
@@ -172,8 +180,14 @@ TEST_F(WindowTimeline, EveryLetterShowsThePictureRobotRenderUptoDraws) {
             const Upto expected = upto(n, mode);
             EXPECT_EQ(expected.letters, n);
             EXPECT_TRUE(area() == expected.picture);
-            const std::vector<double> figures = numbersOf(bar()->readout());
-            ASSERT_EQ(figures.size(), 5u) << bar()->readout().toStdString();
+            std::vector<double> figures = numbersOf(bar()->readout());
+            // After a letter, its line and column, as robot-render --upto says them.
+            ASSERT_EQ(figures.size(), n > 0 ? 7u : 5u) << bar()->readout().toStdString();
+            if (n > 0) {
+                EXPECT_EQ(figures[2], double(expected.line));
+                EXPECT_EQ(figures[3], double(expected.column));
+                figures.erase(figures.begin() + 2, figures.begin() + 4);
+            }
             EXPECT_EQ(figures[0], double(n));
             EXPECT_EQ(figures[1], double(all));
             EXPECT_NEAR(figures[2], expected.x, 0.05 + 1e-9);
@@ -283,6 +297,11 @@ TEST_F(WindowTimeline, TheHandleSaysTheReadoutAsItsValue) {
         EXPECT_EQ(shown(), std::uint64_t(letter));
         EXPECT_EQ(handle->text(QAccessible::Value), bar()->readout());
         EXPECT_TRUE(bar()->readout().startsWith(QString::fromUtf8("písmeno %1 z 100").arg(letter)))
+            << bar()->readout().toStdString();
+        // Where the letter is in the file: its line and column.
+        EXPECT_EQ(
+            bar()->readout().contains(QString::fromUtf8("· riadok 1, stĺpec %1 ·").arg(letter)),
+            letter > 0)
             << bar()->readout().toStdString();
     }
 }

@@ -95,6 +95,34 @@ TEST_F(PassLayer, AManualPassDrawsFromTheTypedStart) {
     EXPECT_FALSE(inkedPixels(surface.picture()).empty());
 }
 
+// A pass cut off after a letter that is the last byte of the file's read
+// buffer stops there, as anywhere else, for letters on their own and in runs.
+TEST_F(PassLayer, APassCutOffAtTheEndOfAReadStopsThere) {
+    constexpr std::uint64_t block = 64 * 1024;
+    Fields fields(true);
+    fields.setText(PassField::uholDolava, "1");
+    for (const char* unit : {"FL", "F"}) {
+        SCOPED_TRACE(unit);
+        std::string text;
+        while (text.size() < 2 * block + 100)
+            text += unit;
+        const std::string file = dir.write("long.txt", text);
+        for (const std::uint64_t upto : {block - 1, block, block + 1, 2 * block}) {
+            SCOPED_TRACE(upto);
+            PassContext context;
+            context.upto = upto;
+            const PassResult cut = drawingPass(fields, surface, file, context);
+            const QImage picture = surface.picture().copy();
+            EXPECT_EQ(cut.drawn.letters, upto);
+            const PassResult part =
+                drawingPass(fields, surface, dir.write("part.txt", text.substr(0, upto)));
+            EXPECT_EQ(part.drawn.letters, upto);
+            EXPECT_EQ(cut.end, part.end);
+            EXPECT_TRUE(picture == surface.picture());
+        }
+    }
+}
+
 TEST_F(PassLayer, ManualFieldsThatDoNotConvertDrawNothingButTheFileIsStillOpened) {
     Fields fields(true);
     fields.setText(PassField::dlzkaKroku, "krok");

@@ -246,6 +246,65 @@ TEST_F(GrowthTest, AFileChangedOnTheWayIsSaid) {
 // A step read from the index is the step a reading of the whole file
 // finds, from every letter near the intervals' edges and from letters all
 // over, in files whose F are dense, rare, or missing from whole intervals.
+// The line and column of a letter, for a student who looks for it in an
+// editor: as counting every byte from the file's start gives them, with
+// characters of more than one byte, line ends and Ctrl-Z.
+TEST(LetterIndexTest, ALettersLineAndColumnAreTheFilesOwn) {
+    constexpr std::uint64_t I = LetterIndex::interval;
+    std::mt19937 random(11);
+    std::string text;
+    while (text.size() < 3 * I + 1000) {
+        const int pick = int(random() % 20);
+        if (pick < 12)
+            text += "FLR"[random() % 3];
+        else if (pick < 14)
+            text += '\n';
+        else if (pick < 16)
+            text += "ľ"; // two bytes, one character
+        else if (pick < 17)
+            text += "😀"; // four bytes
+        else
+            text += "x \r"[random() % 3];
+    }
+    const std::vector<std::pair<const char*, std::string>> files{
+        {"mixed", text},
+        {"one long line", std::string(2 * I + 7, 'F')},
+        {"a line a letter", repeat("F\n", int(I) + 3)},
+        {"Ctrl-Z ends it", "FL\n" + std::string(10, 'R') + "\x1a\nFFF"},
+    };
+    TempDir dir;
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        std::vector<TextPlace> expected; // of every letter
+        TextPlace place;
+        for (std::size_t i = 0; i < bytes.size() && bytes[i] != 0x1a; ++i) {
+            const char c = bytes[i];
+            if (c == 'F' || c == 'L' || c == 'R') expected.push_back(place);
+            if (c == '\n') {
+                ++place.line;
+                place.column = 1;
+            } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+                ++place.column;
+            }
+        }
+        const LetterIndex index(dir.write("f.txt", bytes));
+        ASSERT_EQ(index.letters(), expected.size());
+        EXPECT_EQ(index.placeOf(0), TextPlace{});
+        std::vector<std::uint64_t> letters{1, expected.size()};
+        for (std::uint64_t edge = I; edge <= expected.size(); edge += I)
+            letters.insert(letters.end(), {edge - 1, edge, edge + 1});
+        for (int k = 0; k < 300; ++k)
+            letters.push_back(1 + random() % expected.size());
+        for (const std::uint64_t n : letters) {
+            if (n == 0 || n > expected.size()) continue;
+            SCOPED_TRACE(n);
+            const TextPlace got = index.placeOf(n);
+            EXPECT_EQ(got.line, expected[n - 1].line);
+            EXPECT_EQ(got.column, expected[n - 1].column);
+        }
+    }
+}
+
 TEST(LetterIndexTest, AStepIsTheOneTheWholeFileGives) {
     constexpr std::uint64_t I = LetterIndex::interval;
     const std::string sparse = "F" + std::string(3 * I + 5, 'L') + "xF\nR" + std::string(I, 'R') +
