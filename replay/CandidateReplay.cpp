@@ -133,8 +133,8 @@ bool encodeRuns(const std::vector<char>& bytes, std::vector<Run>& runs) {
 
 // A candidate over runs, as walk() over the bytes they stand for.
 template <bool smallTurns>
-void walkRuns(const Run* r, const Run* end, RobotPose& w, TrialSines& sines, double step,
-              double angle) {
+void walk(const Run* r, const Run* end, RobotPose& w, TrialSines& sines, double step,
+          double angle) {
     double x = w.x, y = w.y, h = w.heading;
     for (; r != end; ++r) {
         const std::uint64_t n = *r & longestRun;
@@ -356,6 +356,14 @@ private:
         }
     }
 
+    // A candidate over a piece of bytes or of runs, by the walk its turns allow.
+    template <class Piece> void walkPiece(Candidate& c, const Piece* from, const Piece* to) const {
+        if (c.smallTurns)
+            walk<true>(from, to, c.walker, c.sines, m_step, c.angle);
+        else
+            walk<false>(from, to, c.walker, c.sines, m_step, c.angle);
+    }
+
     // False when stopped part-way.
     bool walkChunk(const Chunk& chunk, Group& group) {
         const auto stopped = [this] { return m_stop.load(std::memory_order_relaxed); };
@@ -368,15 +376,8 @@ private:
             for (std::size_t from = 0; from < count; from += stopCheckRuns) {
                 if (stopped()) return false;
                 const Run* to = runs + std::min(count, from + stopCheckRuns);
-                for (std::size_t c = group.first; c < group.first + group.count; ++c) {
-                    Candidate& candidate = m_candidates[c];
-                    if (candidate.smallTurns)
-                        walkRuns<true>(runs + from, to, candidate.walker, candidate.sines, m_step,
-                                       candidate.angle);
-                    else
-                        walkRuns<false>(runs + from, to, candidate.walker, candidate.sines, m_step,
-                                        candidate.angle);
-                }
+                for (std::size_t c = group.first; c < group.first + group.count; ++c)
+                    walkPiece(m_candidates[c], runs + from, to);
             }
             return true;
         }
@@ -406,13 +407,7 @@ private:
             Candidate& candidate = m_candidates[c];
             for (std::size_t from = 0; from < count; from += stopCheckBytes) {
                 if (stopped()) return false;
-                const char* to = bytes + std::min(count, from + stopCheckBytes);
-                if (candidate.smallTurns)
-                    walk<true>(bytes + from, to, candidate.walker, candidate.sines, m_step,
-                               candidate.angle);
-                else
-                    walk<false>(bytes + from, to, candidate.walker, candidate.sines, m_step,
-                                candidate.angle);
+                walkPiece(candidate, bytes + from, bytes + std::min(count, from + stopCheckBytes));
             }
         }
         return true;
