@@ -77,7 +77,12 @@ void TImage::setBottomInset(int pixels) {
 }
 
 void TImage::setNote(Corner corner, const QString& text, const QString& tip) {
+    // A note's tip shown goes with the note.
+    const QString oldTip = m_tips[int(corner)];
     m_tips[int(corner)] = text.isEmpty() ? QString() : tip;
+    if (!oldTip.isEmpty() && oldTip != m_tips[int(corner)] && QToolTip::isVisible() &&
+        QToolTip::text() == oldTip)
+        QToolTip::hideText();
     if (m_notes[int(corner)] == text) return;
     const QRect old = noteRect(corner);
     m_notes[int(corner)] = text;
