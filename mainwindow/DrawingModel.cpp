@@ -2,6 +2,8 @@
 
 #include "pass/Growth.h"
 #include "pass/LetterIndex.h"
+#include "pass/ProgramTimeline.h"
+#include "platform/CanvasLog.h"
 #include "platform/Errors.h"
 #include "platform/Surface.h"
 #include "platform/SvgLines.h"
@@ -37,12 +39,17 @@ DrawingModel::DrawingModel(TSurface& surface, QObject* parent)
 DrawingModel::~DrawingModel() = default;
 
 DrawingModel::Mode DrawingModel::mode() const {
+    if (m_program && !m_programEnded) return Mode::drawing;
     if (m_running) return m_pacedPass ? Mode::paced : Mode::drawing;
     if (m_writing) return Mode::writing;
     return m_timelineOpen ? Mode::scrubbing : Mode::idle;
 }
 
 void DrawingModel::forget() {
+    if (m_program) m_surface.setLog(nullptr);
+    m_programTimeline.reset();
+    m_program.reset();
+    m_programEnded = false;
     m_timelineOpen = false;
     m_timeline.reset();
     m_lastPass.reset();
@@ -133,6 +140,42 @@ void DrawingModel::reached(const RobotPlace& place) {
     emit pacedMoved(m_pacedPlace);
 }
 
+CanvasLog& DrawingModel::startProgram() {
+    forget();
+    m_robot.reset();
+    emit robotMoved();
+    m_program = std::make_unique<CanvasLog>();
+    m_lines = std::make_unique<SvgLines>();
+    m_lines->attach(m_surface.Canvas());
+    m_surface.setLog(m_program.get());
+    return *m_program;
+}
+
+void DrawingModel::endProgram() {
+    if (!m_program || m_programEnded) return;
+    m_surface.setLog(nullptr);
+    m_lines->detach();
+    m_programEnded = true;
+    if (m_program->steps() == 0) return;
+    const CanvasLog::Step& last = m_program->step(m_program->steps() - 1);
+    m_robot = RobotPose{last.x, last.y, last.heading};
+    m_shownLetter = m_linesLetter = m_program->steps();
+    emit robotMoved();
+    emit timelineReady(true);
+}
+
+bool DrawingModel::linesAreWhole() const {
+    return !m_program || m_program->onlyThinBlackLines();
+}
+
+const ProgramTimeline& DrawingModel::programTimeline() {
+    if (!m_programTimeline) {
+        const Running running(m_running);
+        m_programTimeline = std::make_unique<ProgramTimeline>(*m_program, m_surface);
+    }
+    return *m_programTimeline;
+}
+
 bool DrawingModel::timelineNeedsReplay() const {
     return !following() && !m_timeline && m_lastPass;
 }
@@ -150,6 +193,11 @@ const LetterIndex& DrawingModel::pacedIndex() {
 }
 
 std::optional<std::uint64_t> DrawingModel::openTimeline(ReadMonitor* monitor) {
+    if (m_programEnded) {
+        if (m_running || m_program->steps() == 0) return std::nullopt;
+        m_timelineOpen = true;
+        return programTimeline().letters();
+    }
     try {
         if (following()) return pacedIndex().letters();
         if (m_running || !m_lastPass) return std::nullopt;
@@ -175,6 +223,25 @@ void DrawingModel::closeTimeline() {
 }
 
 std::optional<std::uint64_t> DrawingModel::target(TimelineMove move, std::uint64_t at) {
+    if (m_programTimeline && !m_running) {
+        const std::uint64_t all = m_programTimeline->letters();
+        const std::uint64_t tenth = std::max<std::uint64_t>(1, all / 10);
+        switch (move) {
+        case TimelineMove::stepBack:
+            return m_programTimeline->stepBack(at);
+        case TimelineMove::stepForward:
+            return m_programTimeline->stepForward(at);
+        case TimelineMove::tenthBack:
+            return at > tenth ? at - tenth : 0;
+        case TimelineMove::tenthForward:
+            return std::min(all, at + tenth);
+        case TimelineMove::start:
+            return 0;
+        case TimelineMove::end:
+            break;
+        }
+        return all;
+    }
     const bool paced = following();
     if (!paced && (!m_timeline || m_running)) return std::nullopt;
     try {
@@ -202,6 +269,14 @@ std::optional<std::uint64_t> DrawingModel::target(TimelineMove move, std::uint64
 }
 
 void DrawingModel::show(std::uint64_t letter) {
+    if (m_programTimeline && !m_running) {
+        const RobotPlace place = m_programTimeline->show(m_surface, letter);
+        m_shownLetter = place.letter;
+        m_robot = place.pose;
+        emit placeShown(place);
+        emit robotMoved();
+        return;
+    }
     if (following()) return m_watch->jumpTo(letter);
     if (!m_timeline || m_running) return;
     RobotPlace place;
@@ -224,6 +299,13 @@ void DrawingModel::show(std::uint64_t letter) {
 }
 
 const SvgLines* DrawingModel::linesShown() {
+    if (m_programTimeline && m_shownLetter != m_linesLetter) {
+        m_lines = std::make_unique<SvgLines>();
+        m_lines->attach(m_surface.Canvas());
+        m_programTimeline->show(m_surface, m_shownLetter, true);
+        m_lines->detach();
+        m_linesLetter = m_shownLetter;
+    }
     // The lines of a picture the timeline shows are those up to its letter.
     if (m_timeline && m_shownLetter != m_linesLetter) {
         m_lines = std::make_unique<SvgLines>();
@@ -242,6 +324,8 @@ const SvgLines* DrawingModel::linesShown() {
 }
 
 std::optional<Growth> DrawingModel::growth(double seconds) {
+    if (m_programEnded && m_program->steps() > 0)
+        return Growth(programTimeline(), std::clamp(seconds, 0.04, Growth::longestSeconds));
     if (!m_lastPass) return std::nullopt;
     try {
         return Growth(*m_lastPass, std::clamp(seconds, 0.04, Growth::longestSeconds));

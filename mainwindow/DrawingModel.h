@@ -11,8 +11,10 @@
 #include <optional>
 #include <string>
 
+class CanvasLog;
 class Growth;
 class LetterIndex;
+class ProgramTimeline;
 class SvgLines;
 class TSurface;
 struct PassFields;
@@ -66,6 +68,15 @@ public:
     // Told at every picture of a paced drawing where the robot has got.
     void reached(const RobotPlace& place);
 
+    // A program's drawing: from now on the area keeps every mark and
+    // every robot operation, and the lines an SVG holds, in the log.
+    CanvasLog& startProgram();
+    // The program has drawn: its operations can be walked and grown.
+    void endProgram();
+    // Whether the lines hold the whole picture: a program may also have
+    // drawn dots, texts, fills, colours and widths.
+    bool linesAreWhole() const;
+
     // Where the robot stands on the area, when that is known.
     const std::optional<RobotPose>& robot() const { return m_robot; }
     // Every line drawn since the area was last cleared, as long as no
@@ -73,6 +84,8 @@ public:
     const SvgLines& lines() const { return *m_lines; }
     // What the last whole pass drew; null when there is none to replay.
     const TimelineStart* lastPass() const { return m_lastPass.get(); }
+    // There is a drawing to grow as an animation: a pass's or a program's.
+    bool canGrow() const { return m_lastPass || m_programEnded; }
 
     // The timeline: over a paced drawing while it draws, else over the
     // last pass, replayed first (watched by `monitor`) when it has not been.
@@ -138,4 +151,9 @@ private:
     FileStamp m_pacedStamp;
     std::unique_ptr<LetterIndex> m_pacedIndex;
     RobotPlace m_pacedPlace;
+    // A program's drawing, and its timeline once asked for.
+    std::unique_ptr<CanvasLog> m_program;
+    bool m_programEnded = false;
+    std::unique_ptr<ProgramTimeline> m_programTimeline;
+    const ProgramTimeline& programTimeline();
 };

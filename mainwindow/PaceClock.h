@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/Export.h"
+
 // The clock of a paced drawing: the time, and a wait.
-class PaceClock {
+class ROBOT_API PaceClock {
 public:
     virtual ~PaceClock() = default;
     virtual double seconds() = 0;

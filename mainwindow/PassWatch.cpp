@@ -70,6 +70,10 @@ bool PassWatch::goOn() const {
 }
 
 bool PassWatch::stepped(const TRobot& robot, double length, std::uint64_t letter) {
+    return stepped(poseOf(robot), length, letter);
+}
+
+bool PassWatch::stepped(const RobotPose& robot, double length, std::uint64_t letter) {
     m_letter = letter;
     if (m_speed <= 0) {
         // Chosen "at once" while watched: the rest is drawn at once, the
@@ -107,9 +111,9 @@ bool PassWatch::stepped(const TRobot& robot, double length, std::uint64_t letter
 }
 
 // The picture as drawn so far, the robot over it, and the window served.
-void PassWatch::frame(const TRobot& robot, double now) {
+void PassWatch::frame(const RobotPose& robot, double now) {
     m_lastFrame = now;
-    if (m_showRobot) m_image.setMarker(TImage::Marker{robot.X(), robot.Y(), robot.H()});
+    if (m_showRobot) m_image.setMarker(TImage::Marker{robot.x, robot.y, robot.heading});
     if (m_follower) m_follower(robot, m_letter);
     m_image.repaintChanged();
     m_serving = true;

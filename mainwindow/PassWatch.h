@@ -45,6 +45,8 @@ public:
     // rest at once.
     void changePace(double pixelsPerSecond);
     bool stepped(const TRobot& robot, double length, std::uint64_t letter) override;
+    // The same for a robot that stands there now.
+    bool stepped(const RobotPose& robot, double length, std::uint64_t letter);
     bool paced() const override { return m_speed > 0 || m_pacing; }
     bool paused() const { return m_paused; }
     // A paced drawing is on the screen (it may be paused).
@@ -52,7 +54,7 @@ public:
 
     // Told at every picture of a paced drawing where the robot is and the
     // letter it has reached.
-    void follow(std::function<void(const TRobot& robot, std::uint64_t letter)> follower) {
+    void follow(std::function<void(const RobotPose& robot, std::uint64_t letter)> follower) {
         m_follower = std::move(follower);
     }
     // The paced drawing is to go on from this letter: its next step halts
@@ -102,12 +104,12 @@ private:
     bool m_stop = false, m_closeRequested = false, m_serving = false;
     bool m_keeping = false; // a pipe is read into a temporary file first
     // The paced drawing.
-    void frame(const TRobot& robot, double now);
+    void frame(const RobotPose& robot, double now);
     double m_speed = 0; // pixels a second; 0 for none
     QString m_fileName, m_paceNote;
     bool m_showRobot = false, m_pacing = false, m_paused = false;
     double m_paceStart = 0, m_pausedFor = 0, m_path = 0, m_lastFrame = -1;
-    std::function<void(const TRobot&, std::uint64_t)> m_follower;
+    std::function<void(const RobotPose&, std::uint64_t)> m_follower;
     std::uint64_t m_letter = 0;
     std::optional<std::uint64_t> m_jump;
     // Throws PassCancelled when a stop was asked; false when the drawing

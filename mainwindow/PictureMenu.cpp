@@ -1,5 +1,7 @@
 #include "mainwindow/PictureMenu.h"
 
+#include "mainwindow/Pace.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QKeySequence>
@@ -51,17 +53,17 @@ void PictureMenu::addWatchingItems() {
     auto* speeds = new QActionGroup(this);
     // Ctrl+1 ... Ctrl+4 choose them, while a drawing is watched too.
     int key = Qt::Key_1;
-    for (auto [text, pixelsPerSecond] :
-         {std::pair{"&Okamžite", 0.0}, std::pair{"&Rýchlo", 5000.0}, std::pair{"&Stredne", 500.0},
-          std::pair{"&Pomaly", 50.0}}) {
+    for (auto [text, pace] :
+         {std::pair{"&Okamžite", Pace::instant}, std::pair{"&Rýchlo", Pace::fast},
+          std::pair{"&Stredne", Pace::medium}, std::pair{"&Pomaly", Pace::slow}}) {
         QAction* a = windowAction(text, {QKeySequence(Qt::CTRL | Qt::Key(key++))});
         m_speedMenu->addAction(a);
         m_speeds << a;
         a->setCheckable(true);
-        a->setChecked(pixelsPerSecond == 0);
+        a->setChecked(pace == Pace::instant);
         speeds->addAction(a);
         connect(a, &QAction::triggered, this,
-                [this, pps = pixelsPerSecond] { m_handlers.speed(pps); });
+                [this, pps = pixelsPerSecond(pace)] { m_handlers.speed(pps); });
     }
     m_showRobot = m_menu->addAction("Ukázať ro&bota");
     m_showRobot->setCheckable(true);
@@ -103,6 +105,10 @@ void PictureMenu::addWatchingItems() {
 void PictureMenu::enablePictureItems(bool enabled) {
     for (QAction* a : {m_save, m_copy, m_print})
         a->setEnabled(enabled);
+}
+
+void PictureMenu::showPace(int index) {
+    if (index >= 0 && index < m_speeds.size()) m_speeds[index]->setChecked(true);
 }
 
 void PictureMenu::enableMoves(bool enabled) {

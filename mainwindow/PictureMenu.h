@@ -48,6 +48,8 @@ public:
     QAction* followFile() const { return m_followFile; }
     QAction* rules() const { return m_rules; }
     QAction* timeline() const { return m_timeline; }
+    // The pace chosen as the menu shows it, without a handler's call.
+    void showPace(int index);
     // The moves' keys work only while the timeline is shown.
     void enableMoves(bool enabled);
     // What works while a drawing is watched: the view's zoom, the pace and

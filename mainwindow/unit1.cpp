@@ -12,6 +12,7 @@
 #include "pass/DrawingPass.h"
 #include "pass/Growth.h"
 #include "pass/Timeline.h"
+#include "platform/CanvasLog.h"
 #include "platform/Conversions.h"
 #include "platform/Design.h"
 #include "platform/DesignScroller.h"
@@ -158,8 +159,9 @@ public:
 };
 } // namespace
 
-TForm1::TForm1(QWidget* parent, Services services)
-    : TForm(parent), m_services(std::move(services)), m_ui(std::make_unique<Ui::TForm1>()) {
+TForm1::TForm1(QWidget* parent, Services services, std::optional<ProgramArea> program)
+    : TForm(parent), m_services(std::move(services)), m_ui(std::make_unique<Ui::TForm1>()),
+      m_program(std::move(program)) {
     m_ui->setupUi(this);
     CheckBox1 = m_ui->CheckBox1;
     dlzkaKroku = m_ui->dlzkaKroku;
@@ -213,9 +215,19 @@ TForm1::TForm1(QWidget* parent, Services services)
     handle(zavriet, &TForm1::zavrietClick);
     handle(nacitajSubor, &TForm1::nacitajSuborClick);
 
+    // A program's window is its area alone, at the program's size.
+    if (m_program) {
+        for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w != Image1) w->hide();
+        Image1->setGeometry(0, 0, m_program->width, m_program->height);
+        resize(m_program->width, m_program->height);
+        setWindowTitle(m_program->name);
+    }
     // Beyond the design: a small screen scrolls the window's content, and
     // the drawing area's menu keeps the picture.
-    m_scroller = new DesignScroller(*this, QSize(design::windowWidth, design::windowHeight));
+    m_scroller =
+        new DesignScroller(*this, m_program ? QSize(m_program->width, m_program->height)
+                                            : QSize(design::windowWidth, design::windowHeight));
     m_model = std::make_unique<DrawingModel>(Image1->surface());
     m_fileWatch = new FileWatch(this);
     connect(m_fileWatch, &FileWatch::changed, this, &TForm1::fileChanged);
@@ -298,9 +310,85 @@ TForm1::TForm1(QWidget* parent, Services services)
         "robot, časová os, pôvodná veľkosť, prekreslenie pri zmene súboru, obrázok z pravidiel.");
     Image1->setToolTip("Pravé tlačidlo myši: uložiť, kopírovať alebo vytlačiť obrázok, "
                        "rýchlosť kreslenia, robot, pôvodná veľkosť, prekreslenie pri zmene");
+    if (m_program) {
+        // Nothing of command files: the program draws what it draws.
+        for (QAction* a : {rulesAction(), followFileAction()}) {
+            a->setVisible(false);
+            a->setEnabled(false);
+        }
+        Image1->setAccessibleDescription(
+            "Obrázok, ktorý program nakreslil. Pravé tlačidlo myši alebo kláves Menu otvorí "
+            "ponuku: uložiť obrázok alebo animáciu, kopírovať alebo vytlačiť obrázok, rýchlosť "
+            "kreslenia, robot, časová os, pôvodná veľkosť.");
+        Image1->setToolTip("Pravé tlačidlo myši: uložiť, kopírovať alebo vytlačiť obrázok, "
+                           "rýchlosť kreslenia, robot, časová os, pôvodná veľkosť");
+        return;
+    }
     setAcceptDrops(true);
 
     guard([this] { FormCreate(this); });
+}
+
+QString TForm1::drawingName() const {
+    if (m_program) return m_program->name;
+    return QFileInfo(QString::fromStdString(FILENAME)).completeBaseName();
+}
+
+QString TForm1::drawingFolder() const {
+    if (m_program) return QDir::currentPath();
+    return QFileInfo(QString::fromStdString(FILENAME)).absolutePath();
+}
+
+std::string TForm1::commandFileKept() const {
+    return m_program ? std::string() : pathToOpen(FILENAME);
+}
+
+void TForm1::startProgram() {
+    m_programLog = &m_model->startProgram();
+    m_programLog->watch([this](std::size_t step, double length) { programStepped(step, length); });
+}
+
+void TForm1::setProgramPace(int paceIndex, double pixelsPerSecond) {
+    m_pictureMenu->showPace(paceIndex);
+    m_speed = pixelsPerSecond;
+    if (m_programWatch) m_programWatch->changePace(pixelsPerSecond);
+}
+
+void TForm1::setShowRobot(bool shown) {
+    m_pictureMenu->showRobot()->setChecked(shown);
+}
+
+// After each of the program's operations: at a pace the window shows it
+// and waits as a paced pass does; Escape or the close box draw the rest at
+// once.
+void TForm1::programStepped(std::size_t step, double length) {
+    if (m_programStopped || (m_speed <= 0 && !m_programWatch)) return;
+    const CanvasLog::Step& at = m_programLog->step(step - 1);
+    const RobotPose robot{at.x, at.y, at.heading};
+    try {
+        if (!m_programWatch) {
+            if (!isVisible()) show();
+            m_programWatch = std::make_unique<PassWatch>(*this, *Image1, true, m_services,
+                                                         m_pictureMenu->viewActions());
+            m_programWatch->pace(m_speed, m_pictureMenu->showRobot()->isChecked(), m_program->name);
+            m_watch = m_programWatch.get();
+        }
+        m_programWatch->stepped(robot, length, step);
+    } catch (const PassCancelled&) {
+        m_programStopped = true;
+        m_programClosed = m_programWatch->closeRequested();
+        m_watch = nullptr;
+        m_programWatch.reset();
+    }
+}
+
+bool TForm1::programEnded() {
+    m_watch = nullptr;
+    m_programWatch.reset();
+    m_programLog = nullptr;
+    m_model->endProgram();
+    updatePictureActions();
+    return !m_programClosed;
 }
 
 TForm1::~TForm1() = default;
@@ -358,10 +446,8 @@ BackgroundWrite::Result TForm1::writeInBackground(const QString& label, const st
 
 void TForm1::savePicture() {
     if (!pictureReady() || m_write) return;
-    const QFileInfo command(QString::fromStdString(FILENAME));
-    const QString proposed =
-        QDir(folderToSaveIn(command.absolutePath(), QStandardPaths::PicturesLocation))
-            .absoluteFilePath(command.completeBaseName() + ".png");
+    const QString proposed = QDir(folderToSaveIn(drawingFolder(), QStandardPaths::PicturesLocation))
+                                 .absoluteFilePath(drawingName() + ".png");
     const auto choice = m_services.choosePicture(this, proposed);
     if (!choice || choice->path.isEmpty()) return;
     const QString lower = choice->path.toLower();
@@ -369,13 +455,17 @@ void TForm1::savePicture() {
     const bool svg = lower.endsWith(".svg") || (choice->svgFilter && !lower.endsWith(".png"));
     const std::string path = choice->path.toStdString();
     // What the writer reads stays as it is while the window goes on.
-    const SvgLines* lines = svg ? m_model->linesShown() : &m_model->lines();
+    // A drawing of more than thin black lines goes into an SVG as its picture.
+    const bool vector = svg && m_model->linesAreWhole();
+    const SvgLines* lines = vector ? m_model->linesShown() : &m_model->lines();
     if (!lines) return;
     const QImage picture = Image1->picture();
-    const std::string commandFile = pathToOpen(FILENAME);
+    const std::string commandFile = commandFileKept();
     const auto result = writeInBackground("Ukladám obrázok…", path, [&](OutputFile& file) {
         BackgroundWrite::refuseCommandFile(path, commandFile);
-        if (svg)
+        if (svg && !vector)
+            writeSvgPicture(picture, file);
+        else if (svg)
             writeSvg(*lines, picture.width(), picture.height(), file);
         else
             writePng(picture, file);
@@ -390,11 +480,9 @@ void TForm1::savePicture() {
 // on the area, frozen meanwhile, between the window's events, and written by
 // the write's thread as they come.
 void TForm1::saveAnimation() {
-    if (!m_model->lastPass() || m_write || m_watch) return;
-    const QFileInfo command(QString::fromStdString(FILENAME));
-    const QString proposed =
-        QDir(folderToSaveIn(command.absolutePath(), QStandardPaths::PicturesLocation))
-            .absoluteFilePath(command.completeBaseName() + ".gif");
+    if (!m_model->canGrow() || m_write || m_watch) return;
+    const QString proposed = QDir(folderToSaveIn(drawingFolder(), QStandardPaths::PicturesLocation))
+                                 .absoluteFilePath(drawingName() + ".gif");
     const auto choice = m_services.chooseAnimation(this, proposed, Growth::defaultSeconds);
     if (!choice || choice->path.isEmpty()) return;
     const std::string path = choice->path.toStdString();
@@ -422,7 +510,7 @@ void TForm1::saveAnimation() {
         }
     });
     drawing.start(0);
-    const std::string commandFile = pathToOpen(FILENAME);
+    const std::string commandFile = commandFileKept();
     const QSize size = shown.size();
     const auto& gate = m_services.writeGate;
     const auto result = writeInBackground(
@@ -469,7 +557,7 @@ void TForm1::copyPicture() {
 void TForm1::printPicture() {
     if (!pictureReady() || m_write) return;
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QFileInfo(QString::fromStdString(FILENAME)).completeBaseName());
+    printer.setDocName(drawingName());
     if (!m_services.choosePrinter(printer, this)) return;
     const QString target = printer.outputFileName();
     if (printer.outputFormat() != QPrinter::PdfFormat || target.isEmpty()) {
@@ -871,8 +959,8 @@ void TForm1::kresliClick(QObject*) {
     if (m_speed <= 0) announceFile();
     if (m_speed > 0)
         watch.pace(m_speed, m_pictureMenu->showRobot()->isChecked(), shownName(FILENAME));
-    watch.follow([this](const TRobot& robot, std::uint64_t letter) {
-        m_model->reached(RobotPlace{letter, -1, poseOf(robot), std::nullopt});
+    watch.follow([this](const RobotPose& robot, std::uint64_t letter) {
+        m_model->reached(RobotPlace{letter, -1, robot, std::nullopt});
     });
     PassContext context;
     context.workers = &calibrationWorkers();

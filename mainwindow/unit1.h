@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+class CanvasLog;
 class DesignScroller;
 class FileWatch;
 class OutputFile;
@@ -43,9 +44,16 @@ class TForm1;
 class TForm1 : public TForm {
     Q_OBJECT
 public:
+    // A program's own window: the drawing area alone, at its size, showing
+    // what the program's robots draw; its name names what is saved.
+    struct ProgramArea {
+        int width = 0, height = 0;
+        QString name;
+    };
     // The window asks services for what a person answers, the time and
     // the cores; a test hands in its own, and may change them as it goes.
-    explicit TForm1(QWidget* parent = nullptr, Services services = {});
+    explicit TForm1(QWidget* parent = nullptr, Services services = {},
+                    std::optional<ProgramArea> program = std::nullopt);
     // How long the file a pass draws is named over the area.
     static constexpr int fileNoteMs = 4000;
     // An automatic drawing no larger than this many pixels each way is
@@ -117,6 +125,19 @@ public:
     void moveTimeline(PictureMenu::Move move);
     void showLetter(std::uint64_t letter);
 
+    // A program's window: what its robots draw is kept from now on, paced
+    // at the window's pace, until programEnded().
+    bool programWindow() const { return m_program.has_value(); }
+    void startProgram();
+    // The pace of the program's drawing from now on, as the menu sets it.
+    void setProgramPace(int paceIndex, double pixelsPerSecond);
+    void setShowRobot(bool shown);
+    // The program has drawn: its drawing can be walked, grown and saved.
+    // False when the window was closed meanwhile.
+    bool programEnded();
+    // The program's drawing was stopped by Escape or the close box.
+    bool programStopped() const { return m_programStopped; }
+
 protected:
     // During a pass, a write or the rules dialog the close box stops them,
     // and the window closes after.
@@ -129,6 +150,13 @@ protected:
 
 private:
     bool pictureReady() const;
+    // The name a saved picture is proposed under, without its extension,
+    // the folder it is proposed in, and the command file it may never
+    // overwrite (none for a program).
+    QString drawingName() const;
+    QString drawingFolder() const;
+    std::string commandFileKept() const;
+    void programStepped(std::size_t step, double length);
     void updatePictureActions();
     void markInvalid(QLineEdit* edit);
     void clearMark(QLineEdit* edit);
@@ -182,6 +210,12 @@ private:
     std::unique_ptr<DrawingModel> m_model;
     TimelineBar* m_timelineBar = nullptr;
     QPointer<QWidget> m_focusBeforeBar; // where the focus goes back to
+    // A program's window: its area, the log of its drawing and the watch
+    // of its paced drawing.
+    std::optional<ProgramArea> m_program;
+    CanvasLog* m_programLog = nullptr;
+    std::unique_ptr<PassWatch> m_programWatch;
+    bool m_programStopped = false, m_programClosed = false;
 };
 
 extern TForm1* Form1;

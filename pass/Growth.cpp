@@ -1,6 +1,7 @@
 #include "pass/Growth.h"
 
 #include "pass/LetterScan.h"
+#include "pass/ProgramTimeline.h"
 #include "platform/Errors.h"
 #include "platform/Surface.h"
 #include "platform/TextFile.h"
@@ -60,32 +61,61 @@ QRect changedBetween(const QImage& before, const QImage& after) {
 } // namespace
 
 Growth::Growth(const TimelineStart& start, double seconds)
-    : m_start(start),
+    : m_start(start), m_total(start.steps),
       m_growing(std::max(1, int(std::lround(seconds * framesPerSecond)))), m_at{0, 0,
                                                                                 start.values.start,
                                                                                 std::nullopt} {
     checkStamp(m_start.file, m_start.stamp);
 }
 
+Growth::Growth(const ProgramTimeline& program, double seconds)
+    : m_program(&program), m_total(program.letters()),
+      m_growing(std::max(1, int(std::lround(seconds * framesPerSecond)))) {}
+
 std::uint64_t Growth::stepsAt(int frame) const {
     using Wide = unsigned __int128;
-    return std::uint64_t((Wide(m_start.steps) * Wide(frame) + Wide(m_growing - 1)) /
-                         Wide(m_growing));
+    return std::uint64_t((Wide(m_total) * Wide(frame) + Wide(m_growing - 1)) / Wide(m_growing));
 }
 
 std::optional<GrowthFrame> Growth::next(TSurface& surface, ReadMonitor* monitor) {
     if (m_next > m_growing) return std::nullopt;
     requireRobotSurface(surface);
-    checkStamp(m_start.file, m_start.stamp);
+    if (!m_program) checkStamp(m_start.file, m_start.stamp);
     const int frame = m_next++;
     GrowthFrame made;
     made.delay = frame == m_growing ? lastDelay : frameDelay;
     if (frame == 0) {
+        // A program's area is white whatever brush it left.
+        if (m_program) {
+            surface.Canvas().Brush.Color = clWhite;
+            surface.Canvas().Brush.Style = TBrushStyle::bsSolid;
+        }
         surface.Canvas().FillRect(surface.ClientRect());
         m_before = surface.picture().copy();
         made.changed = m_before.rect();
         return made;
     }
+    if (m_program) {
+        // The last picture has every mark, those after the last operation too.
+        const std::uint64_t to = frame == m_growing ? m_program->letters() + 1 : stepsAt(frame);
+        m_program->extend(surface, m_at.letter, to);
+        m_at.letter = std::min(to, m_program->letters());
+    } else {
+        advance(frame, monitor);
+    }
+    made.letter = m_at.letter;
+    const QImage& now = surface.picture();
+    made.changed = changedBetween(m_before, now);
+    const QRect& r = made.changed;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memcpy(m_before.scanLine(y) + std::size_t(r.left()) * sizeof(QRgb),
+                    now.constScanLine(y) + std::size_t(r.left()) * sizeof(QRgb),
+                    std::size_t(r.width()) * sizeof(QRgb));
+    return made;
+}
+
+// A file's replay on to the picture of this frame.
+void Growth::advance(int frame, ReadMonitor* monitor) {
     // The last picture has every letter, the turns after the last F too.
     std::uint64_t letters = m_start.letters - m_at.letter;
     std::int64_t offset = -1;
@@ -101,13 +131,4 @@ std::optional<GrowthFrame> Growth::next(TSurface& surface, ReadMonitor* monitor)
         m_at = {reached.letter, offset >= 0 ? offset : m_at.offset, reached.pose, std::nullopt};
     }
     m_steps = steps;
-    made.letter = m_at.letter;
-    const QImage& now = surface.picture();
-    made.changed = changedBetween(m_before, now);
-    const QRect& r = made.changed;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        std::memcpy(m_before.scanLine(y) + std::size_t(r.left()) * sizeof(QRgb),
-                    now.constScanLine(y) + std::size_t(r.left()) * sizeof(QRgb),
-                    std::size_t(r.width()) * sizeof(QRgb));
-    return made;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+class ProgramTimeline;
 class ReadMonitor;
 class TSurface;
 
@@ -37,6 +38,9 @@ public:
 
     // Growth over `seconds` (0 < seconds ≤ longestSeconds).
     Growth(const TimelineStart& start, double seconds);
+    // A program's drawing growing the same way, by its robot operations
+    // where a file's grows by its F; the timeline outlives the growth.
+    Growth(const ProgramTimeline& program, double seconds);
 
     // Pictures in all, the clean area's among them.
     int frames() const { return m_growing + 1; }
@@ -47,8 +51,11 @@ public:
 
 private:
     std::uint64_t stepsAt(int frame) const;
+    void advance(int frame, ReadMonitor* monitor);
 
     TimelineStart m_start;
+    const ProgramTimeline* m_program = nullptr;
+    std::uint64_t m_total; // the F, or the program's operations
     int m_growing;
     int m_next = 0;
     // Where the replay stands, and the F among the letters read.

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -25,9 +26,15 @@ void sessionNotesDropped(QtMsgType type, const QMessageLogContext& context,
     if (type == QtFatalMsg) std::abort();
 }
 
+// What a program says without a display; set before the platform starts.
+std::string& noDesktopText() {
+    static std::string text = "robot: the window needs a desktop, and no display could be opened; "
+                              "robot-render draws command files without one";
+    return text;
+}
+
 [[noreturn]] void noDesktop() {
-    std::fprintf(stderr, "robot: the window needs a desktop, and no display could be opened; "
-                         "robot-render draws command files without one\n");
+    std::fprintf(stderr, "%s\n", noDesktopText().c_str());
     std::fflush(stderr);
     ::_exit(1);
 }
@@ -41,10 +48,15 @@ void startingPlatform(QtMsgType type, const QMessageLogContext& context, const Q
 }
 } // namespace
 
-void requireDesktop() {
+bool displayNamed() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+void requireDesktop(const std::string& withoutOne) {
+    if (!withoutOne.empty()) noDesktopText() = withoutOne;
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        noDesktop();
+    if (!displayNamed()) noDesktop();
     qInstallMessageHandler(startingPlatform);
 }
 

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <string>
+
 // Called before the application object of a program with a window: without
 // a display to open (neither DISPLAY nor WAYLAND_DISPLAY set, or one that
 // cannot be opened) the program says so in one line and ends with status 1,
 // instead of Qt's advice to reinstall it and an abort. A platform chosen
-// through QT_QPA_PLATFORM is left to Qt.
-void requireDesktop();
+// through QT_QPA_PLATFORM is left to Qt. The line said is robot's own, or
+// the one given.
+void requireDesktop(const std::string& withoutOne = std::string());
+// DISPLAY or WAYLAND_DISPLAY names a display to open.
+bool displayNamed();
 
 // For the tools that run without a window: of Qt's messages only errors
 // are shown, named by the program; its notes about the desktop it runs

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Messages.h"
+
 #include <QStandardPaths>
 #include <QString>
 
@@ -9,13 +11,6 @@
 
 class QFileDialog;
 class QWidget;
-
-// Where a message goes: a box with this title, or what a test hands in.
-using MessageSink = std::function<void(const QString& title, const QString& text)>;
-void showInformationBox(const QString& title, const QString& text);
-void showWarningBox(const QString& title, const QString& text);
-// The application's title, which every box of the program has.
-QString boxTitle();
 
 // The file-open dialog. Execute() is true when the user confirmed an
 // existing file, whose full path FileName then holds; the dialog opens in

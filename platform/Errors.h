@@ -1,27 +1,29 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include <stdexcept>
 #include <string>
 
 // The runtime's error classes. Their messages are the runtime's own English
 // texts; the default error report shows them to the user.
-class Exception : public std::runtime_error {
+class ROBOT_API Exception : public std::runtime_error {
 public:
     explicit Exception(const std::string& message) : std::runtime_error(message) {}
 };
 
 // Failures of file input: opening, reading, closing.
-class EInOutError : public Exception {
+class ROBOT_API EInOutError : public Exception {
 public:
     explicit EInOutError(const std::string& message) : Exception(message) {}
 };
 
-class EInvalidOp : public Exception {
+class ROBOT_API EInvalidOp : public Exception {
 public:
     EInvalidOp() : Exception("Invalid floating point operation") {}
 };
 
-class EOverflow : public Exception {
+class ROBOT_API EOverflow : public Exception {
 public:
     EOverflow() : Exception("Floating point overflow") {}
 };

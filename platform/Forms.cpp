@@ -1,5 +1,7 @@
 #include "platform/Forms.h"
 
+#include "platform/DesktopStart.h"
+
 #include "platform/Conversions.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
@@ -21,8 +23,22 @@ TForm::TForm(QWidget* parent) : QWidget(parent) {
     if (Application) Application->insertComponent(this);
 }
 
+namespace {
+// Qt would abort without a display to open: the program says so and ends.
+int& checkedForDisplay(int& argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !displayNamed()) {
+        const QString name =
+            QFileInfo(QString::fromLocal8Bit(argc > 0 && argv[0] ? argv[0] : "robot")).fileName();
+        std::fprintf(stderr, "%s: the window needs a desktop, and no display could be opened\n",
+                     qPrintable(name));
+        Halt(1);
+    }
+    return argc;
+}
+} // namespace
+
 TApplication::TApplication(int& argc, char** argv, MessageSink messages)
-    : m_qt(new QApplication(argc, argv)), m_messages(std::move(messages)) {
+    : m_qt(new QApplication(checkedForDisplay(argc, argv), argv)), m_messages(std::move(messages)) {
     Application = this;
     setSurfaceFinder([this] { return offeredSurface(); });
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
+#include "platform/Export.h"
+#include "platform/Messages.h"
 
 #include <QPointer>
 #include <QString>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QApplication;
@@ -17,7 +19,7 @@ class TSurface;
 
 // A top-level window of the program. Every form belongs to the application
 // from the moment it is made, so code run while it is being created finds it.
-class TForm : public QWidget {
+class ROBOT_API TForm : public QWidget {
     Q_OBJECT
 public:
     explicit TForm(QWidget* parent = nullptr);
@@ -26,7 +28,7 @@ public:
 
 // The application object: it makes the windows, knows the main one, runs the
 // event loop and takes every error a handler lets escape.
-class TApplication {
+class ROBOT_API TApplication {
 public:
     // The application's own messages (a program that cannot draw) go to
     // messages: boxes by default.
@@ -38,9 +40,10 @@ public:
 
     // Makes a form; the first one made becomes the main window once its
     // constructor has finished.
-    template <class T> void CreateForm(T*& reference) {
+    template <class T, class... Arguments>
+    void CreateForm(T*& reference, Arguments&&... arguments) {
         reference = nullptr;
-        T* form = new T();
+        T* form = new T(std::forward<Arguments>(arguments)...);
         reference = form;
         if (!m_mainForm) m_mainForm = form;
     }
@@ -70,7 +73,7 @@ private:
     std::vector<QPointer<QObject>> m_components;
 };
 
-extern TApplication* Application;
+ROBOT_API extern TApplication* Application;
 
 // Ends the program at once with this status (after flushing output).
-[[noreturn]] void Halt(int status);
+[[noreturn]] ROBOT_API void Halt(int status);

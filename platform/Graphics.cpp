@@ -1,5 +1,7 @@
 #include "platform/Graphics.h"
 
+#include "platform/CanvasLog.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -39,6 +41,8 @@ void TCanvas::drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x, std::in
     if (Pen.Style == TPenStyle::psClear) return;
     if (m_observe) [[unlikely]]
         m_observe(m_observeContext, x0, y0, x, y);
+    if (m_log) [[unlikely]]
+        m_log->line(*this, x0, y0, x, y);
     // A step to a neighbouring pixel, the common case of a long path, sets
     // just the pixel it leaves.
     const i128 dx = i128(x) - x0, dy = i128(y) - y0;
@@ -185,6 +189,8 @@ void TCanvas::fillSpan(int y, std::int64_t xFrom, std::int64_t xTo, QRgb color) 
 }
 
 void TCanvas::FillRect(const TRect& rect) {
+    if (m_log) [[unlikely]]
+        m_log->rect(*this, rect);
     if (Brush.Style != TBrushStyle::bsSolid) return;
     const std::int64_t top = std::max<std::int64_t>(rect.Top, 0);
     const std::int64_t bottom = std::min<std::int64_t>(rect.Bottom, m_height);
@@ -203,6 +209,8 @@ void TCanvas::Restore(const QImage& picture) {
 }
 
 void TCanvas::Ellipse(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
+    if (m_log) [[unlikely]]
+        m_log->ellipse(*this, x1, y1, x2, y2);
     x1 = clampCoord(x1), y1 = clampCoord(y1), x2 = clampCoord(x2), y2 = clampCoord(y2);
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
@@ -252,6 +260,8 @@ int TCanvas::TextWidth(const QString& text) const {
 }
 
 void TCanvas::TextOut(std::int64_t x, std::int64_t y, const QString& text) {
+    if (m_log) [[unlikely]]
+        m_log->text(*this, x, y, text);
     const QFontMetrics metrics(Font.Font);
     const int textWidth = metrics.horizontalAdvance(text);
     const int textHeight = metrics.height();
@@ -285,6 +295,8 @@ TGraphicsColor TCanvas::Pixels(std::int64_t x, std::int64_t y) const {
 // area and no recursion can overflow. Pixels connect through their edges
 // (4-connectivity): a diagonal gap in a one-pixel line does not leak.
 void TCanvas::FloodFill(std::int64_t x, std::int64_t y, TGraphicsColor color, TFillStyle) {
+    if (m_log) [[unlikely]]
+        m_log->fill(*this, x, y, color);
     const bool onSurface = x >= 0 && y >= 0 && x < m_width && y < m_height;
     if (!onSurface || Brush.Style != TBrushStyle::bsSolid || Pixels(x, y) != color ||
         Brush.Color == color)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include <QFont>
 #include <QImage>
 #include <QRect>
@@ -7,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdint>
+
+class CanvasLog;
 
 // Colour as 0x00BBGGRR: red in the lowest byte, then green, then blue.
 using TGraphicsColor = std::uint32_t;
@@ -61,7 +65,7 @@ struct TRect {
 //
 // Coordinates are 64-bit; whatever falls off the raster is clipped before it
 // is stepped, so no shape costs more than one across the surface.
-class TCanvas {
+class ROBOT_API TCanvas {
 public:
     explicit TCanvas(QImage& image);
 
@@ -111,6 +115,8 @@ public:
         m_observe = observe;
         m_observeContext = context;
     }
+    // Told of every mark the canvas makes, so that it can be made again.
+    void setLog(CanvasLog* log) { m_log = log; }
 
 private:
     // Far enough out that nothing visible changes, near enough that line
@@ -148,4 +154,5 @@ private:
     void* m_notifyContext = nullptr;
     LineObserver m_observe = nullptr;
     void* m_observeContext = nullptr;
+    CanvasLog* m_log = nullptr;
 };

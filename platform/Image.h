@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Export.h"
 #include "platform/Graphics.h"
 #include "platform/Surface.h"
 
@@ -14,7 +15,7 @@
 // The raster and its canvas are made on the first request for the canvas,
 // at the control's size then, painted white; until then the control shows
 // nothing.
-class TImage : public QWidget {
+class ROBOT_API TImage : public QWidget {
     Q_OBJECT
 public:
     explicit TImage(QWidget* parent = nullptr);

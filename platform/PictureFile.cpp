@@ -4,6 +4,7 @@
 #include "platform/OutputFile.h"
 #include "platform/SvgLines.h"
 
+#include <QBuffer>
 #include <QIODevice>
 #include <QImageWriter>
 
@@ -47,6 +48,27 @@ void writeSvg(const SvgLines& lines, int width, int height, OutputFile& file) {
     lines.write(width, height, [&file](const std::string& part) {
         if (!file.failed()) file.write(part.data(), part.size());
     });
+}
+
+void writeSvgPicture(const QImage& picture, OutputFile& file) {
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!QImageWriter(&buffer, "PNG").write(picture))
+            throw Exception("Cannot encode the picture");
+    }
+    const std::string w = std::to_string(picture.width()), h = std::to_string(picture.height());
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                             w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
+                             "\">\n<image width=\"" + w + "\" height=\"" + h +
+                             "\" style=\"image-rendering:pixelated\" href=\"data:image/png;base64,";
+    const QByteArray data = png.toBase64();
+    const std::string tail = "\"/>\n</svg>\n";
+    file.write(head.data(), head.size());
+    file.write(data.constData(), std::size_t(data.size()));
+    file.write(tail.data(), tail.size());
 }
 
 void savePng(const QImage& picture, const std::string& out) {

@@ -17,3 +17,6 @@ void saveSvg(const SvgLines& lines, int width, int height, const std::string& ou
 // write is remembered by the file; an encoder's own failure throws.
 void writePng(const QImage& picture, OutputFile& file);
 void writeSvg(const SvgLines& lines, int width, int height, OutputFile& file);
+// An SVG that holds the picture itself, pixel for pixel, for a drawing that
+// is more than lines (dots, texts, fills, colours).
+void writeSvgPicture(const QImage& picture, OutputFile& file);

@@ -18,6 +18,11 @@ void TSurface::setChangeNotifier(void (*notify)(void*), void* context) {
     if (m_canvas) m_canvas->setChangeNotifier(notify, context);
 }
 
+void TSurface::setLog(CanvasLog* log) {
+    m_log = log;
+    if (m_canvas) m_canvas->setLog(log);
+}
+
 void TSurface::createCanvas() {
     m_image = QImage(std::max(m_width, 1), std::max(m_height, 1), QImage::Format_RGB32);
     m_image.fill(Qt::white);
@@ -27,6 +32,7 @@ void TSurface::createCanvas() {
     m_image.setDotsPerMeterY(3780);
     m_canvas = std::make_unique<TCanvas>(m_image);
     if (m_notify) m_canvas->setChangeNotifier(m_notify, m_notifyContext);
+    m_canvas->setLog(m_log);
     if (m_made) m_made();
 }
 

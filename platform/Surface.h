@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Export.h"
 #include "platform/Graphics.h"
 
 #include <QImage>
@@ -7,10 +8,12 @@
 #include <functional>
 #include <memory>
 
+class CanvasLog;
+
 // A drawing surface: one raster and its canvas, made on the first request
 // for the canvas at the surface's size then, painted white. It needs no
 // window: the image control shows one, a tool draws on one of its own.
-class TSurface {
+class ROBOT_API TSurface {
 public:
     TSurface() = default;
     TSurface(int width, int height) : m_width(width), m_height(height) {}
@@ -31,6 +34,11 @@ public:
     // The picture as drawn so far (a null image before the first request).
     const QImage& picture() const { return m_image; }
 
+    // Told of every mark made on the canvas while set (null: none), and of
+    // every robot operation on the surface.
+    void setLog(CanvasLog* log);
+    CanvasLog* log() const { return m_log; }
+
     // Told whenever the canvas's dirty area stops being empty.
     void setChangeNotifier(void (*notify)(void*), void* context);
     // Told once the canvas is made, and when the surface goes.
@@ -45,6 +53,7 @@ private:
     std::unique_ptr<TCanvas> m_canvas;
     void (*m_notify)(void*) = nullptr;
     void* m_notifyContext = nullptr;
+    CanvasLog* m_log = nullptr;
     std::function<void()> m_made, m_gone;
 };
 
@@ -52,5 +61,5 @@ private:
 // offers the first image control of its main window. The application
 // object sets the finder; without one there is no surface to find.
 using SurfaceFinder = std::function<TSurface*()>;
-void setSurfaceFinder(SurfaceFinder finder);
-TSurface* findSurface();
+ROBOT_API void setSurfaceFinder(SurfaceFinder finder);
+ROBOT_API TSurface* findSurface();

@@ -1,10 +1,12 @@
 #include "robot/RobotUnit.h"
 
+#include "platform/CanvasLog.h"
 #include "platform/Rounding.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <stdexcept>
 
 TSurface* MYIMAGE = nullptr;
@@ -13,6 +15,33 @@ namespace {
 TCanvas& canvas() {
     return MYIMAGE->Canvas();
 }
+
+// One operation of a robot, as a surface that keeps its drawing counts it:
+// whatever other operations it calls are part of it.
+class Operation {
+public:
+    explicit Operation(const TRobot& robot)
+        : m_robot(robot), m_log(MYIMAGE ? MYIMAGE->log() : nullptr) {
+        if (m_log) [[unlikely]]
+            begin();
+    }
+    ~Operation() {
+        if (m_log) [[unlikely]]
+            m_log->end(m_robot.X(), m_robot.Y(), m_robot.H(),
+                       std::uncaught_exceptions() > m_exceptions);
+    }
+    Operation(const Operation&) = delete;
+    Operation& operator=(const Operation&) = delete;
+
+private:
+    void begin() {
+        m_exceptions = std::uncaught_exceptions();
+        m_log->begin(m_robot.X(), m_robot.Y(), m_robot.H());
+    }
+    const TRobot& m_robot;
+    CanvasLog* m_log;
+    int m_exceptions = 0;
+};
 } // namespace
 
 void requireRobotSurface(const TSurface& surface) {
@@ -55,24 +84,29 @@ TRobot::TRobot(double NEWX, double NEWY, double ANGLE) {
 }
 
 void TRobot::FD(double D) {
+    const Operation operation(*this);
     const double h = FH * RAD;
     const StepEnd to = stepEnd(FX, FY, D, std::sin(h), std::cos(h));
     SETXY(to.x, to.y);
 }
 
 void TRobot::RT(double ANGLE) {
+    const Operation operation(*this);
     SETH(FH + ANGLE);
 }
 
 void TRobot::LT(double ANGLE) {
+    const Operation operation(*this);
     SETH(FH - ANGLE);
 }
 
 void TRobot::SETH(double ANGLE) {
+    const Operation operation(*this);
     FH = normalHeading(ANGLE);
 }
 
 void TRobot::SETXY(double NEWX, double NEWY) {
+    const Operation operation(*this);
     if (!FDOWN) {
         MOVEXY(NEWX, NEWY);
         return;
@@ -91,14 +125,17 @@ void TRobot::SETXY(double NEWX, double NEWY) {
 }
 
 void TRobot::SETX(double NEWX) {
+    const Operation operation(*this);
     SETXY(NEWX, FY);
 }
 
 void TRobot::SETY(double NEWY) {
+    const Operation operation(*this);
     SETXY(FX, NEWY);
 }
 
 void TRobot::MOVEXY(double NEWX, double NEWY) {
+    const Operation operation(*this);
     FX = NEWX;
     FY = NEWY;
     m_pixelValid = false;
@@ -136,6 +173,7 @@ void TRobot::SETPW(std::int32_t NEWWIDTH) {
 }
 
 void TRobot::TOWARDS(double ANYX, double ANYY) {
+    const Operation operation(*this);
     const double dx = ANYX - FX;
     const double dy = FY - ANYY;
     double a;
@@ -161,6 +199,7 @@ bool TRobot::ISNEAR(double ANYX, double ANYY) {
 }
 
 void TRobot::POINT(double NEWWIDTH) {
+    const Operation operation(*this);
     std::int64_t w = roundToInt64(std::abs(NEWWIDTH));
     if (w == 0) w = FPW;
     const std::int64_t R1 = (w + 1) / 2;
@@ -183,6 +222,7 @@ void TRobot::POINT(double NEWWIDTH) {
 }
 
 void TRobot::TEXT(const std::string& NEWTEXT) {
+    const Operation operation(*this);
     TCanvas& c = canvas();
     c.Font.Color = FPC;
     c.Brush.Style = TBrushStyle::bsClear;
@@ -190,6 +230,7 @@ void TRobot::TEXT(const std::string& NEWTEXT) {
 }
 
 void TRobot::FILL(TGraphicsColor NEWCOLOR) {
+    const Operation operation(*this);
     const std::int64_t x = roundToInt64(FX), y = roundToInt64(FY);
     TCanvas& c = canvas();
     c.Brush.Color = NEWCOLOR;
@@ -199,6 +240,7 @@ void TRobot::FILL(TGraphicsColor NEWCOLOR) {
 }
 
 void TRobot::DRAW() {
+    const Operation operation(*this);
     POINT(0);
 }
 

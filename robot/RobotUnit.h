@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Errors.h"
+#include "platform/Export.h"
 #include "platform/Graphics.h"
 #include "platform/Surface.h"
 #include "robot/Geometry.h"
@@ -13,25 +14,25 @@ class TImage;
 
 // The drawing surface every robot draws on. It refers to the surface without
 // owning it, and lapses only if that surface is destroyed.
-extern TSurface* MYIMAGE;
+ROBOT_API extern TSurface* MYIMAGE;
 
 // Binds the drawing surface once per run: the given image, or else the first
 // image control of the application's main window (or of its first form).
 // Without one the program cannot draw: it says so and ends. (A program with
 // windows links it with the robot; see bindSurface for one without.)
-void SETIMAGE(TImage* IMAGE);
+ROBOT_API void SETIMAGE(TImage* IMAGE);
 // The same for a surface of a program without windows: the given one, or
 // else the one the application offers (findSurface), whitened when bound.
-void bindSurface(TSurface* surface);
+ROBOT_API void bindSurface(TSurface* surface);
 // For whoever clears or reads a surface and has a robot draw on it: throws
 // std::logic_error unless the robots draw on this very surface (bound).
-void requireRobotSurface(const TSurface& surface);
+ROBOT_API void requireRobotSurface(const TSurface& surface);
 
 // A turtle carrying a pen over the drawing surface. Coordinates are real
 // pixels from the top-left corner, y downward; the heading is in degrees,
 // 0 up, turning right adds. Operations call one another virtually, so a
 // robot that overrides one changes every operation built on it.
-class TRobot {
+class ROBOT_API TRobot {
 public:
     TRobot(); // at the centre of the surface, heading 0
     TRobot(double NEWX, double NEWY, double ANGLE);
