@@ -4,6 +4,31 @@
 // RAD, DEG, the colours), the window it draws in (TRobotWindow), and for a
 // program with windows of its own the application, the form and the image
 // control.
+//
+// TRobot moves over a white drawing area in real pixel coordinates (x to
+// the right, y down; the heading in degrees, 0 up, turning right adds) and
+// draws behind it while its pen is down. Every operation is virtual: a
+// robot of one's own that overrides SETXY changes FD, SETX and SETY too.
+// TRobotWindow shows the drawing area ("Kresliaca plocha") with its menu in
+// Slovak: "Uložiť obrázok…", "Uložiť animáciu…", "Kopírovať obrázok",
+// "Tlačiť…", "Rýchlosť kreslenia", "Ukázať robota", "Časová os",
+// "Pôvodná veľkosť".
+//
+// A first program:
+//
+//     #include <robot/robot.h>
+//     int main(int argc, char** argv) {
+//         TRobotWindow okno(argc, argv);  // one 1048 x 660 drawing area
+//         TRobot r;                       // its centre, heading 0
+//         for (int i = 0; i < 4; ++i) { r.FD(100); r.RT(90); }
+//         return okno.Run();              // until the window is closed; 0
+//     }
+//
+// Built with CMake (find_package(Robot 1.0 REQUIRED), then
+// target_link_libraries(app PRIVATE Robot::robot)) or with
+// g++ stvorec.cpp -o stvorec $(pkg-config --cflags --libs robot).
+// ROBOT_OUTPUT=stvorec.png ./stvorec writes the picture without a window.
+// Slovak lessons are in /usr/share/doc/librobot-dev/examples.
 #include "mainwindow/RobotWindow.h"
 #include "platform/Forms.h"
 #include "platform/Image.h"

@@ -9,8 +9,11 @@ void CanvasLog::add(const TCanvas& canvas, Kind kind, std::int64_t a, std::int64
                     std::int64_t c, std::int64_t d, std::uint32_t extra) {
     m_marks.push_back({a, b, c, d, canvas.Pen.Color, canvas.Brush.Color, canvas.Pen.Width, extra,
                        kind, canvas.Pen.Style, canvas.Brush.Style});
-    if (kind != Kind::line || canvas.Pen.Color != clBlack || canvas.Pen.Width > 1)
+    // The area made white before anything is drawn is the SVG's own paper.
+    const bool paper = kind == Kind::rect && !m_drawn && canvas.Brush.Color == clWhite;
+    if (!paper && (kind != Kind::line || canvas.Pen.Color != clBlack || canvas.Pen.Width > 1))
         m_onlyThinBlack = false;
+    if (!paper) m_drawn = true;
 }
 
 void CanvasLog::line(const TCanvas& canvas, std::int64_t x0, std::int64_t y0, std::int64_t x1,

@@ -85,6 +85,7 @@ private:
     Step m_start, m_from;
     bool m_started = false;
     bool m_onlyThinBlack = true;
+    bool m_drawn = false; // a mark other than the first clearing
     int m_depth = 0;
     Watcher m_watcher;
 };

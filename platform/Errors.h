@@ -18,11 +18,14 @@ public:
     explicit EInOutError(const std::string& message) : Exception(message) {}
 };
 
+// An arithmetic result no coordinate can hold (a rounded position beyond
+// 64-bit whole numbers).
 class ROBOT_API EInvalidOp : public Exception {
 public:
     EInvalidOp() : Exception("Invalid floating point operation") {}
 };
 
+// A result too large for a double.
 class ROBOT_API EOverflow : public Exception {
 public:
     EOverflow() : Exception("Floating point overflow") {}

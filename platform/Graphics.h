@@ -34,17 +34,20 @@ enum class TPenStyle { psSolid, psClear };
 enum class TBrushStyle { bsSolid, bsClear };
 enum class TFillStyle { fsSurface, fsBorder };
 
+// How lines are drawn: colour, width in pixels, style.
 struct TPen {
     TGraphicsColor Color = clBlack;
     std::int32_t Width = 1;
     TPenStyle Style = TPenStyle::psSolid;
 };
 
+// How areas are filled: colour and style.
 struct TBrush {
     TGraphicsColor Color = clWhite;
     TBrushStyle Style = TBrushStyle::bsSolid;
 };
 
+// The font of text, and its colour.
 struct TFont {
     TGraphicsColor Color = clBlack;
     QFont Font;

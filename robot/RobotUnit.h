@@ -34,32 +34,54 @@ ROBOT_API void requireRobotSurface(const TSurface& surface);
 // robot that overrides one changes every operation built on it.
 class ROBOT_API TRobot {
 public:
-    TRobot(); // at the centre of the surface, heading 0
+    // At the centre of the surface, heading 0, pen down, black, width 1;
+    // the first robot binds the surface (SETIMAGE) and paints it white.
+    TRobot();
+    // At (NEWX, NEWY) with heading ANGLE (kept as given until a turn).
     TRobot(double NEWX, double NEWY, double ANGLE);
     virtual ~TRobot() = default;
 
+    // Forward (dopredu) D pixels along the heading, drawing if the pen is
+    // down; a negative D goes back. Moves through SETXY.
     virtual void FD(double D);
+    // Turn right (doprava) or left (doľava) by ANGLE degrees, through SETH.
     virtual void RT(double ANGLE);
     virtual void LT(double ANGLE);
+    // Set the heading, brought into [0, 360).
     virtual void SETH(double ANGLE);
+    // Go to a point, drawing a line there if the pen is down (else through
+    // MOVEXY); SETX and SETY change one coordinate, through SETXY.
     virtual void SETXY(double NEWX, double NEWY);
     virtual void SETX(double NEWX);
     virtual void SETY(double NEWY);
+    // Jump to a point without drawing, whatever the pen.
     virtual void MOVEXY(double NEWX, double NEWY);
+    // Lift the pen up, put it down, or either (SETPEN(true) is PD).
     virtual void PU();
     virtual void PD();
     virtual void SETPEN(bool DOWN);
+    // The pen's colour (0x00BBGGRR) and width in pixels, for what is drawn
+    // from now on.
     virtual void SETPC(TGraphicsColor NEWCOLOR);
     virtual void SETPW(std::int32_t NEWWIDTH);
+    // A filled dot of about NEWWIDTH pixels across (0: the pen's width) in
+    // the pen's colour, centred on the robot.
     virtual void POINT(double NEWWIDTH);
+    // Text (UTF-8) in the pen's colour, its top-left corner at the robot.
     virtual void TEXT(const std::string& NEWTEXT);
+    // Turn to face a point, through SETH.
     virtual void TOWARDS(double ANYX, double ANYY);
+    // Recolour the connected area of one colour under the robot.
     virtual void FILL(TGraphicsColor NEWCOLOR);
+    // How far a point lies from the robot.
     virtual double DIST(double ANYX, double ANYY);
     // What DIST gives for a robot at (x, y), without one.
     static double distance(double x, double y, double ANYX, double ANYY);
+    // Whether a point lies closer than 10 pixels.
     virtual bool ISNEAR(double ANYX, double ANYY);
+    // Shows the robot as a dot of the pen's width: POINT(0).
     virtual void DRAW();
+    // Does nothing: for a robot of one's own to fill in.
     virtual void ACTION();
 
     // Read-only views of the robot's state, for callers and derived robots.

@@ -9,7 +9,8 @@ set -euo pipefail
 window=(cmake g++ qt6-base-dev libgl-dev libgif-dev fonts-dejavu-core qt6-translations-l10n)
 packages=("${window[@]}" googletest libgtest-dev qt6-base-dev-tools xvfb xdotool imagemagick
           xclip python3 librsvg2-bin openbox x11-utils poppler-utils locales
-          python3-pyatspi at-spi2-core dbus-daemon dbus-bin weston qt6-wayland)
+          python3-pyatspi at-spi2-core dbus-daemon dbus-bin weston qt6-wayland doxygen
+          pkgconf)
 case "${1:-}" in
   --window) packages=("${window[@]}") ;;
   --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package from build/, unpacks it into a fresh root and
-# uses the programs from there; checks the launcher and the AppStream file.
+# Builds the Debian packages from build/ (robot, librobot1, librobot-dev),
+# unpacks the programs' into a fresh root and uses them from there; checks
+# the launcher and the AppStream file. scripts/library-check.sh uses the
+# library's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --with-package
@@ -13,7 +15,8 @@ trap 'rm -rf "$prefix" "$root"' EXIT
 cmake --install build --prefix "$prefix" > /dev/null
 for f in bin/robot bin/robot-render bin/robot-lsystem share/applications/$app.desktop \
          share/metainfo/$app.metainfo.xml share/man/man1/robot.1.gz share/man/man1/robot-render.1.gz \
-         share/man/man1/robot-lsystem.1.gz share/doc/robot/changelog.gz share/robot/examples/ZAda.txt; do
+         share/man/man1/robot-lsystem.1.gz share/doc/robot/changelog.gz share/robot/examples/ZAda.txt \
+         include/robot/robot.h share/man/man3/TRobot.3.gz share/doc/librobot-dev/examples/01_stvorec_a_hviezda.cpp; do
   test -f "$prefix/$f" || { echo "cmake --install left out $f"; exit 1; }
 done
 for size in 16 32 48 64 128 256; do
@@ -21,15 +24,19 @@ for size in 16 32 48 64 128 256; do
     { echo "no ${size}x${size} icon"; exit 1; }
 done
 
-rm -f build/robot_*.deb
+rm -f build/*.deb
 (cd build && cpack -G DEB > /dev/null)
 deb=$(ls build/robot_*.deb)
+debs=(build/robot_*.deb build/librobot1_*.deb build/librobot-dev_*.deb)
+ls "${debs[@]}" > /dev/null
+test -n "$(ls "$prefix"/lib*/librobot.so.1 "$prefix"/lib/*/librobot.so.1 2> /dev/null)" ||
+  { echo "cmake --install left out librobot.so.1"; exit 1; }
 dpkg-deb -f "$deb" Depends
 dpkg-deb -f "$deb" Depends | grep -q libqt6printsupport6 || { echo "no print support in Depends"; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q libgif7 || { echo "no giflib in Depends"; exit 1; }
 # Debian's own checks: no error and no warning.
-lintian --fail-on error,warning "$deb" 2>&1 | grep -v '^running with root privileges' || true
-lintian --fail-on error,warning "$deb" > /dev/null 2>&1 || { echo "lintian reports errors or warnings"; exit 1; }
+lintian --fail-on error,warning "${debs[@]}" 2>&1 | grep -v '^running with root privileges' || true
+lintian --fail-on error,warning "${debs[@]}" > /dev/null 2>&1 || { echo "lintian reports errors or warnings"; exit 1; }
 dpkg -x "$deb" "$root"
 "$root/usr/bin/robot-render" --version
 "$root/usr/bin/robot-lsystem" --version
@@ -47,5 +54,7 @@ grep -q "^Path=$prefix/share/robot/examples\$" "$prefix/share/applications/$app.
 test -s "$root/ZAda.png"
 desktop-file-validate "$root/usr/share/applications/$app.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml"
-echo "$(basename "$deb") installs:"
-(cd "$root" && find usr -type f | sort)
+for d in "${debs[@]}"; do
+  echo "$(basename "$d") installs:"
+  dpkg-deb -c "$d" | awk '{ print $6 }' | grep -v '/$' | sed 's|^\./||'
+done
