@@ -223,35 +223,24 @@ void DrawingModel::closeTimeline() {
 }
 
 std::optional<std::uint64_t> DrawingModel::target(TimelineMove move, std::uint64_t at) {
-    if (m_programTimeline && !m_running) {
-        const std::uint64_t all = m_programTimeline->letters();
-        const std::uint64_t tenth = std::max<std::uint64_t>(1, all / 10);
-        switch (move) {
-        case TimelineMove::stepBack:
-            return m_programTimeline->stepBack(at);
-        case TimelineMove::stepForward:
-            return m_programTimeline->stepForward(at);
-        case TimelineMove::tenthBack:
-            return at > tenth ? at - tenth : 0;
-        case TimelineMove::tenthForward:
-            return std::min(all, at + tenth);
-        case TimelineMove::start:
-            return 0;
-        case TimelineMove::end:
-            break;
-        }
-        return all;
-    }
-    const bool paced = following();
-    if (!paced && (!m_timeline || m_running)) return std::nullopt;
+    // A program's operations, a paced drawing's letters, or the last pass's.
+    const bool program = m_programTimeline && !m_running;
+    const bool paced = !program && following();
+    if (!program && !paced && (!m_timeline || m_running)) return std::nullopt;
     try {
-        const std::uint64_t all = paced ? pacedIndex().letters() : m_timeline->letters();
+        const std::uint64_t all = program ? m_programTimeline->letters()
+                                  : paced ? pacedIndex().letters()
+                                          : m_timeline->letters();
         const std::uint64_t tenth = std::max<std::uint64_t>(1, all / 10);
         switch (move) {
         case TimelineMove::stepBack:
-            return paced ? pacedIndex().stepBack(at) : m_timeline->stepBack(at);
+            return program ? m_programTimeline->stepBack(at)
+                   : paced ? pacedIndex().stepBack(at)
+                           : m_timeline->stepBack(at);
         case TimelineMove::stepForward:
-            return paced ? pacedIndex().stepForward(at) : m_timeline->stepForward(at);
+            return program ? m_programTimeline->stepForward(at)
+                   : paced ? pacedIndex().stepForward(at)
+                           : m_timeline->stepForward(at);
         case TimelineMove::tenthBack:
             return at > tenth ? at - tenth : 0;
         case TimelineMove::tenthForward:

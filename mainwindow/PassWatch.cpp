@@ -18,10 +18,10 @@ constexpr qint64 progressAfterMs = 500;
 
 } // namespace
 
-void PassWatch::pace(double pixelsPerSecond, bool showRobot, const QString& fileName) {
+void PassWatch::pace(double pixelsPerSecond, bool showRobot, const QString& drawn) {
     m_speed = pixelsPerSecond;
     m_showRobot = showRobot;
-    m_fileName = fileName;
+    m_drawn = drawn;
 }
 
 void PassWatch::changePace(double pixelsPerSecond) {
@@ -88,9 +88,8 @@ bool PassWatch::stepped(const RobotPose& robot, double length, std::uint64_t let
         // While a paced drawing is watched, its view may be zoomed and
         // dragged, and Space pauses it.
         m_gate.letThrough({m_viewActions, [this] { togglePause(); }, {&m_image}});
-        showPaceNote(QString("Súbor: %1 · medzerník pozastaví, Esc zastaví, Ctrl+1 až Ctrl+4 "
-                             "zmení rýchlosť")
-                         .arg(m_fileName));
+        showPaceNote(m_drawn +
+                     " · medzerník pozastaví, Esc zastaví, Ctrl+1 až Ctrl+4 zmení rýchlosť");
     }
     m_path += length;
     for (;;) {

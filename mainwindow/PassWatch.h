@@ -38,9 +38,9 @@ public:
     ~PassWatch() override;
 
     // The drawing advances at this many pixels of path a second; the robot
-    // is shown over it when asked. A corner of the area names the file and
-    // the keys, and says when the drawing is paused.
-    void pace(double pixelsPerSecond, bool showRobot, const QString& fileName);
+    // is shown over it when asked. A corner of the area names what is drawn
+    // ("Súbor: NAME") and the keys, and says when the drawing is paused.
+    void pace(double pixelsPerSecond, bool showRobot, const QString& drawn);
     // While it draws or is paused, from the present point on; 0 draws the
     // rest at once.
     void changePace(double pixelsPerSecond);
@@ -106,7 +106,7 @@ private:
     // The paced drawing.
     void frame(const RobotPose& robot, double now);
     double m_speed = 0; // pixels a second; 0 for none
-    QString m_fileName, m_paceNote;
+    QString m_drawn, m_paceNote;
     bool m_showRobot = false, m_pacing = false, m_paused = false;
     double m_paceStart = 0, m_pausedFor = 0, m_path = 0, m_lastFrame = -1;
     std::function<void(const RobotPose&, std::uint64_t)> m_follower;

@@ -25,14 +25,15 @@ QString decimal(double value) {
 }
 } // namespace
 
-QString robotReadout(const RobotPlace& place, std::uint64_t letters) {
+QString robotReadout(const RobotPlace& place, std::uint64_t letters, bool operations) {
     const double heading = shownHeading(place.pose.heading, 1);
     // Where the letter is in the file, for the editor it was written in.
     const QString text = place.text
                              ? QString::fromUtf8(" · riadok %1, stĺpec %2")
                                    .arg(grouped(place.text->line), grouped(place.text->column))
                              : QString();
-    return QString::fromUtf8("písmeno %1 z %2%3 · x %4 · y %5 · smer %6°")
+    return QString::fromUtf8(operations ? "operácia %1 z %2%3 · x %4 · y %5 · smer %6°"
+                                        : "písmeno %1 z %2%3 · x %4 · y %5 · smer %6°")
         .arg(grouped(place.letter), grouped(letters), text, decimal(place.pose.x),
              decimal(place.pose.y), decimal(heading));
 }
@@ -133,7 +134,7 @@ void TimelineBar::setPlace(const RobotPlace& place) {
     m_setting = true;
     m_slider->setValue(valueAt(place.letter));
     m_setting = false;
-    m_readout->setText(robotReadout(place, m_letters));
+    m_readout->setText(robotReadout(place, m_letters, m_operations));
     // Said again now that the readout, the value a reader speaks, is new.
     QAccessibleValueChangeEvent said(m_slider, m_slider->value());
     QAccessible::updateAccessibility(&said);

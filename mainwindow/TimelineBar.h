@@ -12,7 +12,8 @@ struct RobotPlace;
 // user's decimal separator, with the letter's line and column when they are
 // known: "písmeno 12 345 z 188 325 · riadok 4, stĺpec 17 · x 524,0 ·
 // y 330,0 · smer 90,0°".
-QString robotReadout(const RobotPlace& place, std::uint64_t letters);
+// A program's drawing is read out by its robot operations: "operácia 12 z 40 · ...".
+QString robotReadout(const RobotPlace& place, std::uint64_t letters, bool operations = false);
 
 // The timeline over the bottom edge of the drawing area, never part of its
 // picture: where the robot is (the readout) and a handle over the letters
@@ -26,6 +27,8 @@ public:
     // The letters the handle runs over, 0 to letters.
     void setLetters(std::uint64_t letters);
     std::uint64_t letters() const { return m_letters; }
+    // The handle runs over a program's operations instead of a file's letters.
+    void countOperations() { m_operations = true; }
     // Where the handle stands and what the readout says; no signal.
     void setPlace(const RobotPlace& place);
     std::uint64_t letter() const { return m_letter; }
@@ -46,4 +49,5 @@ private:
     QSlider* m_slider;
     std::uint64_t m_letters = 0, m_letter = 0;
     bool m_setting = false;
+    bool m_operations = false;
 };

@@ -322,6 +322,7 @@ TForm1::TForm1(QWidget* parent, Services services, std::optional<ProgramArea> pr
             "kreslenia, robot, časová os, pôvodná veľkosť.");
         Image1->setToolTip("Pravé tlačidlo myši: uložiť, kopírovať alebo vytlačiť obrázok, "
                            "rýchlosť kreslenia, robot, časová os, pôvodná veľkosť");
+        m_timelineBar->countOperations();
         return;
     }
     setAcceptDrops(true);
@@ -345,13 +346,18 @@ std::string TForm1::commandFileKept() const {
 
 void TForm1::startProgram() {
     m_programLog = &m_model->startProgram();
-    m_programLog->watch([this](std::size_t step, double length) { programStepped(step, length); });
 }
 
+// Watched only at a pace: at once, an operation costs no call.
 void TForm1::setProgramPace(int paceIndex, double pixelsPerSecond) {
     m_pictureMenu->showPace(paceIndex);
     m_speed = pixelsPerSecond;
-    if (m_programWatch) m_programWatch->changePace(pixelsPerSecond);
+    if (m_programWatch) return m_programWatch->changePace(pixelsPerSecond);
+    if (!m_programLog || m_programStopped) return;
+    if (pixelsPerSecond <= 0) return m_programLog->watch(nullptr);
+    m_programLog->watch([this](std::size_t step, const CanvasLog::Step& at, double length) {
+        programStepped(step, RobotPose{at.x, at.y, at.heading}, length);
+    });
 }
 
 void TForm1::setShowRobot(bool shown) {
@@ -361,20 +367,20 @@ void TForm1::setShowRobot(bool shown) {
 // After each of the program's operations: at a pace the window shows it
 // and waits as a paced pass does; Escape or the close box draw the rest at
 // once.
-void TForm1::programStepped(std::size_t step, double length) {
+void TForm1::programStepped(std::size_t step, const RobotPose& robot, double length) {
     if (m_programStopped || (m_speed <= 0 && !m_programWatch)) return;
-    const CanvasLog::Step& at = m_programLog->step(step - 1);
-    const RobotPose robot{at.x, at.y, at.heading};
     try {
         if (!m_programWatch) {
             if (!isVisible()) show();
             m_programWatch = std::make_unique<PassWatch>(*this, *Image1, true, m_services,
                                                          m_pictureMenu->viewActions());
-            m_programWatch->pace(m_speed, m_pictureMenu->showRobot()->isChecked(), m_program->name);
+            m_programWatch->pace(m_speed, m_pictureMenu->showRobot()->isChecked(),
+                                 QString("Program: %1").arg(m_program->name));
             m_watch = m_programWatch.get();
         }
         m_programWatch->stepped(robot, length, step);
     } catch (const PassCancelled&) {
+        // The rest at once.
         m_programStopped = true;
         m_programClosed = m_programWatch->closeRequested();
         m_watch = nullptr;
@@ -536,7 +542,10 @@ void TForm1::saveAnimation() {
 
 // Where a file was written, over the area, its folder in the note's tip.
 void TForm1::sayWritten(const std::string& path, const BackgroundWrite::Result& result) {
-    if (result.status != BackgroundWrite::Result::Status::written) return;
+    if (result.status == BackgroundWrite::Result::Status::written) sayWritten(path);
+}
+
+void TForm1::sayWritten(const std::string& path) {
     const QFileInfo written(QString::fromStdString(path));
     Image1->setNote(TImage::Corner::topLeft, QString("Uložené: %1").arg(written.fileName()),
                     QDir::toNativeSeparators(written.absolutePath()));
@@ -673,6 +682,8 @@ void TForm1::figureFromRules() {
     // came meanwhile.
     if (accepted) {
         m_redrawAfterPass = false;
+        // Said once the file written is drawn, whose pass clears the notes.
+        m_savedBeforePass = FILENAME;
         openFile(FILENAME);
     } else {
         QMetaObject::invokeMethod(this, &TForm1::redrawWhenFree, Qt::QueuedConnection);
@@ -956,9 +967,11 @@ void TForm1::kresliClick(QObject*) {
     m_fileWatch->setPath(QString::fromStdString(FILENAME));
     showFileName();
     dismissNotes();
+    const std::string saved = std::exchange(m_savedBeforePass, std::string());
     if (m_speed <= 0) announceFile();
     if (m_speed > 0)
-        watch.pace(m_speed, m_pictureMenu->showRobot()->isChecked(), shownName(FILENAME));
+        watch.pace(m_speed, m_pictureMenu->showRobot()->isChecked(),
+                   QString("Súbor: %1").arg(shownName(FILENAME)));
     watch.follow([this](const RobotPose& robot, std::uint64_t letter) {
         m_model->reached(RobotPlace{letter, -1, robot, std::nullopt});
     });
@@ -977,6 +990,10 @@ void TForm1::kresliClick(QObject*) {
     for (PassField field : result->invalid)
         if (!fields.edit(field)->property("invalidMark").toBool()) markInvalid(fields.edit(field));
     if (result->invalid.empty()) explainPicture(*result);
+    // The rules dialog's file, drawn now: where it went, unless a note
+    // about the drawing says more.
+    if (!saved.empty() && saved == FILENAME && Image1->note(TImage::Corner::topLeft).isEmpty())
+        sayWritten(saved);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -156,7 +156,7 @@ private:
     QString drawingName() const;
     QString drawingFolder() const;
     std::string commandFileKept() const;
-    void programStepped(std::size_t step, double length);
+    void programStepped(std::size_t step, const RobotPose& robot, double length);
     void updatePictureActions();
     void markInvalid(QLineEdit* edit);
     void clearMark(QLineEdit* edit);
@@ -169,6 +169,7 @@ private:
     void timelineReady(bool whole);
     void showBar(bool shown);
     void sayWritten(const std::string& path, const BackgroundWrite::Result& result);
+    void sayWritten(const std::string& path);
     void warnWriteFailed(const QString& failed, const QString& overWhat, const std::string& path,
                          const BackgroundWrite::Result& result);
     void timelineFailed();
@@ -205,7 +206,8 @@ private:
     bool m_closeAfter = false;          // the close box came during the write or the dialog
     FileWatch* m_fileWatch = nullptr;
     bool m_redrawAfterPass = false;
-    bool m_awaitingFree = false; // the event filter looks for boxes closing
+    std::string m_savedBeforePass; // the rules dialog's file, to be said after its pass
+    bool m_awaitingFree = false;   // the event filter looks for boxes closing
     // What the area shows and keeps: the passes, the timeline, the robot.
     std::unique_ptr<DrawingModel> m_model;
     TimelineBar* m_timelineBar = nullptr;

@@ -16,13 +16,12 @@ ProgramTimeline::ProgramTimeline(const CanvasLog& log, TSurface& surface) : m_lo
     TCanvas& canvas = surface.Canvas();
     std::uint64_t drawn = 0;
     // Pictures are kept between operations, where a timeline stops.
-    for (std::size_t i = 0; i < log.steps(); ++i) {
-        const std::uint64_t to = log.step(i).marks;
-        log.replay(canvas, drawn, to);
-        drawn = to;
+    log.forEachStep([&](const CanvasLog::Step& step) {
+        log.replay(canvas, drawn, step.marks);
+        drawn = step.marks;
         if (drawn - m_kept.back().marks >= interval && m_kept.size() < most)
             m_kept.push_back({drawn, surface.picture().copy()});
-    }
+    });
     log.replay(canvas, drawn, all);
 }
 
@@ -37,7 +36,7 @@ std::uint64_t ProgramTimeline::marksAfter(std::uint64_t operations) const {
 }
 
 RobotPose ProgramTimeline::poseAfter(std::uint64_t operations) const {
-    const CanvasLog::Step& s =
+    const CanvasLog::Step s =
         operations == 0 || m_log.steps() == 0
             ? m_log.start()
             : m_log.step(std::min<std::uint64_t>(operations, m_log.steps()) - 1);

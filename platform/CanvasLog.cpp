@@ -1,14 +1,19 @@
 #include "platform/CanvasLog.h"
 
+#include <sys/mman.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 
 CanvasLog::CanvasLog() = default;
 CanvasLog::~CanvasLog() = default;
 
 void CanvasLog::add(const TCanvas& canvas, Kind kind, std::int64_t a, std::int64_t b,
                     std::int64_t c, std::int64_t d, std::uint32_t extra) {
-    m_marks.push_back({a, b, c, d, canvas.Pen.Color, canvas.Brush.Color, canvas.Pen.Width, extra,
-                       kind, canvas.Pen.Style, canvas.Brush.Style});
+    m_marks.push({a, b, c, d, canvas.Pen.Color, canvas.Brush.Color, canvas.Pen.Width, extra, kind,
+                  canvas.Pen.Style, canvas.Brush.Style});
     // The area made white before anything is drawn is the SVG's own paper.
     const bool paper = kind == Kind::rect && !m_drawn && canvas.Brush.Color == clWhite;
     if (!paper && (kind != Kind::line || canvas.Pen.Color != clBlack || canvas.Pen.Width > 1))
@@ -45,17 +50,18 @@ void CanvasLog::fill(const TCanvas& canvas, std::int64_t x, std::int64_t y, TGra
 
 void CanvasLog::end(double x, double y, double heading, bool failed) {
     if (--m_depth > 0) return;
-    if (failed) return;
     if (!m_started) {
         m_started = true;
         m_start = m_from;
     }
-    m_steps.push_back({x, y, heading, m_marks.size()});
-    if (m_watcher) m_watcher(m_steps.size(), std::hypot(x - m_from.x, y - m_from.y));
+    const Step at{x, y, heading, m_marks.count()};
+    m_steps.push(at);
+    if (m_watcher && !failed) [[unlikely]]
+        m_watcher(m_steps.count(), at, std::hypot(x - m_from.x, y - m_from.y));
 }
 
 void CanvasLog::replay(TCanvas& canvas, std::uint64_t from, std::uint64_t to) const {
-    for (std::uint64_t i = from; i < to && i < m_marks.size(); ++i) {
+    for (std::uint64_t i = from; i < to && i < m_marks.count(); ++i) {
         const Mark& m = m_marks[i];
         canvas.Pen.Color = m.penColor;
         canvas.Pen.Width = m.penWidth;
@@ -88,5 +94,103 @@ std::size_t CanvasLog::bytes() const {
     std::size_t texts = 0;
     for (const Text& t : m_texts)
         texts += sizeof(Text) + std::size_t(t.text.size()) * sizeof(QChar);
-    return m_marks.capacity() * sizeof(Mark) + m_steps.capacity() * sizeof(Step) + texts;
+    return m_marks.bytes() + m_steps.bytes() + texts;
+}
+
+CanvasLog::Blocks::~Blocks() {
+    for (std::uint8_t* b : m_blocks)
+        std::free(b);
+}
+
+void CanvasLog::Blocks::grow() {
+    void* block = std::aligned_alloc(blockBytes, blockBytes);
+    if (!block) throw std::bad_alloc();
+    ::madvise(block, blockBytes, MADV_HUGEPAGE); // a hint: without it, small pages
+    m_blocks.push_back(static_cast<std::uint8_t*>(block));
+    m_used.push_back(0);
+}
+
+namespace {
+enum : std::uint8_t { newX = 1, newY = 2, newHeading = 4, newMarks = 8 };
+
+bool same(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+} // namespace
+
+void CanvasLog::Steps::push(const Step& step) {
+    if (m_count % every == 0) m_starts.push_back({std::uint32_t(m_blocks.blocks()), 0, m_last});
+    // At most a byte, three values and the marks' increase.
+    std::uint8_t* const start = m_blocks.take(1 + 3 * sizeof(double) + 10);
+    if (m_count % every == 0) {
+        m_starts.back().block = std::uint32_t(m_blocks.blocks() - 1);
+        m_starts.back().offset = std::uint32_t(start - m_blocks.block(m_blocks.blocks() - 1));
+    }
+    std::uint8_t* p = start + 1;
+    std::uint8_t what = 0;
+    auto value = [&](double v, double before, std::uint8_t bit) {
+        if (same(v, before)) return;
+        what |= bit;
+        std::memcpy(p, &v, sizeof v);
+        p += sizeof v;
+    };
+    value(step.x, m_last.x, newX);
+    value(step.y, m_last.y, newY);
+    value(step.heading, m_last.heading, newHeading);
+    if (std::uint64_t more = step.marks - m_last.marks) {
+        what |= newMarks;
+        for (; more >= 0x80; more >>= 7)
+            *p++ = std::uint8_t(more | 0x80);
+        *p++ = std::uint8_t(more);
+    }
+    *start = what;
+    // Only what was written is kept of the room taken.
+    m_blocks.giveBack(std::size_t(1 + 3 * sizeof(double) + 10) - std::size_t(p - start));
+    m_last = step;
+    ++m_count;
+}
+
+const std::uint8_t* CanvasLog::Steps::read(const std::uint8_t* p, Step& step) {
+    const std::uint8_t what = *p++;
+    auto value = [&](double& v, std::uint8_t bit) {
+        if (!(what & bit)) return;
+        std::memcpy(&v, p, sizeof v);
+        p += sizeof v;
+    };
+    value(step.x, newX);
+    value(step.y, newY);
+    value(step.heading, newHeading);
+    if (what & newMarks) {
+        std::uint64_t more = 0;
+        for (int shift = 0;; shift += 7) {
+            const std::uint8_t b = *p++;
+            more |= std::uint64_t(b & 0x7F) << shift;
+            if (!(b & 0x80)) break;
+        }
+        step.marks += more;
+    }
+    return p;
+}
+
+CanvasLog::Step CanvasLog::Steps::at(std::size_t index) const {
+    const Start& from = m_starts[index / every];
+    Step step = from.before;
+    std::size_t block = from.block;
+    const std::uint8_t* p = m_blocks.block(block) + from.offset;
+    for (std::size_t i = index / every * every; i <= index; ++i) {
+        if (p == m_blocks.block(block) + m_blocks.used(block)) p = m_blocks.block(++block);
+        p = read(p, step);
+    }
+    return step;
+}
+
+void CanvasLog::Steps::forEach(const std::function<void(const Step&)>& visit) const {
+    Step step;
+    std::size_t block = 0, n = 0;
+    const std::uint8_t* p = m_blocks.blocks() ? m_blocks.block(0) : nullptr;
+    for (; n < m_count; ++n) {
+        if (p == m_blocks.block(block) + m_blocks.used(block)) p = m_blocks.block(++block);
+        p = read(p, step);
+        visit(step);
+    }
 }

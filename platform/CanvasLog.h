@@ -40,19 +40,25 @@ public:
 
     // A robot operation begins and ends; operations it calls count as part
     // of it. At the end of the outermost one the robot's place is kept and
-    // whoever watches is told, with the length of path it moved.
+    // whoever watches is told, with the length of path it moved (not of an
+    // operation that failed).
     void begin(double x, double y, double heading) {
         if (m_depth++ == 0) m_from = {x, y, heading, 0};
     }
     void end(double x, double y, double heading, bool failed);
-    using Watcher = std::function<void(std::size_t step, double length)>;
+    using Watcher = std::function<void(std::size_t step, const Step& at, double length)>;
     void watch(Watcher watcher) { m_watcher = std::move(watcher); }
+    bool watched() const { return bool(m_watcher); }
 
-    std::size_t steps() const { return m_steps.size(); }
-    const Step& step(std::size_t index) const { return m_steps[index]; }
+    std::size_t steps() const { return m_steps.count(); }
+    Step step(std::size_t index) const { return m_steps.at(index); }
+    // Every step in order, faster than one at a time.
+    void forEachStep(const std::function<void(const Step&)>& visit) const {
+        m_steps.forEach(visit);
+    }
     // Where the first robot stood before its first operation.
     const Step& start() const { return m_start; }
-    std::uint64_t marks() const { return m_marks.size(); }
+    std::uint64_t marks() const { return m_marks.count(); }
     // Marks from `from` up to `to` (exclusive) made again on the canvas.
     void replay(TCanvas& canvas, std::uint64_t from, std::uint64_t to) const;
     // Whether every mark is a line of the pen's black, one pixel wide: such
@@ -79,9 +85,83 @@ private:
     void add(const TCanvas& canvas, Kind kind, std::int64_t a, std::int64_t b, std::int64_t c,
              std::int64_t d, std::uint32_t extra = 0);
 
-    std::vector<Mark> m_marks;
+    // Memory in blocks that never move, taken from the system as huge pages
+    // where it offers them: a long program's log grows without copying and
+    // with few page faults.
+    class Blocks {
+    public:
+        static constexpr std::size_t blockBytes = std::size_t(2) << 20;
+        Blocks() = default;
+        Blocks(const Blocks&) = delete;
+        Blocks& operator=(const Blocks&) = delete;
+        ~Blocks();
+        // Room for n bytes (n at most a block), in the last block or a new one.
+        std::uint8_t* take(std::size_t n) {
+            if (m_blocks.empty() || m_used.back() + n > blockBytes) [[unlikely]]
+                grow();
+            std::uint8_t* at = m_blocks.back() + m_used.back();
+            m_used.back() += std::uint32_t(n);
+            return at;
+        }
+        // The last n bytes taken are not used after all.
+        void giveBack(std::size_t n) { m_used.back() -= std::uint32_t(n); }
+        std::size_t blocks() const { return m_blocks.size(); }
+        const std::uint8_t* block(std::size_t i) const { return m_blocks[i]; }
+        std::size_t used(std::size_t i) const { return m_used[i]; }
+
+    private:
+        void grow();
+        std::vector<std::uint8_t*> m_blocks;
+        std::vector<std::uint32_t> m_used;
+    };
+    // The marks, each whole, found by their number.
+    class Marks {
+    public:
+        static constexpr std::size_t perBlock = Blocks::blockBytes / sizeof(Mark);
+        void push(const Mark& mark) {
+            *reinterpret_cast<Mark*>(m_blocks.take(sizeof(Mark))) = mark;
+            ++m_count;
+        }
+        const Mark& operator[](std::uint64_t i) const {
+            return reinterpret_cast<const Mark*>(m_blocks.block(i / perBlock))[i % perBlock];
+        }
+        std::uint64_t count() const { return m_count; }
+        std::size_t bytes() const { return m_blocks.blocks() * Blocks::blockBytes; }
+
+    private:
+        Blocks m_blocks;
+        std::uint64_t m_count = 0;
+    };
+    // The steps, each kept as what changed since the one before (a byte
+    // saying which, then the new values), with every 256th step's place
+    // kept whole: a step is read from at most 256 before it.
+    class Steps {
+    public:
+        void push(const Step& step);
+        Step at(std::size_t index) const;
+        void forEach(const std::function<void(const Step&)>& visit) const;
+        std::size_t count() const { return m_count; }
+        std::size_t bytes() const {
+            return m_blocks.blocks() * Blocks::blockBytes + m_starts.capacity() * sizeof(Start);
+        }
+
+    private:
+        static constexpr std::size_t every = 256;
+        struct Start {
+            std::uint32_t block, offset;
+            Step before;
+        };
+        // Reads the step at p after `before`; the byte after it.
+        static const std::uint8_t* read(const std::uint8_t* p, Step& before);
+        Blocks m_blocks;
+        std::vector<Start> m_starts;
+        Step m_last;
+        std::size_t m_count = 0;
+    };
+
+    Marks m_marks;
     std::vector<Text> m_texts;
-    std::vector<Step> m_steps;
+    Steps m_steps;
     Step m_start, m_from;
     bool m_started = false;
     bool m_onlyThinBlack = true;

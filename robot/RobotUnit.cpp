@@ -28,18 +28,22 @@ public:
     ~Operation() {
         if (m_log) [[unlikely]]
             m_log->end(m_robot.X(), m_robot.Y(), m_robot.H(),
-                       std::uncaught_exceptions() > m_exceptions);
+                       m_watched && std::uncaught_exceptions() > m_exceptions);
     }
     Operation(const Operation&) = delete;
     Operation& operator=(const Operation&) = delete;
 
 private:
     void begin() {
-        m_exceptions = std::uncaught_exceptions();
+        // Only a watched drawing is told of each operation, and not of one
+        // that failed: the exceptions in flight are counted for it alone.
+        m_watched = m_log->watched();
+        if (m_watched) m_exceptions = std::uncaught_exceptions();
         m_log->begin(m_robot.X(), m_robot.Y(), m_robot.H());
     }
     const TRobot& m_robot;
     CanvasLog* m_log;
+    bool m_watched = false;
     int m_exceptions = 0;
 };
 } // namespace

@@ -29,6 +29,8 @@ rm -f build/*.deb
 deb=$(ls build/robot_*.deb)
 debs=(build/robot_*.deb build/librobot1_*.deb build/librobot-dev_*.deb)
 ls "${debs[@]}" > /dev/null
+dpkg-deb -c build/librobot1_*.deb | grep -q "usr/lib/$(gcc -print-multiarch)/librobot\.so\.1 " ||
+  { echo "librobot.so.1 is not in the architecture's library folder"; exit 1; }
 test -n "$(ls "$prefix"/lib*/librobot.so.1 "$prefix"/lib/*/librobot.so.1 2> /dev/null)" ||
   { echo "cmake --install left out librobot.so.1"; exit 1; }
 dpkg-deb -f "$deb" Depends

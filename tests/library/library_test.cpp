@@ -9,8 +9,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -131,6 +133,13 @@ TEST(Library, TheTimelineAtAnOperationShowsThePictureDrawnUpToIt) {
             EXPECT_EQ(marker->x, places[k][0]) << k;
             EXPECT_EQ(marker->y, places[k][1]) << k;
             EXPECT_EQ(marker->heading, places[k][2]) << k;
+            // The readout counts the program's operations.
+            const QString counted =
+                QString::fromUtf8("operácia %1 z %2 · ").arg(k).arg(drawn.size() - 1);
+            bool read = false;
+            for (QLabel* label : form->findChildren<QLabel*>())
+                read = read || (label->isVisible() && label->text().startsWith(counted));
+            EXPECT_TRUE(read) << k;
         }
         QAction* animation = nullptr;
         for (QAction* a : form->findChildren<QAction*>())
@@ -151,6 +160,11 @@ TEST(Library, AtAPaceEachOperationIsDrawnInItsTimeAndFdReturnsWhenItsLineIs) {
     EXPECT_GE(clock.now, 2.0);
     EXPECT_LT(clock.now, 2.1);
     EXPECT_TRUE(window.form()->isVisible());
+    // The area names the program and the keys while it draws.
+    EXPECT_TRUE(window.image()
+                    ->note(TImage::Corner::bottomLeft)
+                    .startsWith("Program: library_tests · medzerník pozastaví"))
+        << window.image()->note(TImage::Corner::bottomLeft).toStdString();
     robot.RT(90);
     robot.FD(50);
     EXPECT_GE(clock.now, 3.0);

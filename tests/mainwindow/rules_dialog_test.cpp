@@ -520,6 +520,10 @@ TEST_F(RulesDialogTest, TheWindowDrawsTheWrittenFile) {
     ASSERT_FALSE(png.isNull());
     EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), picture());
     EXPECT_EQ(form->uholDolava->text().toStdString(), local("0.06"));
+    // Where the file went is said over the drawing, its folder in the tip.
+    EXPECT_EQ(form->Image1->note(TImage::Corner::topLeft), QString("Uložené: vlocka.txt"));
+    EXPECT_EQ(form->Image1->noteTip(TImage::Corner::topLeft),
+              QDir::toNativeSeparators(QFileInfo(q(path)).absolutePath()));
 }
 
 } // namespace
