@@ -24,6 +24,7 @@
 #ifdef ROBOT_STATIC_BENCH
 #include "platform/CanvasLog.h"
 #include "platform/Surface.h"
+#include "robot/KeptOperations.h"
 #include "robot/RobotUnit.h"
 #else
 #include <robot/robot.h>
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
     std::size_t bytes = 0;
     for (int round = 0; round < 5; ++round) {
         CanvasLog log;
+        keepRobotOperations(log);
         surface.setLog(&log);
         robot.PU();
         robot.SETXY(524, 171);

@@ -8,6 +8,7 @@
 #include "platform/Surface.h"
 #include "platform/SvgLines.h"
 #include "platform/TextFile.h"
+#include "robot/KeptOperations.h"
 
 #include <sys/stat.h>
 
@@ -145,6 +146,7 @@ CanvasLog& DrawingModel::startProgram() {
     m_robot.reset();
     emit robotMoved();
     m_program = std::make_unique<CanvasLog>();
+    keepRobotOperations(*m_program);
     m_lines = std::make_unique<SvgLines>();
     m_lines->attach(m_surface.Canvas());
     m_surface.setLog(m_program.get());

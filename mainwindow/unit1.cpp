@@ -440,14 +440,18 @@ BackgroundWrite::Result TForm1::writeInBackground(const QString& label, const st
     m_write = nullptr;
     // The progress window had the keys; without a window manager nobody
     // hands them back.
-    if (isVisible() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget() &&
-        QApplication::activeWindow() != this)
-        activateWindow();
+    takeKeysBack();
     if (std::exchange(m_closeAfter, false))
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     else
         QMetaObject::invokeMethod(this, &TForm1::redrawWhenFree, Qt::QueuedConnection);
     return result;
+}
+
+void TForm1::takeKeysBack() {
+    if (isVisible() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget() &&
+        QApplication::activeWindow() != this)
+        activateWindow();
 }
 
 void TForm1::savePicture() {
@@ -671,9 +675,12 @@ void TForm1::figureFromRules() {
             loop.exec();
         }
         accepted = dialog.result() == QDialog::Accepted;
-        m_rulesDialog = nullptr;
         if (accepted) FILENAME = dialog.writtenFile().toStdString();
+        m_rulesDialog = nullptr;
     }
+    // The dialog had the keys; without a window manager nobody hands them
+    // back.
+    takeKeysBack();
     if (std::exchange(m_closeAfter, false)) {
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return;

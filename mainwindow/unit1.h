@@ -156,6 +156,8 @@ private:
     QString drawingName() const;
     QString drawingFolder() const;
     std::string commandFileKept() const;
+    // The window has the keys again after a window of its own closed.
+    void takeKeysBack();
     void programStepped(std::size_t step, const RobotPose& robot, double length);
     void updatePictureActions();
     void markInvalid(QLineEdit* edit);

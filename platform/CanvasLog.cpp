@@ -6,6 +6,45 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
+
+namespace {
+// A step's first byte: which values follow it. A plain operation's says
+// which operation, whether its argument follows, and the marks' increase.
+enum : std::uint8_t {
+    newX = 1,
+    newY = 2,
+    newHeading = 4,
+    newMarks = 8,
+    plain = 0x10,
+    operationShift = 5, // two bits
+    newArgument = 0x80,
+};
+constexpr std::size_t longestStep = 1 + 3 * sizeof(double) + 10;
+
+// Bit for bit: a NaN is the same NaN, and -0 is not 0.
+bool same(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+std::uint8_t* putMarks(std::uint8_t* p, std::uint64_t more) {
+    for (; more >= 0x80; more >>= 7)
+        *p++ = std::uint8_t(more | 0x80);
+    *p++ = std::uint8_t(more);
+    return p;
+}
+
+const std::uint8_t* getMarks(const std::uint8_t* p, std::uint64_t& marks) {
+    std::uint64_t more = 0;
+    for (int shift = 0;; shift += 7) {
+        const std::uint8_t b = *p++;
+        more |= std::uint64_t(b & 0x7F) << shift;
+        if (!(b & 0x80)) break;
+    }
+    marks += more;
+    return p;
+}
+} // namespace
 
 CanvasLog::CanvasLog() = default;
 CanvasLog::~CanvasLog() = default;
@@ -48,14 +87,20 @@ void CanvasLog::fill(const TCanvas& canvas, std::int64_t x, std::int64_t y, TGra
     add(canvas, Kind::fill, x, y, 0, 0, color);
 }
 
-void CanvasLog::end(double x, double y, double heading, bool failed) {
-    if (--m_depth > 0) return;
+void CanvasLog::endOutermost(double x, double y, double heading, bool failed) {
     if (!m_started) {
         m_started = true;
         m_start = m_from;
     }
     const Step at{x, y, heading, m_marks.count()};
-    m_steps.push(at);
+    const Expected e = std::exchange(m_expected, Expected{});
+    const Step& last = m_steps.last();
+    if (e.set && m_steps.hasStepper() && same(m_from.x, last.x) && same(m_from.y, last.y) &&
+        same(m_from.heading, last.heading) && same(x, e.x) && same(y, e.y) &&
+        same(heading, e.heading))
+        m_steps.pushPlain(at, e.operation, e.argument);
+    else
+        m_steps.push(at);
     if (m_watcher && !failed) [[unlikely]]
         m_watcher(m_steps.count(), at, std::hypot(x - m_from.x, y - m_from.y));
 }
@@ -110,22 +155,25 @@ void CanvasLog::Blocks::grow() {
     m_used.push_back(0);
 }
 
-namespace {
-enum : std::uint8_t { newX = 1, newY = 2, newHeading = 4, newMarks = 8 };
-
-bool same(double a, double b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-} // namespace
-
-void CanvasLog::Steps::push(const Step& step) {
-    if (m_count % every == 0) m_starts.push_back({std::uint32_t(m_blocks.blocks()), 0, m_last});
-    // At most a byte, three values and the marks' increase.
-    std::uint8_t* const start = m_blocks.take(1 + 3 * sizeof(double) + 10);
+std::uint8_t* CanvasLog::Steps::begin() {
+    if (m_count % every == 0) m_starts.push_back({0, 0, m_last});
+    std::uint8_t* const start = m_blocks.take(longestStep);
     if (m_count % every == 0) {
         m_starts.back().block = std::uint32_t(m_blocks.blocks() - 1);
         m_starts.back().offset = std::uint32_t(start - m_blocks.block(m_blocks.blocks() - 1));
     }
+    return start;
+}
+
+void CanvasLog::Steps::finish(std::uint8_t* start, std::uint8_t* end, const Step& step) {
+    // Only what was written is kept of the room taken.
+    m_blocks.giveBack(longestStep - std::size_t(end - start));
+    m_last.step = step;
+    ++m_count;
+}
+
+void CanvasLog::Steps::push(const Step& step) {
+    std::uint8_t* const start = begin();
     std::uint8_t* p = start + 1;
     std::uint8_t what = 0;
     auto value = [&](double v, double before, std::uint8_t bit) {
@@ -134,63 +182,80 @@ void CanvasLog::Steps::push(const Step& step) {
         std::memcpy(p, &v, sizeof v);
         p += sizeof v;
     };
-    value(step.x, m_last.x, newX);
-    value(step.y, m_last.y, newY);
-    value(step.heading, m_last.heading, newHeading);
-    if (std::uint64_t more = step.marks - m_last.marks) {
+    value(step.x, m_last.step.x, newX);
+    value(step.y, m_last.step.y, newY);
+    value(step.heading, m_last.step.heading, newHeading);
+    if (step.marks != m_last.step.marks) {
         what |= newMarks;
-        for (; more >= 0x80; more >>= 7)
-            *p++ = std::uint8_t(more | 0x80);
-        *p++ = std::uint8_t(more);
+        p = putMarks(p, step.marks - m_last.step.marks);
     }
     *start = what;
-    // Only what was written is kept of the room taken.
-    m_blocks.giveBack(std::size_t(1 + 3 * sizeof(double) + 10) - std::size_t(p - start));
-    m_last = step;
-    ++m_count;
+    finish(start, p, step);
 }
 
-const std::uint8_t* CanvasLog::Steps::read(const std::uint8_t* p, Step& step) {
-    const std::uint8_t what = *p++;
-    auto value = [&](double& v, std::uint8_t bit) {
-        if (!(what & bit)) return;
-        std::memcpy(&v, p, sizeof v);
-        p += sizeof v;
-    };
-    value(step.x, newX);
-    value(step.y, newY);
-    value(step.heading, newHeading);
-    if (what & newMarks) {
-        std::uint64_t more = 0;
-        for (int shift = 0;; shift += 7) {
-            const std::uint8_t b = *p++;
-            more |= std::uint64_t(b & 0x7F) << shift;
-            if (!(b & 0x80)) break;
-        }
-        step.marks += more;
+void CanvasLog::Steps::pushPlain(const Step& step, Plain operation, double argument) {
+    std::uint8_t* const start = begin();
+    std::uint8_t* p = start + 1;
+    std::uint8_t what = std::uint8_t(plain | int(operation) << operationShift);
+    double& last = m_last.arguments[int(operation)];
+    if (!same(argument, last)) {
+        what |= newArgument;
+        std::memcpy(p, &argument, sizeof argument);
+        p += sizeof argument;
+        last = argument;
     }
+    if (step.marks != m_last.step.marks) {
+        what |= newMarks;
+        p = putMarks(p, step.marks - m_last.step.marks);
+    }
+    *start = what;
+    finish(start, p, step);
+}
+
+const std::uint8_t* CanvasLog::Steps::read(const std::uint8_t* p, State& state) const {
+    const std::uint8_t what = *p++;
+    Step& step = state.step;
+    if (what & plain) {
+        const int operation = (what >> operationShift) & 3;
+        double& argument = state.arguments[operation];
+        if (what & newArgument) {
+            std::memcpy(&argument, p, sizeof argument);
+            p += sizeof argument;
+        }
+        m_stepper(Plain(operation), argument, step);
+    } else {
+        auto value = [&](double& v, std::uint8_t bit) {
+            if (!(what & bit)) return;
+            std::memcpy(&v, p, sizeof v);
+            p += sizeof v;
+        };
+        value(step.x, newX);
+        value(step.y, newY);
+        value(step.heading, newHeading);
+    }
+    if (what & newMarks) p = getMarks(p, step.marks);
     return p;
 }
 
 CanvasLog::Step CanvasLog::Steps::at(std::size_t index) const {
     const Start& from = m_starts[index / every];
-    Step step = from.before;
+    State state = from.before;
     std::size_t block = from.block;
     const std::uint8_t* p = m_blocks.block(block) + from.offset;
     for (std::size_t i = index / every * every; i <= index; ++i) {
         if (p == m_blocks.block(block) + m_blocks.used(block)) p = m_blocks.block(++block);
-        p = read(p, step);
+        p = read(p, state);
     }
-    return step;
+    return state.step;
 }
 
 void CanvasLog::Steps::forEach(const std::function<void(const Step&)>& visit) const {
-    Step step;
+    State state;
     std::size_t block = 0, n = 0;
     const std::uint8_t* p = m_blocks.blocks() ? m_blocks.block(0) : nullptr;
     for (; n < m_count; ++n) {
         if (p == m_blocks.block(block) + m_blocks.used(block)) p = m_blocks.block(++block);
-        p = read(p, step);
-        visit(step);
+        p = read(p, state);
+        visit(state.step);
     }
 }

@@ -45,7 +45,25 @@ public:
     void begin(double x, double y, double heading) {
         if (m_depth++ == 0) m_from = {x, y, heading, 0};
     }
-    void end(double x, double y, double heading, bool failed);
+    void end(double x, double y, double heading, bool failed) {
+        if (--m_depth == 0) endOutermost(x, y, heading, failed);
+    }
+
+    // The operations whose end follows from their start by the robot's own
+    // arithmetic: a step forward, a turn right, a turn left.
+    enum class Plain : std::uint8_t { forward, right, left };
+    // Where a plain operation of this argument ends, from where it starts:
+    // the robot's own arithmetic, handed in by the robot.
+    using Stepper = void (*)(Plain operation, double argument, Step& pose);
+    void setStepper(Stepper stepper) { m_steps.setStepper(stepper); }
+    bool hasStepper() const { return m_steps.hasStepper(); }
+    // The outermost operation now ending was this plain one, expected to end
+    // at (x, y, heading): if it does, and it started where the step before
+    // ended, it is kept as the operation alone (a byte, and the argument
+    // when it changed), not as its pose.
+    void expect(Plain operation, double argument, double x, double y, double heading) {
+        if (m_depth == 1) m_expected = {operation, argument, x, y, heading, true};
+    }
     using Watcher = std::function<void(std::size_t step, const Step& at, double length)>;
     void watch(Watcher watcher) { m_watcher = std::move(watcher); }
     bool watched() const { return bool(m_watcher); }
@@ -82,6 +100,7 @@ private:
         QString text;
         TFont font;
     };
+    void endOutermost(double x, double y, double heading, bool failed);
     void add(const TCanvas& canvas, Kind kind, std::int64_t a, std::int64_t b, std::int64_t c,
              std::int64_t d, std::uint32_t extra = 0);
 
@@ -138,6 +157,11 @@ private:
     class Steps {
     public:
         void push(const Step& step);
+        // A plain operation from the last step's pose to `step`.
+        void pushPlain(const Step& step, Plain operation, double argument);
+        const Step& last() const { return m_last.step; }
+        void setStepper(Stepper stepper) { m_stepper = stepper; }
+        bool hasStepper() const { return m_stepper != nullptr; }
         Step at(std::size_t index) const;
         void forEach(const std::function<void(const Step&)>& visit) const;
         std::size_t count() const { return m_count; }
@@ -147,15 +171,24 @@ private:
 
     private:
         static constexpr std::size_t every = 256;
+        // What reading a step needs of the ones before it.
+        struct State {
+            Step step;
+            double arguments[3] = {0, 0, 0}; // the last of each plain operation
+        };
         struct Start {
             std::uint32_t block, offset;
-            Step before;
+            State before;
         };
+        // Room for the longest step; where the step written starts.
+        std::uint8_t* begin();
+        void finish(std::uint8_t* start, std::uint8_t* end, const Step& step);
         // Reads the step at p after `before`; the byte after it.
-        static const std::uint8_t* read(const std::uint8_t* p, Step& before);
+        const std::uint8_t* read(const std::uint8_t* p, State& before) const;
         Blocks m_blocks;
         std::vector<Start> m_starts;
-        Step m_last;
+        State m_last;
+        Stepper m_stepper = nullptr;
         std::size_t m_count = 0;
     };
 
@@ -163,6 +196,11 @@ private:
     std::vector<Text> m_texts;
     Steps m_steps;
     Step m_start, m_from;
+    struct Expected {
+        Plain operation;
+        double argument, x, y, heading;
+        bool set = false;
+    } m_expected{};
     bool m_started = false;
     bool m_onlyThinBlack = true;
     bool m_drawn = false; // a mark other than the first clearing

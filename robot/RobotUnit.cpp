@@ -1,5 +1,7 @@
 #include "robot/RobotUnit.h"
 
+#include "robot/KeptOperations.h"
+
 #include "platform/CanvasLog.h"
 #include "platform/Rounding.h"
 
@@ -32,6 +34,11 @@ public:
     }
     Operation(const Operation&) = delete;
     Operation& operator=(const Operation&) = delete;
+    bool kept() const { return m_log != nullptr; }
+    // Where this operation ends by the robot's own arithmetic.
+    void expect(CanvasLog::Plain operation, double argument, double x, double y, double heading) {
+        m_log->expect(operation, argument, x, y, heading);
+    }
 
 private:
     void begin() {
@@ -87,20 +94,47 @@ TRobot::TRobot(double NEWX, double NEWY, double ANGLE) {
     FDOWN = true;
 }
 
+void keepRobotOperations(CanvasLog& log) {
+    log.setStepper([](CanvasLog::Plain operation, double argument, CanvasLog::Step& pose) {
+        switch (operation) {
+        case CanvasLog::Plain::forward: {
+            const double h = pose.heading * RAD;
+            const StepEnd to = stepEnd(pose.x, pose.y, argument, std::sin(h), std::cos(h));
+            pose.x = to.x, pose.y = to.y;
+            return;
+        }
+        case CanvasLog::Plain::right:
+            pose.heading = normalHeading(pose.heading + argument);
+            return;
+        case CanvasLog::Plain::left:
+            pose.heading = normalHeading(pose.heading - argument);
+            return;
+        }
+    });
+}
+
+// FD, RT and LT tell a surface that keeps the drawing where they end by
+// the arithmetic above, so that it can keep the operation, not its pose.
 void TRobot::FD(double D) {
-    const Operation operation(*this);
+    Operation operation(*this);
     const double h = FH * RAD;
     const StepEnd to = stepEnd(FX, FY, D, std::sin(h), std::cos(h));
+    if (operation.kept()) [[unlikely]]
+        operation.expect(CanvasLog::Plain::forward, D, to.x, to.y, FH);
     SETXY(to.x, to.y);
 }
 
 void TRobot::RT(double ANGLE) {
-    const Operation operation(*this);
+    Operation operation(*this);
+    if (operation.kept()) [[unlikely]]
+        operation.expect(CanvasLog::Plain::right, ANGLE, FX, FY, normalHeading(FH + ANGLE));
     SETH(FH + ANGLE);
 }
 
 void TRobot::LT(double ANGLE) {
-    const Operation operation(*this);
+    Operation operation(*this);
+    if (operation.kept()) [[unlikely]]
+        operation.expect(CanvasLog::Plain::left, ANGLE, FX, FY, normalHeading(FH - ANGLE));
     SETH(FH - ANGLE);
 }
 

@@ -234,6 +234,18 @@ class Session:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
+def wait_saved_picture(s, expected, timeout=60):
+    """The drawing area once it shows the expected pixels under the note that
+    says where a file was saved (its top rows), and then, the note taken
+    away by Escape, all of them."""
+    def below(pixels):
+        return {p for p in pixels if p[1] >= 40}
+    wait_until(s.area_pixels, lambda pixels: below(pixels) == below(expected), timeout)
+    time.sleep(0.5)
+    s.key("Escape")
+    return s.wait_picture(expected)
+
+
 def wait_until(probe, done, timeout, pause=0.5):
     """Probes until done says yes or the time is up; the last probe's answer."""
     deadline = time.time() + timeout
@@ -812,7 +824,8 @@ def scenario_rules_dialog(args, s):
     s.wait_window("^Obrázok z pravidiel$", gone=True)
     expected = rendered(args, s.folder, target)
     check(expected != first, "the snowflake draws as ZAda.txt does")
-    check(s.wait_picture(expected, 60) == expected, "the window does not show robot-render's picture")
+    check(wait_saved_picture(s, expected) == expected,
+          "the window does not show robot-render's picture")
     check(s.robot.poll() is None, "the program ended")
 
 
@@ -872,7 +885,7 @@ def scenario_rules_to_fifo(args, s):
     s.save_as(target)
     s.wait_window("^Obrázok z pravidiel$", gone=True)
     expected = rendered(args, s.folder, target)
-    check(s.wait_picture(expected, 60) == expected, "the window does not draw the file written")
+    check(wait_saved_picture(s, expected) == expected, "the window does not draw the file written")
     check(s.robot.poll() is None, "the program ended")
 
 
