@@ -1,6 +1,7 @@
 #include "mainwindow/PicturePrint.h"
 
 #include "mainwindow/Services.h"
+#include "platform/SvgLines.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
@@ -9,12 +10,13 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPolygonF>
 #include <QPrintDialog>
 #include <QPrinter>
 
 #include <sys/stat.h>
 
-bool printPicture(QPrinter& printer, const QImage& picture) {
+bool printPicture(QPrinter& printer, const QImage& picture, const SvgLines* lines) {
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     // Lines on white: no lossy compression blurring them.
@@ -23,7 +25,25 @@ bool printPicture(QPrinter& printer, const QImage& picture) {
     const QSize size = picture.size().scaled(page.size(), Qt::KeepAspectRatio);
     const QRect target(page.x() + (page.width() - size.width()) / 2,
                        page.y() + (page.height() - size.height()) / 2, size.width(), size.height());
-    painter.drawImage(target, picture);
+    if (!lines) {
+        painter.drawImage(target, picture);
+        return painter.end();
+    }
+    // Each pixel a square of the page, the lines through their centres, a
+    // pixel wide: the picture as the SVG draws it.
+    const double scale = double(target.width()) / picture.width();
+    painter.translate(target.topLeft());
+    painter.scale(scale, scale);
+    painter.translate(0.5, 0.5);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    lines->forEachPolyline([&](const SvgLines::Polyline& line) {
+        QPolygonF points;
+        points.reserve(qsizetype(line.size()));
+        for (auto [x, y] : line)
+            points << QPointF(double(x), double(y));
+        painter.drawPolyline(points);
+    });
     return painter.end();
 }
 

@@ -6,11 +6,14 @@
 class QImage;
 class QPrinter;
 class QWidget;
+class SvgLines;
 
 // Paints the picture centred on the printer's page, as large as its
-// printable area allows, with its aspect kept and its pixels unsmoothed.
-// False when the printer could not be started or finished.
-bool printPicture(QPrinter& printer, const QImage& picture);
+// printable area allows, with its aspect kept and its pixels unsmoothed;
+// given the lines that make the whole picture, as those lines, which stay
+// sharp however large the page. False when the printer could not be
+// started or finished.
+bool printPicture(QPrinter& printer, const QImage& picture, const SvgLines* lines = nullptr);
 
 // Qt's print dialog, which never waits for a pipe it is to print into.
 class PrintDialog : public QPrintDialog {

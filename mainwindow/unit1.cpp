@@ -571,10 +571,16 @@ void TForm1::printPicture() {
     if (!pictureReady() || m_write) return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(drawingName());
+    // A picture wider than high fills a page turned the same way.
+    const QImage& picture = Image1->picture();
+    printer.setPageOrientation(picture.width() > picture.height() ? QPageLayout::Landscape
+                                                                  : QPageLayout::Portrait);
     if (!m_services.choosePrinter(printer, this)) return;
+    // A drawing of lines is printed as its lines, sharp on any page.
+    const SvgLines* lines = m_model->linesAreWhole() ? m_model->linesShown() : nullptr;
     const QString target = printer.outputFileName();
     if (printer.outputFormat() != QPrinter::PdfFormat || target.isEmpty()) {
-        if (!::printPicture(printer, Image1->picture()))
+        if (!::printPicture(printer, Image1->picture(), lines))
             m_services.showWarning("Obrázok sa nepodarilo vytlačiť.");
         return;
     }
@@ -585,7 +591,7 @@ void TForm1::printPicture() {
     printer.setOutputFileName(made);
     QFile pdf(made);
     QByteArray bytes;
-    if (!scratch.isValid() || !::printPicture(printer, Image1->picture()) ||
+    if (!scratch.isValid() || !::printPicture(printer, Image1->picture(), lines) ||
         !pdf.open(QIODevice::ReadOnly)) {
         m_services.showWarning("Obrázok sa nepodarilo vytlačiť.");
         return;

@@ -97,6 +97,17 @@ std::string SvgLines::document(int width, int height) const {
     return out;
 }
 
+void SvgLines::forEachPolyline(const std::function<void(const Polyline&)>& visit) const {
+    Polyline line;
+    for (std::size_t s = 0; s < m_starts.size(); ++s) {
+        const std::size_t end = s + 1 < m_starts.size() ? m_starts[s + 1] : m_points.size();
+        line.clear();
+        for (std::size_t i = m_starts[s]; i < end; ++i)
+            line.emplace_back(m_points[i].x, m_points[i].y);
+        visit(line);
+    }
+}
+
 void SvgLines::write(int width, int height,
                      const std::function<void(const std::string&)>& sink) const {
     const std::string w = std::to_string(width), h = std::to_string(height);

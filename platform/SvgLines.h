@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class TCanvas;
@@ -25,6 +26,10 @@ public:
 
     void line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
     std::size_t pointCount() const { return m_points.size(); }
+
+    // Every polyline kept, as the pixels it joins in turn.
+    using Polyline = std::vector<std::pair<std::int64_t, std::int64_t>>;
+    void forEachPolyline(const std::function<void(const Polyline&)>& visit) const;
 
     // The whole document: a white area of this size, black strokes 1 wide.
     std::string document(int width, int height) const;

@@ -19,8 +19,10 @@
 #include <QMimeData>
 #include <QPageLayout>
 #include <QPrinter>
+
 #include <QScrollBar>
 #include <QUrl>
+#include <cstdio>
 
 #include <cerrno>
 #include <cstring>
@@ -226,6 +228,29 @@ TEST_F(PictureActions, PrintsThePictureCentredToAPdfFile) {
     EXPECT_NEAR(printed.bottom(), expected.bottom(), 1);
     // As large as the page allows: it touches two opposite margins.
     EXPECT_TRUE(std::abs(origin.x() - paint.x()) < 0.5 || std::abs(origin.y() - paint.y()) < 0.5);
+}
+
+// The area is wider than high: the page is turned so; and a drawing of
+// lines is printed as lines, no picture in the PDF to blur when enlarged.
+TEST_F(PictureActions, PrintsALandscapePageOfLines) {
+    drawFigure();
+    const std::string pdf = dir.path("tlac.pdf");
+    services().choosePrinter = [&](QPrinter& printer, QWidget*) {
+        EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    };
+    form->printAction()->trigger();
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(pdf)));
+    const Outcome info = shell(dir, "pdfinfo tlac.pdf | grep '^Page size'");
+    ASSERT_EQ(info.status, 0) << info.err;
+    double w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(info.out.c_str(), "Page size: %lf x %lf", &w, &h), 2) << info.out;
+    EXPECT_GT(w, h);
+    const Outcome images = shell(dir, "pdfimages -list tlac.pdf | tail -n +3 | wc -l");
+    ASSERT_EQ(images.status, 0) << images.err;
+    EXPECT_EQ(std::stoi(images.out), 0) << "an image in the PDF";
 }
 
 TEST_F(PictureActions, DisabledBeforeTheFirstPassAndIdleDuringOne) {
