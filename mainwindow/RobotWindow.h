@@ -44,9 +44,11 @@ public:
     // The robot is shown over the drawing ("Ukázať robota").
     void showRobot(bool shown);
 
-    // Shows the window until it is closed and returns 0; without a window
-    // see above. What the robots drew until now can be walked on the
-    // timeline and saved as an animation.
+    // Shows the window until it is closed and returns 0; what the robots
+    // drew until now can be walked on the timeline ("Časová os") and saved
+    // as an animation. With ROBOT_OUTPUT it writes that file instead (0, or
+    // 1 when it cannot); with neither a display nor ROBOT_OUTPUT it says so
+    // and returns 1.
     int Run();
 
     // The form and the image control the robots draw on.
