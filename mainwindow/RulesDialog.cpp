@@ -152,6 +152,10 @@ void RulesDialog::build() {
     m_return = new QCheckBox("&Vrátiť sa na začiatok", this);
     m_return->setObjectName("returnWalk");
     form->addRow(QString(), m_return);
+    m_centre = new QCheckBox("Vy&centrovať", this);
+    m_centre->setObjectName("centre");
+    m_centre->setToolTip("Obrázok v strede plochy: štart okna sa nastaví pre tento súbor");
+    form->addRow(QString(), m_centre);
 
     m_preview = new FigurePreview(m_areaWidth, m_areaHeight, this);
     m_preview->setObjectName("preview");
@@ -302,6 +306,11 @@ void RulesDialog::showFigureError(int generation, lsystem::BadInput::Reason reas
     m_writeButton->setEnabled(false);
     m_report->setText("Opravte vyznačené polia.");
     emit previewShown();
+}
+
+std::optional<QPoint> RulesDialog::centredStart() const {
+    if (!m_centre->isChecked() || !m_outline) return std::nullopt;
+    return QPoint(int(m_outline->figures.centredX), int(m_outline->figures.centredY));
 }
 
 QString RulesDialog::reportText() const {

@@ -4,6 +4,7 @@
 #include "lsystem/Outline.h"
 
 #include <QDialog>
+#include <QPoint>
 
 #include <cstdint>
 #include <functional>
@@ -49,6 +50,9 @@ public:
     std::optional<lsystem::Description> description() const;
     // The command file written, once the dialog was accepted.
     QString writtenFile() const { return m_written; }
+    // With "Vycentrovať": the start that centres the figure's box in the
+    // area, which the window's start fields then hold.
+    std::optional<QPoint> centredStart() const;
 
     // What the preview shows now: its path (null while there is none) and
     // the text under it.
@@ -86,6 +90,7 @@ private:
     QLineEdit* m_segment = nullptr;
     QCheckBox* m_fit = nullptr;
     QCheckBox* m_return = nullptr;
+    QCheckBox* m_centre = nullptr;
     QLabel *m_axiomError, *m_rulesError, *m_turnError, *m_depthError, *m_unitError, *m_segmentError;
     FigurePreview* m_preview = nullptr;
     QLabel* m_report = nullptr;

@@ -682,6 +682,12 @@ void TForm1::figureFromRules() {
         }
         accepted = dialog.result() == QDialog::Accepted;
         if (accepted) FILENAME = dialog.writtenFile().toStdString();
+        // Centred: the file is drawn from the start that centres it.
+        if (const auto start = dialog.centredStart(); accepted && start) {
+            suradnicaX->setText(QString::number(start->x()));
+            suradnicaY->setText(QString::number(start->y()));
+            uhol->setText("0");
+        }
         m_rulesDialog = nullptr;
     }
     // The dialog had the keys; without a window manager nobody hands them

@@ -526,6 +526,39 @@ TEST_F(RulesDialogTest, TheWindowDrawsTheWrittenFile) {
               QDir::toNativeSeparators(QFileInfo(q(path)).absolutePath()));
 }
 
+// "Vycentrovať": the start fields get the start that centres the figure's
+// box, and the drawing then stands in the middle of the area.
+TEST_F(RulesDialogTest, CentredTheFigureStandsInTheMiddleOfTheArea) {
+    dialog.reset();
+    const std::string path = dir.path("stvorec.txt");
+    answerSave(path);
+    QTimer::singleShot(0, form.get(), [this] {
+        auto* opened = form->findChild<RulesDialog*>();
+        ASSERT_NE(opened, nullptr);
+        auto* presets = opened->findChild<QComboBox*>("presets");
+        presets->setCurrentIndex(presets->findData("dragon"));
+        auto* centre = opened->findChild<QCheckBox*>("centre");
+        ASSERT_NE(centre, nullptr);
+        EXPECT_FALSE(centre->isChecked());
+        EXPECT_EQ(centre->text(), QString("Vy&centrovať"));
+        centre->setChecked(true);
+        QSignalSpy shown(opened, &RulesDialog::previewShown);
+        ASSERT_TRUE(shown.wait(60000));
+        opened->findChild<QPushButton*>("write")->click();
+    });
+    form->rulesAction()->trigger();
+    QApplication::processEvents(); // the queued click on kresli
+    ASSERT_TRUE(errors.empty());
+    QRect ink;
+    const QImage shown = picture();
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != qRgb(255, 255, 255)) ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_NEAR(ink.center().x(), 524, 2);
+    EXPECT_NEAR(ink.center().y(), 330, 2);
+}
+
 } // namespace
 
 namespace {
