@@ -260,25 +260,20 @@ std::optional<std::uint64_t> DrawingModel::target(TimelineMove move, std::uint64
 }
 
 void DrawingModel::show(std::uint64_t letter) {
-    if (m_programTimeline && !m_running) {
-        const RobotPlace place = m_programTimeline->show(m_surface, letter);
-        m_shownLetter = place.letter;
-        m_robot = place.pose;
-        emit placeShown(place);
-        emit robotMoved();
-        return;
-    }
-    if (following()) return m_watch->jumpTo(letter);
-    if (!m_timeline || m_running) return;
+    const bool program = m_programTimeline && !m_running;
+    if (!program && following()) return m_watch->jumpTo(letter);
+    if (!program && (!m_timeline || m_running)) return;
     RobotPlace place;
     try {
-        place = m_timeline->show(m_surface, letter);
+        place = program ? m_programTimeline->show(m_surface, letter)
+                        : m_timeline->show(m_surface, letter);
     } catch (const EInOutError&) {
         return failed();
     }
     m_shownLetter = place.letter;
     m_robot = place.pose;
-    if (place.letter > 0) {
+    // A file's letter is also named by its line and column.
+    if (!program && place.letter > 0) {
         try {
             place.text = m_timeline->placeOf(place.letter);
         } catch (const EInOutError&) {
@@ -290,27 +285,23 @@ void DrawingModel::show(std::uint64_t letter) {
 }
 
 const SvgLines* DrawingModel::linesShown() {
-    if (m_programTimeline && m_shownLetter != m_linesLetter) {
-        m_lines = std::make_unique<SvgLines>();
-        m_lines->attach(m_surface.Canvas());
-        m_programTimeline->show(m_surface, m_shownLetter, true);
-        m_lines->detach();
-        m_linesLetter = m_shownLetter;
-    }
-    // The lines of a picture the timeline shows are those up to its letter.
-    if (m_timeline && m_shownLetter != m_linesLetter) {
-        m_lines = std::make_unique<SvgLines>();
-        m_lines->attach(m_surface.Canvas());
-        try {
+    // The lines of a picture the timeline shows are those up to its letter,
+    // or its operation: drawn again from the clean area, the lines followed.
+    if ((!m_programTimeline && !m_timeline) || m_shownLetter == m_linesLetter) return m_lines.get();
+    m_lines = std::make_unique<SvgLines>();
+    m_lines->attach(m_surface.Canvas());
+    try {
+        if (m_programTimeline)
+            m_programTimeline->show(m_surface, m_shownLetter, true);
+        else
             m_timeline->show(m_surface, m_shownLetter, nullptr, true);
-        } catch (const EInOutError&) {
-            m_lines->detach();
-            failed();
-            return nullptr;
-        }
+    } catch (const EInOutError&) {
         m_lines->detach();
-        m_linesLetter = m_shownLetter;
+        failed();
+        return nullptr;
     }
+    m_lines->detach();
+    m_linesLetter = m_shownLetter;
     return m_lines.get();
 }
 

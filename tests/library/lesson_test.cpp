@@ -1,6 +1,7 @@
 // The lessons as a teacher runs them: without a display, their pictures
 // written by ROBOT_OUTPUT, compared with what the same robot operations
 // draw here.
+#include "RasterHelpers.h"
 #include "TempDir.h"
 #include "platform/Surface.h"
 #include "robot/RobotUnit.h"
@@ -72,18 +73,13 @@ TEST(Lessons, TheSquareAndTheStarAreWhatTheRobotDraws) {
     const QImage made = written(dir.path("a.png"));
     EXPECT_EQ(made, area.picture());
     // The square's box, exactly: from the centre up 100 and right 100.
-    const QImage square = made.copy(400, 200, 300, 200);
-    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-    for (int y = 0; y < square.height(); ++y)
-        for (int x = 0; x < square.width(); ++x)
-            if (square.pixel(x, y) != qRgb(255, 255, 255)) {
-                left = std::min(left, x + 400), right = std::max(right, x + 400);
-                top = std::min(top, y + 200), bottom = std::max(bottom, y + 200);
-            }
-    EXPECT_EQ(left, 524);
-    EXPECT_EQ(top, 230);
-    EXPECT_EQ(right, 624);
-    EXPECT_EQ(bottom, 330);
+    QRect square;
+    for (auto [x, y] : inkedPixels(made.copy(400, 200, 300, 200)))
+        square |= QRect(x + 400, y + 200, 1, 1);
+    EXPECT_EQ(square.left(), 524);
+    EXPECT_EQ(square.top(), 230);
+    EXPECT_EQ(square.right(), 624);
+    EXPECT_EQ(square.bottom(), 330);
     // The star's points.
     for (auto [x, y] : {std::pair{700, 250}, std::pair{900, 250}})
         EXPECT_EQ(made.pixel(x, y), qRgb(0, 0, 0)) << x << "," << y;
@@ -124,7 +120,7 @@ TEST(Lessons, EveryLessonDrawsWithoutADisplay) {
         const QImage made = written(out);
         ASSERT_FALSE(made.isNull()) << name;
         EXPECT_EQ(made.size(), QSize(1048, 660)) << name;
-        EXPECT_GT(made.width() * made.height() - count(made, qRgb(255, 255, 255)), 100) << name;
+        EXPECT_GT(inkedPixels(made).size(), 100u) << name;
     }
 }
 

@@ -550,10 +550,8 @@ TEST_F(RulesDialogTest, CentredTheFigureStandsInTheMiddleOfTheArea) {
     QApplication::processEvents(); // the queued click on kresli
     ASSERT_TRUE(errors.empty());
     QRect ink;
-    const QImage shown = picture();
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            if (shown.pixel(x, y) != qRgb(255, 255, 255)) ink |= QRect(x, y, 1, 1);
+    for (auto [x, y] : inkedPixels(picture()))
+        ink |= QRect(x, y, 1, 1);
     ASSERT_FALSE(ink.isEmpty());
     EXPECT_NEAR(ink.center().x(), 524, 2);
     EXPECT_NEAR(ink.center().y(), 330, 2);
