@@ -1,5 +1,7 @@
 #include "platform/Image.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -10,7 +12,43 @@
 
 #include <cmath>
 
+namespace {
+// What a note says, for a screen reader: a widget over the note, shown
+// while the note is, named with its text, that paints nothing (the note is
+// painted with the picture's other overlays) and lets the pointer through.
+// A child and not a member, so that the control's size stays the one
+// programs built against the library know.
+class NoteReader : public QWidget {
+public:
+    NoteReader(QWidget* image, const char* name) : QWidget(image) {
+        setObjectName(name);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
+const char* const readerNames[2] = {"noteTopLeft", "noteBottomLeft"};
+
+// A notification, which a reader speaks as it shows.
+QAccessibleInterface* readerAccessible(const QString&, QObject* object) {
+    auto* reader = dynamic_cast<NoteReader*>(object);
+    return reader ? new QAccessibleWidget(reader, QAccessible::Notification) : nullptr;
+}
+} // namespace
+
 TImage::TImage(QWidget* parent) : QWidget(parent) {
+    // Once for the program: factories are asked before Qt's own.
+    static const bool installed = [] {
+        QAccessible::installFactory(readerAccessible);
+        return true;
+    }();
+    (void)installed;
+    for (const char* name : readerNames)
+        new NoteReader(this, name);
     m_surface.setSize(width(), height());
     m_surface.setChangeNotifier(&TImage::canvasChanged, this);
     m_surface.whenCreated([this] { update(); });
@@ -18,8 +56,18 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {
 
 TImage::~TImage() = default;
 
+QWidget* TImage::noteReader(Corner corner) const {
+    return findChild<QWidget*>(readerNames[int(corner)], Qt::FindDirectChildrenOnly);
+}
+
+void TImage::placeNoteReaders() {
+    for (const Corner corner : {Corner::topLeft, Corner::bottomLeft})
+        noteReader(corner)->setGeometry(noteRect(corner));
+}
+
 void TImage::resizeEvent(QResizeEvent* event) {
     m_surface.setSize(width(), height());
+    placeNoteReaders();
     QWidget::resizeEvent(event);
 }
 
@@ -74,6 +122,7 @@ void TImage::setBottomInset(int pixels) {
     const QRect old = noteRect(Corner::bottomLeft);
     m_bottomInset = pixels;
     update(old | noteRect(Corner::bottomLeft));
+    placeNoteReaders();
 }
 
 void TImage::setNote(Corner corner, const QString& text, const QString& tip) {
@@ -87,6 +136,13 @@ void TImage::setNote(Corner corner, const QString& text, const QString& tip) {
     const QRect old = noteRect(corner);
     m_notes[int(corner)] = text;
     update(old | noteRect(corner));
+    // Shown anew for a new text, so that a reader speaks it as it does a
+    // note that appears.
+    QWidget* reader = noteReader(corner);
+    reader->hide();
+    reader->setAccessibleName(text);
+    reader->setGeometry(noteRect(corner));
+    reader->setVisible(!text.isEmpty());
 }
 
 void TImage::paintNote(QPainter& painter, Corner corner) const {

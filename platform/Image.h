@@ -103,6 +103,9 @@ private:
     QRect markerRect() const;
     int m_bottomInset = 0;
     void paintNote(QPainter& painter, Corner corner) const;
+    // The widget a screen reader finds a note by, and its place over it.
+    QWidget* noteReader(Corner corner) const;
+    void placeNoteReaders();
     void setOrigin(QPointF origin);
 
     TSurface m_surface;

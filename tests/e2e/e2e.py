@@ -944,6 +944,56 @@ def scenario_screen_reader(args, s):
     check(s.robot.poll() is None, "the program ended")
 
 
+def scenario_reader_hears(args, s):
+    """What a screen reader hears through AT-SPI: a note that appears is a
+    notification shown with its text (a file that draws nothing), gone with
+    the note; the timeline's handle takes the focus with Ctrl+T, and each
+    move of it is a value change of the focused slider."""
+    with open(os.path.join(s.folder, "ZAda.txt"), "w") as f:
+        f.write("riešenie: len malé písmená\n")
+    s.session_bus()
+    s.start()
+    helper = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi.py")
+    listener = subprocess.Popen([args.system_python, helper, "events", "robot", "15"],
+                                env=s.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                text=True)
+    s.procs.append(listener)
+    check(listener.stdout.readline().strip() == "ready", "the listener did not start")
+    s.click("kresli")
+    time.sleep(1)
+    nodes = list(accessible_nodes(json.loads(s.atspi("tree", "robot"))))
+    notes = [n for n in nodes if n["role"] == "notification" and "showing" in n["states"]]
+    check(notes and "nie je žiadny príkaz F" in notes[0]["name"],
+          f"no note shown to a reader: {[(n['name'], n['states']) for n in notes]}")
+    said = notes[0]["name"]
+    # A file that draws, for the timeline.
+    copy_example(args, s)
+    s.click("kresli")
+    time.sleep(1)
+    s.key("ctrl+t")
+    s.key("Home")
+    s.key("Right")
+    s.key("Right")
+    time.sleep(1)
+    nodes = list(accessible_nodes(json.loads(s.atspi("tree", "robot"))))
+    check(not [n for n in nodes if n["role"] == "notification" and n["name"] == said
+               and "showing" in n["states"]], "the note's reader stayed after the note")
+    listener.wait(timeout=30)
+    heard = [json.loads(line) for line in listener.stdout.read().splitlines() if line.strip()]
+    shown = [e for e in heard if e["type"] == "object:state-changed:showing" and e["detail1"] == 1
+             and e["role"] == "notification"]
+    check([e for e in shown if e["name"] == said], f"the note was not announced: {shown}")
+    focused = [e for e in heard if e["type"] == "object:state-changed:focused"
+               and e["detail1"] == 1 and e["role"] == "slider"]
+    check(focused, "Ctrl+T did not give the handle the focus")
+    moves = [e for e in heard if e["role"] == "slider" and e["type"] in (
+        "object:value-changed", "object:property-change:accessible-value")]
+    values = [e["value"] for e in moves]
+    check(0 in values and any(v and v > 0 for v in values),
+          f"the handle's moves were not told: {heard}")
+    check(s.robot.poll() is None, "the program ended")
+
+
 def area_in(shot):
     """The drawing area within a screenshot: the first run of 1048 white
     pixels (the form around it is grey), as RGB bytes."""

@@ -36,6 +36,18 @@ protected:
     std::string note(Corner corner = Corner::topLeft) const {
         return form->Image1->note(corner).toStdString();
     }
+    // The notes a screen reader finds on the area: its notifications that
+    // are not invisible, by name.
+    std::vector<std::string> notesHeard() const {
+        std::vector<std::string> heard;
+        QAccessibleInterface* area = QAccessible::queryAccessibleInterface(form->Image1);
+        for (int i = 0; area && i < area->childCount(); ++i) {
+            QAccessibleInterface* child = area->child(i);
+            if (child->role() == QAccessible::Notification && !child->state().invisible)
+                heard.push_back(child->text(QAccessible::Name).toStdString());
+        }
+        return heard;
+    }
 };
 
 TEST_F(WindowTells, AFileWithoutFSaysWhyNothingWasDrawn) {
@@ -50,6 +62,7 @@ TEST_F(WindowTells, AFileWithoutFSaysWhyNothingWasDrawn) {
         {"otocky.txt", "LLLL RRRR", false},
         {"obrazok.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false},
     };
+    form->show(); // a reader finds what is shown
     for (bool manualMode : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (manualMode ? " manual" : " automatic"));
@@ -60,6 +73,8 @@ TEST_F(WindowTells, AFileWithoutFSaysWhyNothingWasDrawn) {
             EXPECT_TRUE(has(note(), "nie je žiadny príkaz F")) << note();
             EXPECT_TRUE(has(note(), std::string("„") + c.name + "“")) << note();
             EXPECT_EQ(has(note(), "iba veľké písmená F, L a R"), c.lowerCase) << note();
+            EXPECT_EQ(notesHeard(),
+                      (std::vector<std::string>{note(), note(Corner::bottomLeft)}));
             // Over the area, not in the picture, the clipboard or a save.
             EXPECT_TRUE(inkedPixels(picture()).empty());
             form->copyAction()->trigger();
@@ -70,6 +85,7 @@ TEST_F(WindowTells, AFileWithoutFSaysWhyNothingWasDrawn) {
     useFile(repeat("FFFFFFFFFFL", 300), "kresli.txt");
     click();
     EXPECT_EQ(note(), "");
+    EXPECT_EQ(notesHeard(), std::vector<std::string>{note(Corner::bottomLeft)});
 }
 
 // A file written by hand that draws: lower-case letters it skips, capitals
