@@ -3,9 +3,11 @@
 #include "mainwindow/RulesText.h"
 #include "pass/Timeline.h"
 #include "platform/Conversions.h"
+#include "platform/Image.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -102,12 +104,29 @@ TimelineBar::TimelineBar(QWidget* area) : QWidget(area) {
         emit moved(letterAt(value));
     });
     hide();
+    area->installEventFilter(this);
 }
 
 void TimelineBar::place() {
-    const QWidget* area = parentWidget();
-    setGeometry(0, area->height() - barHeight, area->width(), barHeight);
+    auto* area = parentWidget();
+    // As large as the view of the picture, so that it reads from afar.
+    auto* image = qobject_cast<TImage*>(area);
+    const double scale = image ? image->viewScale() : 1;
+    QFont font;
+    if (scale != 1) {
+        font = area->font();
+        font.setPointSizeF(font.pointSizeF() * scale);
+    }
+    setFont(font);
+    const int height = int(std::lround(barHeight * scale));
+    setGeometry(0, area->height() - height, area->width(), height);
     raise();
+    if (image && isVisible()) image->setBottomInset(height);
+}
+
+bool TimelineBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parent() && event->type() == QEvent::Resize && isVisible()) place();
+    return false;
 }
 
 // Letters beyond what a slider counts are spread over its range.

@@ -37,6 +37,10 @@ public:
     // Along the area's bottom edge.
     void place();
 
+protected:
+    // The area resized: the bar with it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // The person moved the handle to this letter.
     void moved(std::uint64_t letter);

@@ -228,6 +228,10 @@ TForm1::TForm1(QWidget* parent, Services services, std::optional<ProgramArea> pr
     m_scroller =
         new DesignScroller(*this, m_program ? QSize(m_program->width, m_program->height)
                                             : QSize(design::windowWidth, design::windowHeight));
+    // and a larger window shows the picture larger, the raster staying the
+    // size it was designed.
+    Image1->setRasterSize(Image1->size());
+    m_scroller->growWith(Image1);
     m_model = std::make_unique<DrawingModel>(Image1->surface());
     m_fileWatch = new FileWatch(this);
     connect(m_fileWatch, &FileWatch::changed, this, &TForm1::fileChanged);
@@ -948,7 +952,7 @@ void TForm1::showBar(bool shown) {
     m_timelineBar->setVisible(shown);
     if (shown) handle->setFocus();
     m_pictureMenu->enableMoves(shown);
-    Image1->setBottomInset(shown ? TimelineBar::barHeight : 0);
+    Image1->setBottomInset(shown ? m_timelineBar->height() : 0);
 }
 
 void TForm1::moveTimeline(PictureMenu::Move move) {

@@ -8,6 +8,9 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <cmath>
+
 DesignScroller::DesignScroller(QWidget& window, QSize designed)
     : QObject(&window), m_window(window), m_designed(designed),
       m_horizontal(new QScrollBar(Qt::Horizontal, &window)),
@@ -26,7 +29,10 @@ DesignScroller::DesignScroller(QWidget& window, QSize designed)
 
 bool DesignScroller::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &m_window) {
-        if (event->type() == QEvent::Resize) layoutBars();
+        if (event->type() == QEvent::Resize) {
+            grow();
+            layoutBars();
+        }
         if (event->type() == QEvent::Show && m_refitOnShow) {
             m_refitOnShow = false;
             // The frame is known once the window manager has taken the window.
@@ -34,6 +40,39 @@ bool DesignScroller::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return false;
+}
+
+void DesignScroller::growWith(QWidget* area) {
+    m_area = area;
+    m_areaDesigned = area->geometry().translated(m_offset);
+    m_beside.clear();
+    for (QObject* child : m_window.children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && !widget->isWindow() && widget != area && widget != m_horizontal &&
+            widget != m_vertical && widget->x() >= area->geometry().right())
+            m_beside.emplace_back(widget, widget->pos() + m_offset);
+    }
+    grow();
+}
+
+void DesignScroller::grow() {
+    if (!m_area) return;
+    const QSize room = m_window.size() - m_designed;
+    double scale = 1;
+    if (room.width() > 0 && room.height() > 0)
+        scale = std::min(double(m_areaDesigned.width() + room.width()) / m_areaDesigned.width(),
+                         double(m_areaDesigned.height() + room.height()) / m_areaDesigned.height());
+    const QSize size(int(std::lround(m_areaDesigned.width() * scale)),
+                     int(std::lround(m_areaDesigned.height() * scale)));
+    const QSize grown = size - m_areaDesigned.size();
+    if (grown == m_grown) return;
+    m_grown = grown;
+    // Placed as the scrolled content is, by the offset the bars now have.
+    m_area->setGeometry(QRect(m_areaDesigned.topLeft() - m_offset, size));
+    const int middle = m_areaDesigned.center().y();
+    for (const auto& [widget, designed] : m_beside)
+        widget->move(designed - m_offset +
+                     QPoint(grown.width(), designed.y() > middle ? grown.height() : 0));
 }
 
 void DesignScroller::layoutBars() {

@@ -5,6 +5,9 @@
 #include <QRect>
 #include <QSize>
 
+#include <utility>
+#include <vector>
+
 class QScrollBar;
 class QWidget;
 
@@ -19,6 +22,13 @@ class DesignScroller : public QObject {
     Q_OBJECT
 public:
     DesignScroller(QWidget& window, QSize designed);
+
+    // Where the window is larger than designed in both directions, `area`
+    // grows into the room, keeping its proportions, and the controls right
+    // of it keep their place beside its right edge (those below its middle
+    // beside its bottom edge too). At the designed size or smaller every
+    // control has its designed place and size.
+    void growWith(QWidget* area);
 
     // How far the content is scrolled (0, 0 at the designed place).
     QPoint offset() const { return m_offset; }
@@ -37,6 +47,7 @@ protected:
 
 private:
     void layoutBars();
+    void grow();
     void scrollTo(QPoint offset);
     void showWidget(QWidget* widget);
 
@@ -46,4 +57,8 @@ private:
     QScrollBar* m_vertical;
     QPoint m_offset;
     bool m_refitOnShow = false;
+    QWidget* m_area = nullptr;
+    QRect m_areaDesigned;
+    std::vector<std::pair<QWidget*, QPoint>> m_beside; // and their designed places
+    QSize m_grown;                                     // by so much now
 };

@@ -33,6 +33,16 @@ protected:
 
 const char* const readerNames[2] = {"noteTopLeft", "noteBottomLeft"};
 
+// The raster's size where it is set apart from the control's; a child, as
+// the note readers are.
+class RasterSize : public QObject {
+public:
+    explicit RasterSize(QObject* image, QSize size) : QObject(image), size(size) {
+        setObjectName("rasterSize");
+    }
+    QSize size;
+};
+
 // A notification, which a reader speaks as it shows.
 QAccessibleInterface* readerAccessible(const QString&, QObject* object) {
     auto* reader = dynamic_cast<NoteReader*>(object);
@@ -56,6 +66,50 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {
 
 TImage::~TImage() = default;
 
+void TImage::setRasterSize(QSize size) {
+    if (auto* set = findChild<QObject*>("rasterSize", Qt::FindDirectChildrenOnly))
+        static_cast<RasterSize*>(set)->size = size;
+    else
+        new RasterSize(this, size);
+    m_surface.setSize(size.width(), size.height());
+    update();
+}
+
+int TImage::Width() const {
+    const auto* set = findChild<QObject*>("rasterSize", Qt::FindDirectChildrenOnly);
+    return set ? static_cast<const RasterSize*>(set)->size.width() : width();
+}
+
+int TImage::Height() const {
+    const auto* set = findChild<QObject*>("rasterSize", Qt::FindDirectChildrenOnly);
+    return set ? static_cast<const RasterSize*>(set)->size.height() : height();
+}
+
+void TImage::followSize() {
+    if (!findChild<QObject*>("rasterSize", Qt::FindDirectChildrenOnly))
+        m_surface.setSize(width(), height());
+}
+
+double TImage::viewScale() const {
+    const int w = m_surface.Width(), h = m_surface.Height();
+    if (w <= 0 || h <= 0 || (width() <= w && height() <= h)) return 1;
+    return std::max(1.0, std::min(double(width()) / w, double(height()) / h));
+}
+
+QPointF TImage::toWidget(QPointF raster) const {
+    return (raster - m_origin) * factor();
+}
+
+QPointF TImage::toRaster(QPointF widget) const {
+    return widget / factor() + m_origin;
+}
+
+QFont TImage::noteFont() const {
+    QFont f = font();
+    if (const double s = viewScale(); s != 1) f.setPointSizeF(f.pointSizeF() * s);
+    return f;
+}
+
 QWidget* TImage::noteReader(Corner corner) const {
     return findChild<QWidget*>(readerNames[int(corner)], Qt::FindDirectChildrenOnly);
 }
@@ -66,7 +120,7 @@ void TImage::placeNoteReaders() {
 }
 
 void TImage::resizeEvent(QResizeEvent* event) {
-    m_surface.setSize(width(), height());
+    followSize();
     placeNoteReaders();
     QWidget::resizeEvent(event);
 }
@@ -85,9 +139,14 @@ void TImage::repaintChanged() {
 }
 
 QRect TImage::widgetRect(const QRect& raster) const {
-    if (m_zoom == 1 && m_origin.isNull()) return raster;
+    const double f = factor();
+    if (f == 1 && m_origin.isNull()) return raster;
+    // Smoothing reaches a pixel beyond the changed ones.
+    const int reach = f == m_zoom ? 1 : 2;
     const QPointF topLeft = toWidget(raster.topLeft());
-    return QRectF(topLeft, QSizeF(raster.size()) * m_zoom).toAlignedRect().adjusted(-1, -1, 1, 1);
+    return QRectF(topLeft, QSizeF(raster.size()) * f)
+        .toAlignedRect()
+        .adjusted(-reach, -reach, reach, reach);
 }
 
 namespace {
@@ -108,7 +167,8 @@ QRect TImage::noteRect(Corner corner) const {
     const QString& text = m_notes[int(corner)];
     if (text.isEmpty()) return {};
     const int room = std::max(40, width() - 2 * noteMargin - 2 * notePadding);
-    QRect r = fontMetrics().boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, text);
+    QRect r = QFontMetrics(noteFont(), const_cast<TImage*>(this))
+                  .boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, text);
     r.setSize(r.size() + QSize(2 * notePadding, 2 * notePadding));
     if (corner == Corner::topLeft)
         r.moveTopLeft({noteMargin, noteMargin});
@@ -153,6 +213,7 @@ void TImage::paintNote(QPainter& painter, Corner corner) const {
     painter.setBrush(QColor(255, 255, 225, 235));
     painter.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     painter.setPen(Qt::black);
+    painter.setFont(noteFont());
     painter.drawText(r.adjusted(notePadding, notePadding, -notePadding, -notePadding),
                      Qt::TextWordWrap, m_notes[int(corner)]);
 }
@@ -166,7 +227,7 @@ void TImage::setMarker(std::optional<Marker> marker) {
 
 void TImage::setOrigin(QPointF origin) {
     // The view stays on the raster.
-    const double w = width(), h = height();
+    const double w = width() / viewScale(), h = height() / viewScale();
     const double maxX = std::max(0.0, w - w / m_zoom), maxY = std::max(0.0, h - h / m_zoom);
     origin.setX(std::clamp(origin.x(), 0.0, maxX));
     origin.setY(std::clamp(origin.y(), 0.0, maxY));
@@ -213,7 +274,7 @@ void TImage::mousePressEvent(QMouseEvent* event) {
 
 void TImage::mouseMoveEvent(QMouseEvent* event) {
     if (!m_dragFrom) return QWidget::mouseMoveEvent(event);
-    setOrigin(*m_dragFrom - event->position() / m_zoom);
+    setOrigin(*m_dragFrom - event->position() / factor());
 }
 
 void TImage::mouseReleaseEvent(QMouseEvent* event) {
@@ -241,15 +302,25 @@ void TImage::paintEvent(QPaintEvent* event) {
     const double scale = devicePixelRatioF();
     if (scale != std::floor(scale) && m_zoom == 1)
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (m_zoom == 1 && m_origin.isNull()) {
+    const double f = factor();
+    if (f == 1 && m_origin.isNull()) {
         const QRect area = event->rect() & shown.rect();
         painter.drawImage(area.topLeft(), shown, area);
+    } else if (m_zoom == 1) {
+        // Enlarged to fit, smoothly: the whole raster drawn through the
+        // repainted part's clip, so that no seam shows where parts meet.
+        const QRectF whole(QPointF(0, 0), QSizeF(shown.size()) * f);
+        const QRect covered(0, 0, int(whole.width()), int(whole.height()));
+        for (const QRect& bare : QRegion(event->rect()).subtracted(covered))
+            painter.fillRect(bare, Qt::white);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(whole, shown);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     } else {
         // Only the raster pixels under the repainted part, as sharp squares.
-        const QRectF wanted(toRaster(event->rect().topLeft()),
-                            QSizeF(event->rect().size()) / m_zoom);
+        const QRectF wanted(toRaster(event->rect().topLeft()), QSizeF(event->rect().size()) / f);
         const QRect source = wanted.toAlignedRect() & shown.rect();
-        painter.drawImage(QRectF(toWidget(source.topLeft()), QSizeF(source.size()) * m_zoom), shown,
+        painter.drawImage(QRectF(toWidget(source.topLeft()), QSizeF(source.size()) * f), shown,
                           source);
     }
     if (m_marker) {

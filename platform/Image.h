@@ -4,6 +4,7 @@
 #include "platform/Graphics.h"
 #include "platform/Surface.h"
 
+#include <QFont>
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -24,14 +25,23 @@ public:
     // What is drawn on: the surface, always the control's size until its
     // raster is made.
     TSurface& surface() {
-        if (!m_surface.hasCanvas()) m_surface.setSize(width(), height());
+        if (!m_surface.hasCanvas()) followSize();
         return m_surface;
     }
     TCanvas& Canvas() { return surface().Canvas(); }
     bool hasCanvas() const { return m_surface.hasCanvas(); }
-    int Width() const { return width(); }
-    int Height() const { return height(); }
-    TRect ClientRect() const { return {0, 0, width(), height()}; }
+    // The drawing area's size: the raster's where one is set, else the control's.
+    int Width() const;
+    int Height() const;
+    TRect ClientRect() const { return {0, 0, Width(), Height()}; }
+
+    // The raster made this size, whatever the control's: a control larger
+    // than the raster shows it enlarged to fit, smoothly, its notes and
+    // marker enlarged with it. What is drawn, saved or copied is the raster.
+    void setRasterSize(QSize size);
+    // How many of the control's pixels a raster pixel spans before any
+    // zoom: above 1 where the control is larger than a raster set for it.
+    double viewScale() const;
 
     // The picture as drawn so far (a null image before the first request).
     const QImage& picture() const { return m_surface.picture(); }
@@ -79,8 +89,8 @@ public:
     // Twice as large (or half as large, for -1) per step, around `at`, or
     // around the control's centre when not given.
     void zoomSteps(int steps, std::optional<QPointF> at = std::nullopt);
-    QPointF toWidget(QPointF raster) const { return (raster - m_origin) * m_zoom; }
-    QPointF toRaster(QPointF widget) const { return widget / m_zoom + m_origin; }
+    QPointF toWidget(QPointF raster) const;
+    QPointF toRaster(QPointF widget) const;
 
 signals:
     // A mouse button went down on the control.
@@ -99,6 +109,10 @@ protected:
 
 private:
     static void canvasChanged(void* self);
+    void followSize();
+    // The view's magnification: the zoom times the view's scale.
+    double factor() const { return m_zoom * viewScale(); }
+    QFont noteFont() const;
     QRect widgetRect(const QRect& raster) const;
     QRect markerRect() const;
     int m_bottomInset = 0;

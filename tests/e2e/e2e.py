@@ -657,6 +657,58 @@ def scenario_frame_position(args, s):
     check((value("Width"), value("Height")) == (1261, 715), f"client area {info}")
 
 
+def scenario_maximised(args, s):
+    """Maximised on a full-HD screen (openbox's maximise, as its button asks
+    it), the window shows the picture enlarged to fit, every line of
+    robot-render's picture where it falls on the larger view, and the
+    controls beside the area's right edge, where kresli is clicked."""
+    s.spawn(["openbox"], env=s.env)
+    time.sleep(1)
+    copy_example(args, s)
+    s.start()
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import xclose
+    xclose.maximize(int(s.window), s.env["DISPLAY"])
+
+    def size():
+        info = s.run("xwininfo", "-id", s.window)
+        return tuple(int(info.split(name + ":")[1].split()[0]) for name in (
+            "Width", "Height", "Absolute upper-left X", "Absolute upper-left Y"))
+
+    w, h, x, y = wait_until(size, lambda got: got[0] > 1800, 10, pause=0.3)
+    check(w > 1800 and h > 1000, f"the window was not maximised: {w}x{h}")
+    time.sleep(0.5)
+    s.origin = (x, y)
+    scale = min((w - 1261 + AREA[2]) / AREA[2], (h - 715 + AREA[3]) / AREA[3])
+    area = (AREA[0], AREA[1], round(AREA[2] * scale), round(AREA[3] * scale))
+    grown = area[2] - AREA[2]
+    kx, ky = CONTROLS["kresli"]
+    s.run("xdotool", "mousemove", str(x + kx + grown), str(y + ky), "click", "1")
+    expected = rendered(args, s.folder, os.path.join(s.folder, "ZAda.txt"))
+
+    def view():
+        raw = s.grab(*area, "-colorspace", "gray", "-depth", "8", "gray:-")
+        check(len(raw) == area[2] * area[3], "screenshot has the wrong size")
+        return raw
+
+    def shows_every_line(raw):
+        return all(raw[int((py + 0.5) * scale) * area[2] + int((px + 0.5) * scale)] < 192
+                   for px, py in expected)
+
+    raw = wait_until(view, shows_every_line, 20)
+    check(shows_every_line(raw), "a line of the picture is missing from the enlarged view")
+    dark = sum(1 for b in raw if b < 160)
+    check(dark > len(expected) * scale * 0.8, f"the lines are not enlarged: {dark} dark pixels "
+                                              f"for {len(expected)} of the picture")
+    os.makedirs(args.shots, exist_ok=True)
+    name = "maximised" + ("_" + args.locale.split(".")[0] if args.locale else "")
+    s.screenshot(os.path.join(args.shots, name + ".png"))
+    check(s.robot.poll() is None, "the program ended")
+
+
+scenario_maximised.screen = "1920x1080x24"
+
+
 def scenario_open_file(args, s):
     """robot FILE, started in another folder, draws FILE at once."""
     os.makedirs(os.path.join(s.folder, "ine", "subor"))

@@ -1,5 +1,7 @@
-"""Asks an X window to close, as a window manager's close button does: a
-WM_DELETE_WINDOW client message, sent with plain Xlib through ctypes."""
+"""Asks an X window to close, as a window manager's close button does (a
+WM_DELETE_WINDOW client message), or the window manager to maximise it, as
+its maximise button does (a _NET_WM_STATE message to the root window); sent
+with plain Xlib through ctypes."""
 import ctypes
 import ctypes.util
 import sys
@@ -19,7 +21,7 @@ class XEvent(ctypes.Union):
     _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
 
 
-def close(window_id, display_name=None):
+def xlib():
     x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
     x.XOpenDisplay.restype = ctypes.c_void_p
     x.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -29,9 +31,21 @@ def close(window_id, display_name=None):
                              ctypes.POINTER(XEvent)]
     x.XFlush.argtypes = [ctypes.c_void_p]
     x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    return x
+
+
+def open_display(x, display_name):
     display = x.XOpenDisplay(display_name.encode() if display_name else None)
     if not display:
         raise SystemExit("cannot open display")
+    return display
+
+
+def close(window_id, display_name=None):
+    x = xlib()
+    display = open_display(x, display_name)
     event = XEvent()
     event.xclient.type = ClientMessage
     event.xclient.window = window_id
@@ -40,6 +54,24 @@ def close(window_id, display_name=None):
     event.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
     event.xclient.data[1] = 0  # CurrentTime
     x.XSendEvent(display, window_id, 0, NoEventMask, ctypes.byref(event))
+    x.XFlush(display)
+    x.XCloseDisplay(display)
+
+
+def maximize(window_id, display_name=None):
+    x = xlib()
+    display = open_display(x, display_name)
+    event = XEvent()
+    event.xclient.type = ClientMessage
+    event.xclient.window = window_id
+    event.xclient.message_type = x.XInternAtom(display, b"_NET_WM_STATE", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = 1  # add
+    event.xclient.data[1] = x.XInternAtom(display, b"_NET_WM_STATE_MAXIMIZED_VERT", 0)
+    event.xclient.data[2] = x.XInternAtom(display, b"_NET_WM_STATE_MAXIMIZED_HORZ", 0)
+    event.xclient.data[3] = 1  # asked by an application
+    substructure = (1 << 19) | (1 << 20)  # SubstructureNotify, SubstructureRedirect
+    x.XSendEvent(display, x.XDefaultRootWindow(display), 0, substructure, ctypes.byref(event))
     x.XFlush(display)
     x.XCloseDisplay(display)
 

@@ -1,6 +1,7 @@
 #include "FormFixture.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QProcess>
 
@@ -63,10 +64,82 @@ TEST_F(WindowTest, TabOrderAndFocusAreTheDesignedOnes) {
         EXPECT_EQ(order[i]->nextInFocusChain(), order[i + 1]) << i;
 }
 
-TEST_F(WindowTest, TheDrawingAreaKeepsItsSizeWhenTheWindowGrows) {
-    form->resize(1600, 900);
-    EXPECT_EQ(form->Image1->size(), QSize(1048, 660));
+// A larger window shows the picture larger, smoothly; the raster, and all
+// that is saved, stays the designed size, and the controls keep their place
+// beside the area's edges. Back at the designed size all is as designed.
+TEST_F(WindowTest, ALargerWindowShowsThePictureLargerAndKeepsItsRaster) {
+    form->show();
+    form->resize(1261 + 1048, 715 + 660); // room for the area twice as large
+    EXPECT_EQ(form->Image1->geometry(), QRect(32, 28, 2 * 1048, 2 * 660));
+    EXPECT_EQ(form->kresli->pos(), QPoint(1165 + 1048, 16));
+    EXPECT_EQ(form->CheckBox1->pos(), QPoint(1096 + 1048, 88));
+    EXPECT_EQ(form->zavriet->pos(), QPoint(1165 + 1048, 663 + 660));
     EXPECT_FALSE(form->Image1->hasCanvas()); // no picture before the first pass
+    // The area a robot draws on is the raster, its centre where it was.
+    EXPECT_EQ(form->Image1->Width(), 1048);
+    EXPECT_EQ(form->Image1->Height(), 660);
+
+    useFile(repeat("FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFR", 4));
+    manual("1", "90", "90");
+    click();
+    const QImage raster = picture();
+    ASSERT_EQ(raster.size(), QSize(1048, 660));
+    const auto inked = inkedPixels(raster);
+    ASSERT_EQ(inked.size(), 4u * 61);
+    const QImage view = form->Image1->grab().toImage();
+    ASSERT_EQ(view.size(), QSize(2 * 1048, 2 * 660));
+    for (const auto& [x, y] : inked)
+        for (const QPoint at : {QPoint(2 * x, 2 * y), QPoint(2 * x + 1, 2 * y + 1)})
+            EXPECT_LT(qGray(view.pixel(at)), 160) << x << "," << y;
+    // Away from every line and note the view is white, to its edges.
+    auto nearInk = [&](int x, int y) {
+        for (const TImage::Corner corner : {TImage::Corner::topLeft, TImage::Corner::bottomLeft})
+            if (form->Image1->noteRect(corner).adjusted(-1, -1, 1, 1).contains(x, y)) return true;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (inked.count({x / 2 + dx, y / 2 + dy})) return true;
+        return false;
+    };
+    int white = 0;
+    for (int y = 0; y < view.height(); y += 7)
+        for (int x = 0; x < view.width(); x += 7)
+            if (!nearInk(x, y)) {
+                EXPECT_EQ(view.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+                ++white;
+            }
+    EXPECT_GT(white, 50000);
+
+    form->resize(1261, 715);
+    EXPECT_EQ(form->Image1->geometry(), QRect(32, 28, 1048, 660));
+    EXPECT_EQ(form->kresli->pos(), QPoint(1165, 16));
+    EXPECT_EQ(form->zavriet->pos(), QPoint(1165, 663));
+    form->Image1->setNote(TImage::Corner::topLeft, "");
+    form->Image1->setNote(TImage::Corner::bottomLeft, "");
+    EXPECT_EQ(form->Image1->grab().toImage().convertToFormat(raster.format()), raster);
+}
+
+// On a full-HD projector the readout and the notes are large enough to read
+// from the back of the room, and nothing of the readout is cut.
+TEST_F(WindowTest, OnAProjectorTheReadoutAndNotesAreLarge) {
+    form->show();
+    form->resize(1920, 1050);
+    EXPECT_GT(form->Image1->viewScale(), 1.5);
+    useFile(repeat("FFFFFFFFFFL", 300));
+    click();
+    form->timelineAction()->trigger();
+    QApplication::processEvents(); // the bar's layout
+    auto* readout = form->Image1->findChild<QLabel*>("readout");
+    ASSERT_NE(readout, nullptr);
+    EXPECT_GE(QFontInfo(readout->font()).pixelSize(), 16);
+    EXPECT_GE(readout->width(), readout->sizeHint().width());
+    const QWidget* bar = form->Image1->findChild<QWidget*>("timeline");
+    EXPECT_EQ(bar->geometry().bottom(), form->Image1->height() - 1);
+    EXPECT_EQ(bar->width(), form->Image1->width());
+    // One line of a note, above the bar.
+    const QRect note = form->Image1->noteRect(TImage::Corner::bottomLeft);
+    ASSERT_FALSE(note.isEmpty());
+    EXPECT_GE(note.height(), 16 + 2 * 5);
+    EXPECT_LT(note.bottom(), bar->y());
 }
 
 TEST_F(WindowTest, ChoosingAFileShowsItsPathAndCancellingRestoresTheDefault) {
