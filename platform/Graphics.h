@@ -89,6 +89,7 @@ public:
         m_penY = y;
         // Most steps of a long path stay on their pixel: nothing to draw.
         if (x != x0 || y != y0) drawLine(x0, y0, x, y);
+        m_exactSet = false;
     }
     void FillRect(const TRect& rect);
     void Ellipse(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
@@ -118,6 +119,23 @@ public:
         m_observe = observe;
         m_observeContext = context;
     }
+    bool observed() const { return m_observe != nullptr; }
+    // Where the next LineTo's line truly lies, finer than its pixels, as a
+    // robot knows it: where the pen came onto the first pixel, the points
+    // it reached on it after (its corners there), and where the line ends. Told for that line
+    // alone, so that an observer can keep the line as it was meant.
+    struct ExactLine {
+        double enteredX, enteredY;
+        const double* onPixel; // x, y of each point in turn
+        int onPixelCount;
+        double endX, endY;
+    };
+    void setExactLine(const ExactLine& line) {
+        m_exact = line;
+        m_exactSet = true;
+    }
+    // The observed line's exact ends, when whoever drew it told them.
+    const ExactLine* exactLine() const { return m_exactSet ? &m_exact : nullptr; }
     // Told of every mark the canvas makes, so that it can be made again.
     void setLog(CanvasLog* log) { m_log = log; }
 
@@ -158,4 +176,8 @@ private:
     LineObserver m_observe = nullptr;
     void* m_observeContext = nullptr;
     CanvasLog* m_log = nullptr;
+    // Last, so that the members before stay where programs built against
+    // the library find them.
+    ExactLine m_exact{};
+    bool m_exactSet = false;
 };

@@ -3,6 +3,8 @@
 #include "platform/Graphics.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 SvgLines::SvgLines() = default;
 
@@ -24,7 +26,8 @@ void SvgLines::attach(TCanvas& canvas) {
     }
     canvas.setLineObserver(
         [](void* self, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
-            static_cast<SvgLines*>(self)->line(x0, y0, x1, y1);
+            auto* lines = static_cast<SvgLines*>(self);
+            lines->line(x0, y0, x1, y1, lines->m_canvas->exactLine());
         },
         this);
 }
@@ -66,27 +69,110 @@ bool SvgLines::firstTime(Point from, Point to) {
     return true;
 }
 
-void SvgLines::line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+namespace {
+// Pixels off the merged segment: the points merged, and those passed over
+// on a pixel as on the way, together within a quarter pixel.
+constexpr double mergeReach = 0.2, onTheWay = 0.05;
+
+// A told end where it rounds to its pixel, so that the line lies over the
+// raster's; the pixel itself otherwise.
+double exactOr(double exact, std::int64_t pixel) {
+    return std::abs(exact - double(pixel)) <= 0.5 ? exact : double(pixel);
+}
+
+double cross(double ax, double ay, double bx, double by) {
+    return ax * by - ay * bx;
+}
+} // namespace
+
+// A segment from the corner stays within a quarter pixel of a point at
+// distance d when its direction is within asin(reach / d) of the point's:
+// the directions left for the segment narrow with each point merged, so
+// that a merge costs the same however many points went before. Directions
+// are unit vectors, compared by their cross products: the cone is always
+// narrower than a half turn.
+std::optional<SvgLines::Cone> SvgLines::mergesInto(Vertex to) const {
+    const std::size_t n = m_points.size();
+    if (n - m_starts.back() < 2) return std::nullopt;
+    const Vertex a = m_points[n - 2], last = m_points[n - 1];
+    const double tx = to.x - a.x, ty = to.y - a.y, qx = last.x - a.x, qy = last.y - a.y;
+    const double length = std::sqrt(tx * tx + ty * ty), lastLength = std::sqrt(qx * qx + qy * qy);
+    Cone cone = m_cone.value_or(Cone{});
+    // On beyond every point passed, never back over them.
+    if (!(length > std::max(cone.farthest, lastLength))) return std::nullopt;
+    if (lastLength > mergeReach) {
+        const double ux = qx / lastLength, uy = qy / lastLength;
+        const double sine = mergeReach / lastLength, cosine = std::sqrt(1 - sine * sine);
+        const double leftX = ux * cosine - uy * sine, leftY = ux * sine + uy * cosine;
+        const double rightX = ux * cosine + uy * sine, rightY = uy * cosine - ux * sine;
+        if (!cone.bounded) {
+            cone = {leftX, leftY, rightX, rightY, 0, true};
+        } else {
+            // A point off to the side of the cone by a quarter turn or more
+            // cannot lie near any segment it allows.
+            if (!(ux * cone.leftX + uy * cone.leftY > 0 && ux * cone.rightX + uy * cone.rightY > 0))
+                return std::nullopt;
+            if (cross(cone.leftX, cone.leftY, leftX, leftY) < 0)
+                cone.leftX = leftX, cone.leftY = leftY;
+            if (cross(cone.rightX, cone.rightY, rightX, rightY) > 0)
+                cone.rightX = rightX, cone.rightY = rightY;
+        }
+    }
+    cone.farthest = std::max(cone.farthest, lastLength);
+    if (cone.bounded &&
+        !(cross(cone.rightX, cone.rightY, tx, ty) >= 0 &&
+          cross(tx, ty, cone.leftX, cone.leftY) >= 0 && tx * cone.leftX + ty * cone.leftY > 0))
+        return std::nullopt;
+    return cone;
+}
+
+void SvgLines::line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+                    const TCanvas::ExactLine* exact) {
     const Point from{x0, y0}, to{x1, y1};
     if (from == to) return;
     if (offTheArea(from, to) || !firstTime(from, to)) return;
-    if (m_points.empty() || !(m_points.back() == from)) {
+    const auto at = [](double x, double y, Point pixel) {
+        return Vertex{exactOr(x, pixel.x), exactOr(y, pixel.y)};
+    };
+    const Point pixel = from;
+    const Vertex entered =
+        exact ? at(exact->enteredX, exact->enteredY, from) : Vertex{double(x0), double(y0)};
+    const Vertex end = exact ? at(exact->endX, exact->endY, to) : Vertex{double(x1), double(y1)};
+    const bool goesOn = !m_points.empty() && m_lastPixel == from;
+    m_lastPixel = to;
+    if (!goesOn) {
         m_starts.push_back(m_points.size());
-        m_points.push_back(from);
-        m_points.push_back(to);
-        return;
+        m_points.push_back(entered);
+        m_cone.reset();
     }
-    // On in the same direction: the last point moves on instead.
-    const std::size_t n = m_points.size();
-    if (n - m_starts.back() >= 2) {
-        const Point& before = m_points[n - 2];
-        const __int128 ax = __int128(from.x) - before.x, ay = __int128(from.y) - before.y;
-        const __int128 bx = __int128(to.x) - from.x, by = __int128(to.y) - from.y;
-        if (ax * by == ay * bx && ax * bx + ay * by > 0) {
-            m_points.back() = to;
-            return;
+    // Where the robot went on its pixel before the line (a corner within
+    // a pixel) is part of the way; points all but on the way straight to
+    // the end (the steps of a run) need no look.
+    if (exact && exact->onPixelCount > 0) {
+        const Vertex from = m_points.back();
+        const double dx = end.x - from.x, dy = end.y - from.y;
+        const double slack = onTheWay * onTheWay * (dx * dx + dy * dy);
+        bool straight = true;
+        for (int i = 0; straight && i < exact->onPixelCount; ++i) {
+            const double off =
+                (exact->onPixel[2 * i] - from.x) * dy - (exact->onPixel[2 * i + 1] - from.y) * dx;
+            straight = off * off <= slack;
+        }
+        for (int i = 0; !straight && i < exact->onPixelCount; ++i) {
+            const Vertex p = at(exact->onPixel[2 * i], exact->onPixel[2 * i + 1], pixel);
+            if (p.x != m_points.back().x || p.y != m_points.back().y) extend(p);
         }
     }
+    extend(end);
+}
+
+void SvgLines::extend(Vertex to) {
+    if (const std::optional<Cone> cone = mergesInto(to)) {
+        m_cone = cone;
+        m_points.back() = to;
+        return;
+    }
+    m_cone.reset();
     m_points.push_back(to);
 }
 
@@ -108,6 +194,22 @@ void SvgLines::forEachPolyline(const std::function<void(const Polyline&)>& visit
     }
 }
 
+namespace {
+// To a hundredth of a pixel, with a point in every locale, no zeros after it.
+void appendCoordinate(std::string& out, double v) {
+    char text[64];
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 2);
+    if (error != std::errc()) return out.append("0"), void();
+    char* last = end;
+    while (last > text && last[-1] == '0')
+        --last;
+    if (last > text && last[-1] == '.') --last;
+    if (last - text == 2 && text[0] == '-' && text[1] == '0') return out.append("0"), void();
+    out.append(text, last);
+}
+} // namespace
+
 void SvgLines::write(int width, int height,
                      const std::function<void(const std::string&)>& sink) const {
     const std::string w = std::to_string(width), h = std::to_string(height);
@@ -116,7 +218,8 @@ void SvgLines::write(int width, int height,
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
            "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
     out += "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"#fff\"/>\n";
-    // Points are whole pixels; the half-pixel shift puts them at the centres.
+    // A point on a pixel, whole or as the robot had it, stands at the
+    // pixel's centre: the half-pixel shift.
     out += "<g fill=\"none\" stroke=\"#000\" stroke-width=\"1\" stroke-linecap=\"square\" "
            "stroke-linejoin=\"miter\" transform=\"translate(0.5 0.5)\">\n";
     for (std::size_t s = 0; s < m_starts.size(); ++s) {
@@ -124,9 +227,9 @@ void SvgLines::write(int width, int height,
         out += "<polyline points=\"";
         for (std::size_t i = m_starts[s]; i < end; ++i) {
             if (i != m_starts[s]) out += (i - m_starts[s]) % 8 ? ' ' : '\n';
-            out += std::to_string(m_points[i].x);
+            appendCoordinate(out, m_points[i].x);
             out += ',';
-            out += std::to_string(m_points[i].y);
+            appendCoordinate(out, m_points[i].y);
         }
         out += "\"/>\n";
         if (out.size() >= 64 * 1024) {

@@ -21,21 +21,55 @@ BatchedWalk::~BatchedWalk() {
 // The robot takes the first step itself, which sets the pen up on the
 // canvas and moves it to the robot's pixel; every later step only draws on.
 void BatchedWalk::firstStep(double x, double y) {
+    const double fromX = m_robot.FX, fromY = m_robot.FY;
     m_robot.TRobot::SETXY(x, y);
     m_x = x;
     m_y = y;
+    const bool stayed =
+        roundToInt64(x) == roundToInt64(fromX) && roundToInt64(y) == roundToInt64(fromY);
+    m_enteredX = stayed ? fromX : x;
+    m_enteredY = stayed ? fromY : y;
+    m_onPixelCount = 0;
+    if (stayed) keepOnPixel(x, y);
     m_canvas = &MYIMAGE->Canvas();
     m_started = true;
 }
 
 void BatchedWalk::drawQueued() {
-    for (int i = 0; i < m_queued; ++i)
-        m_canvas->LineTo(m_queue[i].x, m_queue[i].y);
+    if (m_canvas && m_canvas->observed()) {
+        // Each line as it truly lies: from where the pen came onto its
+        // pixel, through where it last stood there, to the step's end.
+        for (int i = 0; i < m_queued; ++i) {
+            const Pixel& p = m_queue[i];
+            if (p.x == m_canvas->penX() && p.y == m_canvas->penY()) {
+                keepOnPixel(p.exactX, p.exactY);
+                continue;
+            }
+            m_canvas->setExactLine(
+                {m_enteredX, m_enteredY, m_onPixel, m_onPixelCount, p.exactX, p.exactY});
+            m_canvas->LineTo(p.x, p.y);
+            m_enteredX = p.exactX;
+            m_enteredY = p.exactY;
+            m_onPixelCount = 0;
+        }
+    } else {
+        for (int i = 0; i < m_queued; ++i)
+            m_canvas->LineTo(m_queue[i].x, m_queue[i].y);
+    }
     if (m_queued > 0) {
         m_robot.m_pixelX = m_queue[m_queued - 1].x;
         m_robot.m_pixelY = m_queue[m_queued - 1].y;
     }
     m_queued = 0;
+}
+
+// Past the room kept, the last point takes the last place: the first
+// points and the latest are what a line told exactly goes through.
+void BatchedWalk::keepOnPixel(double x, double y) {
+    const int at = std::min(m_onPixelCount, onPixelKept - 1);
+    m_onPixel[2 * at] = x;
+    m_onPixel[2 * at + 1] = y;
+    m_onPixelCount = at + 1;
 }
 
 namespace {
@@ -109,12 +143,16 @@ void BatchedWalk::FDRun(double D, std::uint64_t n) {
                 std::min(nextPixel(x3, ddx, j, px, k), nextPixel(y3, ddy, j, py, k));
             if (next > k) break;
             j = next;
-            px = roundToInt64(x3 + double(j) * ddx);
-            py = roundToInt64(y3 + double(j) * ddy);
-            queue(px, py);
+            const double x = x3 + double(j) * ddx, y = y3 + double(j) * ddy;
+            px = roundToInt64(x);
+            py = roundToInt64(y);
+            queue(px, py, x, y);
         }
         m_x = endX;
         m_y = endY;
+        // Where the stretch ends, on the pixel last reached: no line on the
+        // raster, but where a line told exactly starts from.
+        queue(px, py, endX, endY);
         n -= k;
     }
     for (; n > 0; --n)

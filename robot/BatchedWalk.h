@@ -36,7 +36,7 @@ public:
         const std::int64_t px = roundToInt64(x), py = roundToInt64(y);
         m_x = x;
         m_y = y;
-        queue(px, py);
+        queue(px, py, x, y);
     }
     void RT(double ANGLE) { m_h = normalHeading(m_h + ANGLE); }
     void LT(double ANGLE) { m_h = normalHeading(m_h - ANGLE); }
@@ -53,8 +53,10 @@ private:
     // Breaks between batches cost a little each; 16 KiB of queue still
     // stays in the nearest cache.
     static constexpr int batchSize = 1024;
+    // A pixel a step reached, and where exactly the step ended.
     struct Pixel {
         std::int64_t x, y;
+        double exactX, exactY;
     };
 
     void firstStep(double x, double y);
@@ -64,18 +66,25 @@ private:
         const std::int64_t px = roundToInt64(x), py = roundToInt64(y);
         m_x = x;
         m_y = y;
-        queue(px, py);
+        queue(px, py, x, y);
     }
-    void queue(std::int64_t px, std::int64_t py) {
-        m_queue[m_queued++] = {px, py};
+    void queue(std::int64_t px, std::int64_t py, double x, double y) {
+        m_queue[m_queued++] = {px, py, x, y};
         if (m_queued == batchSize) [[unlikely]]
             drawQueued();
     }
     void turnRun(double by, std::uint64_t n);
+    void keepOnPixel(double x, double y);
 
     TRobot& m_robot;
     TCanvas* m_canvas = nullptr;
     double m_x, m_y, m_h;
+    // Exactly where the pen came onto its pixel, and the points it reached
+    // there after: the first ones and the last, so many at most.
+    static constexpr int onPixelKept = 8;
+    double m_enteredX = 0, m_enteredY = 0;
+    double m_onPixel[2 * onPixelKept];
+    int m_onPixelCount = 0;
     bool m_started = false;
     int m_queued = 0;
     Pixel m_queue[batchSize];

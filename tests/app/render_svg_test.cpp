@@ -52,6 +52,53 @@ TEST(SvgLines, KeepsOnePointWhereTheDirectionChanges) {
     }
 }
 
+// Told where a line truly lies (a robot's coordinates), the SVG keeps that,
+// to a hundredth, with a point: the ends, the corners the robot turned on a
+// pixel, merged where they lie within a quarter pixel of one segment.
+TEST(SvgLines, KeepsWhereTheRobotTrulyWent) {
+    struct Line {
+        std::int64_t x0, y0, x1, y1;
+        std::vector<double> exact; // entered x, y; end x, y; points on the pixel
+    };
+    struct Case {
+        const char* name;
+        std::vector<Line> lines;
+        const char* points;
+    } cases[] = {
+        {"the ends told", {{0, 0, 1, 0, {0.2, 0.1, 1.3, 0.2}}}, "0.2,0.1 1.3,0.2"},
+        {"an end off its pixel is the pixel", {{0, 0, 1, 0, {0.2, 0, 7.5, 0}}}, "0.2,0 1,0"},
+        {"a corner on the pixel",
+         {{0, 0, 1, 0, {-0.3, 0, 1.1, 0, 0.2, 0.3}}},
+         "-0.3,0 0.2,0.3 1.1,0"},
+        {"within a quarter pixel, one segment",
+         {{0, 0, 1, 0, {0, 0, 1, 0.1}},
+          {1, 0, 2, 0, {1, 0.1, 2, 0.1}},
+          {2, 0, 3, 0, {2, 0.1, 3, 0}}},
+         "0,0 3,0"},
+        {"beyond it, a corner",
+         {{0, 0, 1, 1, {0, 0, 1, 0.6}},
+          {1, 1, 2, 1, {1, 0.6, 2, 0.6}},
+          {2, 1, 3, 0, {2, 0.6, 3, 0}}},
+         "0,0 1,0.6 2,0.6 3,0"},
+        {"a thousandth rounds", {{0, 0, 1, 1, {0.004, -0.004, 1.2345, 0.996}}}, "0,0 1.23,1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SvgLines lines;
+        for (const Line& l : c.lines) {
+            const std::vector<double>& e = l.exact;
+            const std::vector<double> onPixel(e.begin() + 4, e.end());
+            const TCanvas::ExactLine exact{e[0], e[1], onPixel.data(), int(onPixel.size() / 2),
+                                           e[2], e[3]};
+            lines.line(l.x0, l.y0, l.x1, l.y1, &exact);
+        }
+        const std::string doc = lines.document(10, 20);
+        const std::size_t at = doc.find("points=\"");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(doc.substr(at + 8, doc.find('"', at + 8) - at - 8), c.points);
+    }
+}
+
 // Rasterised back, the SVG sets the pixels the PNG sets, to within one pixel
 // either way: each picture's lines, dilated by one pixel, cover the other's.
 TEST(RenderSvg, LiesOverThePng) {

@@ -2,16 +2,20 @@
 #include "SurfaceFixture.h"
 #include "TempDir.h"
 #include "platform/Errors.h"
+#include "platform/SvgLines.h"
 #include "platform/TextFile.h"
 #include "platform/VectorState.h"
 #include "replay/Replay.h"
 #include "robot/BatchedWalk.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -238,6 +242,93 @@ TEST_F(WalkTest, AReplayStartsWithTheUpperVectorStateClean) {
     asm volatile("vpcmpeqd %%ymm1, %%ymm1, %%ymm1" ::: "xmm1");
     replayCommands(file, robot, 0.5, 3, 4);
     EXPECT_FALSE(robot.dirtyAtFirstStep);
+}
+
+} // namespace
+
+namespace {
+
+// Where a robot truly goes: every point its steps reach, in order.
+class TracingRobot : public TRobot {
+public:
+    using TRobot::TRobot;
+    void SETXY(double x, double y) override {
+        TRobot::SETXY(x, y);
+        points.emplace_back(x, y);
+    }
+    std::vector<std::pair<double, double>> points;
+};
+
+double distanceToSegment(std::pair<double, double> p, std::pair<double, double> a,
+                         std::pair<double, double> b) {
+    const double dx = b.first - a.first, dy = b.second - a.second;
+    const double px = p.first - a.first, py = p.second - a.second;
+    const double length2 = dx * dx + dy * dy;
+    const double t = length2 > 0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0;
+    return std::hypot(px - t * dx, py - t * dy);
+}
+
+using WalkLines = WalkTest;
+
+// The lines kept for SVG from a batched walk are the robot's own path: each
+// corner is a point the robot reached, bit for bit, and every point it
+// reached lies within a quarter pixel of the lines, corners within a pixel
+// and arcs of tiny steps included (all but the steps on the last pixel,
+// which draw no line); far fewer corners than points.
+TEST_F(WalkLines, KeepTheRobotsOwnPathMergedWithinAQuarterPixel) {
+    const WalkCase cases[] = {
+        {"an arc of tiny steps", pattern("FL", 5000), 0.1, 0.06, 0, 200, 200},
+        {"a square of sub-pixel steps", pattern(pattern("F", 37) + "R", 4), 0.13, 0, 90, 200, 200},
+        {"a star", pattern("FFFFFFFFFFRRRRRRRRRRRRRRRR", 9), 9, 0, 10, 200, 200},
+        {"long runs, slanted", pattern(pattern("F", 400) + "LLLLL", 3), 0.25, 17, 0, 200, 200},
+    };
+    for (const WalkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        bind(400, 400);
+        TracingRobot tracing(c.startX, c.startY, c.heading);
+        play(tracing, c);
+        image.reset();
+
+        bind(400, 400);
+        SvgLines lines;
+        lines.attach(canvas());
+        TRobot plain(c.startX, c.startY, c.heading);
+        {
+            BatchedWalk walk(plain);
+            play(walk, c);
+        }
+        lines.detach();
+        image.reset();
+
+        std::set<std::pair<double, double>> reached(tracing.points.begin(), tracing.points.end());
+        reached.emplace(c.startX, c.startY);
+        std::vector<std::pair<std::pair<double, double>, std::pair<double, double>>> segments;
+        std::size_t corners = 0;
+        lines.forEachPolyline([&](const SvgLines::Polyline& line) {
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                EXPECT_TRUE(reached.count(line[i])) << line[i].first << "," << line[i].second;
+                if (i > 0) segments.emplace_back(line[i - 1], line[i]);
+            }
+            corners += line.size();
+        });
+        ASSERT_FALSE(segments.empty());
+        // The steps on the last pixel make no line, on the raster either.
+        auto pixel = [](std::pair<double, double> p) {
+            return std::pair(std::llround(p.first), std::llround(p.second));
+        };
+        std::size_t drawn = tracing.points.size();
+        while (drawn > 1 && pixel(tracing.points[drawn - 2]) == pixel(tracing.points.back()))
+            --drawn;
+        double farthest = 0;
+        for (const auto& p : std::vector(tracing.points.begin(), tracing.points.begin() + drawn)) {
+            double nearest = std::numeric_limits<double>::infinity();
+            for (const auto& [a, b] : segments)
+                nearest = std::min(nearest, distanceToSegment(p, a, b));
+            farthest = std::max(farthest, nearest);
+        }
+        EXPECT_LE(farthest, 0.25 + 1e-9);
+        EXPECT_LT(corners, tracing.points.size() / 3);
+    }
 }
 
 } // namespace
