@@ -111,7 +111,7 @@ void TimelineBar::place() {
     auto* area = parentWidget();
     // As large as the view of the picture, so that it reads from afar.
     auto* image = qobject_cast<TImage*>(area);
-    const double scale = image ? image->viewScale() : 1;
+    const double scale = image ? std::max(1.0, image->viewScale()) : 1;
     QFont font;
     if (scale != 1) {
         font = area->font();

@@ -58,10 +58,10 @@ void DesignScroller::growWith(QWidget* area) {
 void DesignScroller::grow() {
     if (!m_area) return;
     const QSize room = m_window.size() - m_designed;
-    double scale = 1;
-    if (room.width() > 0 && room.height() > 0)
-        scale = std::min(double(m_areaDesigned.width() + room.width()) / m_areaDesigned.width(),
-                         double(m_areaDesigned.height() + room.height()) / m_areaDesigned.height());
+    const double scale = std::max(
+        smallestScale,
+        std::min(double(m_areaDesigned.width() + room.width()) / m_areaDesigned.width(),
+                 double(m_areaDesigned.height() + room.height()) / m_areaDesigned.height()));
     const QSize size(int(std::lround(m_areaDesigned.width() * scale)),
                      int(std::lround(m_areaDesigned.height() * scale)));
     const QSize grown = size - m_areaDesigned.size();
@@ -77,21 +77,23 @@ void DesignScroller::grow() {
 
 void DesignScroller::layoutBars() {
     const QSize size = m_window.size();
+    // The content as large as the area now is.
+    const QSize content = m_designed + m_grown;
     const int barWidth = m_vertical->sizeHint().width();
     const int barHeight = m_horizontal->sizeHint().height();
     // Each bar takes room from the other direction.
-    bool needH = size.width() < m_designed.width();
-    bool needV = size.height() < m_designed.height();
+    bool needH = size.width() < content.width();
+    bool needV = size.height() < content.height();
     for (int i = 0; i < 2; ++i) {
-        needH = size.width() - (needV ? barWidth : 0) < m_designed.width();
-        needV = size.height() - (needH ? barHeight : 0) < m_designed.height();
+        needH = size.width() - (needV ? barWidth : 0) < content.width();
+        needV = size.height() - (needH ? barHeight : 0) < content.height();
     }
     const int visibleW = size.width() - (needV ? barWidth : 0);
     const int visibleH = size.height() - (needH ? barHeight : 0);
-    m_horizontal->setRange(0, needH ? m_designed.width() - visibleW : 0);
+    m_horizontal->setRange(0, needH ? content.width() - visibleW : 0);
     m_horizontal->setPageStep(std::max(1, visibleW));
     m_horizontal->setSingleStep(20);
-    m_vertical->setRange(0, needV ? m_designed.height() - visibleH : 0);
+    m_vertical->setRange(0, needV ? content.height() - visibleH : 0);
     m_vertical->setPageStep(std::max(1, visibleH));
     m_vertical->setSingleStep(20);
     m_horizontal->setGeometry(0, size.height() - barHeight, visibleW, barHeight);

@@ -13,9 +13,9 @@ class QWidget;
 
 // Keeps a window's designed content reachable on a small screen. The
 // window's controls stand where the designer put them in a client area of
-// the designed size. While the window is smaller than that, scroll bars
-// appear at its edges and scroll the whole content together; no control
-// moves against another or changes its size. At the designed size or larger
+// the designed size. While the window is smaller than its content, scroll
+// bars appear at its edges and scroll the whole content together; no
+// control moves against another or changes its size. At the designed size
 // there are no scroll bars and every control is at its designed place.
 // Keyboard focus scrolls the control that takes it into view.
 class DesignScroller : public QObject {
@@ -23,12 +23,14 @@ class DesignScroller : public QObject {
 public:
     DesignScroller(QWidget& window, QSize designed);
 
-    // Where the window is larger than designed in both directions, `area`
-    // grows into the room, keeping its proportions, and the controls right
-    // of it keep their place beside its right edge (those below its middle
-    // beside its bottom edge too). At the designed size or smaller every
-    // control has its designed place and size.
+    // `area` takes the room the window has beside the designed margins,
+    // keeping its proportions: larger in a larger window, smaller in a
+    // smaller one down to half its size (then the bars scroll), and the
+    // controls right of it keep their place beside its right edge (those
+    // below its middle beside its bottom edge too). At the designed size
+    // every control has its designed place and size.
     void growWith(QWidget* area);
+    static constexpr double smallestScale = 0.5;
 
     // How far the content is scrolled (0, 0 at the designed place).
     QPoint offset() const { return m_offset; }

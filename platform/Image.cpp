@@ -91,9 +91,10 @@ void TImage::followSize() {
 }
 
 double TImage::viewScale() const {
+    if (!findChild<QObject*>("rasterSize", Qt::FindDirectChildrenOnly)) return 1;
     const int w = m_surface.Width(), h = m_surface.Height();
-    if (w <= 0 || h <= 0 || (width() <= w && height() <= h)) return 1;
-    return std::max(1.0, std::min(double(width()) / w, double(height()) / h));
+    if (w <= 0 || h <= 0 || (width() == w && height() == h)) return 1;
+    return std::min(double(width()) / w, double(height()) / h);
 }
 
 QPointF TImage::toWidget(QPointF raster) const {
@@ -104,9 +105,10 @@ QPointF TImage::toRaster(QPointF widget) const {
     return widget / factor() + m_origin;
 }
 
+// Notes grow with an enlarged view, never shrink below the control's font.
 QFont TImage::noteFont() const {
     QFont f = font();
-    if (const double s = viewScale(); s != 1) f.setPointSizeF(f.pointSizeF() * s);
+    if (const double s = viewScale(); s > 1) f.setPointSizeF(f.pointSizeF() * s);
     return f;
 }
 

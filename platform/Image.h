@@ -35,12 +35,13 @@ public:
     int Height() const;
     TRect ClientRect() const { return {0, 0, Width(), Height()}; }
 
-    // The raster made this size, whatever the control's: a control larger
-    // than the raster shows it enlarged to fit, smoothly, its notes and
-    // marker enlarged with it. What is drawn, saved or copied is the raster.
+    // The raster made this size, whatever the control's: a control of
+    // another size shows it scaled to fit, smoothly, its notes enlarged
+    // with it (never shrunk). What is drawn, saved or copied is the raster.
     void setRasterSize(QSize size);
     // How many of the control's pixels a raster pixel spans before any
-    // zoom: above 1 where the control is larger than a raster set for it.
+    // zoom: other than 1 where the control's size differs from a raster
+    // set for it.
     double viewScale() const;
 
     // The picture as drawn so far (a null image before the first request).

@@ -761,8 +761,10 @@ def scenario_save_png(args, s):
 
 
 def scenario_small_screen(args, s):
-    """On a 1024 x 768 screen the window fits it, and its scroll bars reach
-    zavriet, which then ends the program."""
+    """On a 1024 x 768 screen the window fits it with no scroll bar, the
+    picture shrunk beside the controls: kresli draws it, the check box's
+    text is whole on the screen, and zavriet, beside the area's bottom
+    edge, ends the program."""
     copy_example(args, s)
     s.start()
     geometry = s.run("xdotool", "getwindowgeometry", s.window)
@@ -770,16 +772,26 @@ def scenario_small_screen(args, s):
     check(s.origin[0] >= 0 and s.origin[1] >= 0, f"window at {s.origin}")
     check(s.origin[0] + w <= 1024 and s.origin[1] + h <= 768, f"window {w}x{h} at {s.origin}")
     check(w < 1261, f"the window kept its designed width {w}")
+    scale = max(0.5, min((w - 1261 + AREA[2]) / AREA[2], (h - 715 + AREA[3]) / AREA[3]))
+    area = (AREA[0], AREA[1], round(AREA[2] * scale), round(AREA[3] * scale))
+    dx, dy = area[2] - AREA[2], area[3] - AREA[3]
     ox, oy = s.origin
-    # A click in the horizontal bar's trough, near its end, pages it to the
-    # end; the vertical one, with little to scroll, steps there by its arrow.
-    s.run("xdotool", "mousemove", str(ox + w - 60), str(oy + h - 6), "click", "1")
-    time.sleep(0.3)
-    s.run("xdotool", "mousemove", str(ox + w - 6), str(oy + h - 15 - 6), "click", "--repeat", "5",
-          "--delay", "100", "1")
-    time.sleep(0.3)
-    # zavriet now stands at its designed distance from the bars' corner.
-    s.run("xdotool", "mousemove", str(ox + w - 15 - 59), str(oy + h - 15 - 40), "click", "1")
+    kx, ky = CONTROLS["kresli"]
+    s.run("xdotool", "mousemove", str(ox + kx + dx), str(oy + ky), "click", "1")
+
+    def dark(left, top, width, height):
+        raw = s.grab(left, top, width, height, "-colorspace", "gray", "-depth", "8", "gray:-")
+        return sum(1 for b in raw if b < 128)
+
+    drawn = wait_until(lambda: dark(*area), lambda n: n > 2000, 20)
+    check(drawn > 2000, f"the shrunk picture was not drawn ({drawn} dark pixels)")
+    # The check box's text, its last letters included, at the window's right.
+    box = (1096 + dx, 88, 163, 20)
+    check(box[0] + box[2] <= w, f"the check box stands out of the window: {box} in {w}")
+    check(dark(box[0] + 100, box[1], box[2] - 100, box[3]) > 20,
+          "the end of the check box's text is not shown")
+    zx, zy = CONTROLS["zavriet"]
+    s.run("xdotool", "mousemove", str(ox + zx + dx), str(oy + zy + dy), "click", "1")
     check(s.exit_status() == 0, "zavriet did not end the program")
 
 

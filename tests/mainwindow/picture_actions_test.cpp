@@ -15,6 +15,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPageLayout>
@@ -374,33 +375,55 @@ QRect inWindow(QWidget* w, QWidget* window) {
     return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
 }
 
-TEST_F(PictureActions, ASmallWindowScrollsItsDesignedContent) {
+// On a 1024 x 768 screen the window fits, the picture shrunk beside the
+// controls, nothing cut: the check box's text and the timeline's readout
+// whole. Smaller than half the picture, the bars scroll the content.
+TEST_F(PictureActions, ASmallWindowShrinksThePictureThenScrolls) {
     form->show();
     DesignScroller& scroller = *form->scroller();
-    const QRect kresli = inWindow(form->kresli, form.get());
-    const QRect zavriet = inWindow(form->zavriet, form.get());
-    EXPECT_FALSE(scroller.horizontalBar()->isVisible());
-    EXPECT_FALSE(scroller.verticalBar()->isVisible());
-
     scroller.fitInto(QRect(0, 0, 1024, 768));
     EXPECT_LE(form->frameGeometry().width(), 1024);
     EXPECT_LE(form->frameGeometry().height(), 768);
     EXPECT_GE(form->frameGeometry().left(), 0);
+    EXPECT_FALSE(scroller.horizontalBar()->isVisible());
+    EXPECT_FALSE(scroller.verticalBar()->isVisible());
+    EXPECT_LT(form->Image1->width(), 1048);
+    EXPECT_EQ(form->Image1->Width(), 1048); // the raster's
+    for (QWidget* w : std::initializer_list<QWidget*>{form->kresli, form->zavriet,
+                                                      form->nacitajSubor, form->CheckBox1,
+                                                      form->uhol, form->suradnicaY, form->Label1})
+        EXPECT_TRUE(form->rect().contains(inWindow(w, form.get())))
+            << w->objectName().toStdString();
+    EXPECT_GE(form->CheckBox1->width(), form->CheckBox1->sizeHint().width());
+    EXPECT_GT(form->CheckBox1->x(), form->Image1->geometry().right());
+    useFile(repeat("FFFFFFFFFFL", 300));
+    click();
+    form->timelineAction()->trigger();
+    QApplication::processEvents(); // the bar's layout
+    auto* readout = form->Image1->findChild<QLabel*>("readout");
+    ASSERT_NE(readout, nullptr);
+    EXPECT_GE(readout->width(), readout->sizeHint().width());
+    EXPECT_TRUE(form->rect().contains(inWindow(readout, form.get())));
+    form->timelineAction()->trigger();
+
+    // At half the picture's size the content stops shrinking and scrolls.
+    form->resize(600, 300);
+    EXPECT_EQ(form->Image1->size(), QSize(524, 330));
     EXPECT_TRUE(scroller.horizontalBar()->isVisible());
-    form->resize(900, 500);
     EXPECT_TRUE(scroller.verticalBar()->isVisible());
+    const QPoint kresliFromZavriet = inWindow(form->kresli, form.get()).topLeft() -
+                                     inWindow(form->zavriet, form.get()).topLeft();
     scroller.horizontalBar()->setValue(scroller.horizontalBar()->maximum());
     scroller.verticalBar()->setValue(scroller.verticalBar()->maximum());
     // zavriet is reached, and nothing moved against anything else.
     const QRect reached = inWindow(form->zavriet, form.get());
     EXPECT_TRUE(
         QRect(0, 0, scroller.verticalBar()->x(), scroller.horizontalBar()->y()).contains(reached));
-    EXPECT_EQ(inWindow(form->kresli, form.get()).topLeft() - reached.topLeft(),
-              kresli.topLeft() - zavriet.topLeft());
-    EXPECT_EQ(form->Image1->size(), QSize(1048, 660));
+    EXPECT_EQ(inWindow(form->kresli, form.get()).topLeft() - reached.topLeft(), kresliFromZavriet);
     EXPECT_EQ(form->Image1->parentWidget(), form.get());
 
     // Focus brings a control into view.
+    form->zavriet->setFocus();
     form->kresli->setFocus();
     QApplication::processEvents();
     EXPECT_TRUE(QRect(0, 0, scroller.verticalBar()->x(), scroller.horizontalBar()->y())
@@ -410,8 +433,8 @@ TEST_F(PictureActions, ASmallWindowScrollsItsDesignedContent) {
     form->resize(1261, 715);
     EXPECT_FALSE(scroller.horizontalBar()->isVisible());
     EXPECT_FALSE(scroller.verticalBar()->isVisible());
-    EXPECT_EQ(inWindow(form->kresli, form.get()), kresli);
-    EXPECT_EQ(form->Image1->pos(), QPoint(32, 28));
+    EXPECT_EQ(inWindow(form->kresli, form.get()), QRect(1165, 16, 75, 25));
+    EXPECT_EQ(form->Image1->geometry(), QRect(32, 28, 1048, 660));
 }
 
 } // namespace
