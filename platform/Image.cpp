@@ -33,15 +33,16 @@ protected:
 
 const char* const readerNames[2] = {"noteTopLeft", "noteBottomLeft"};
 
-// The raster's size where it is set apart from the control's; a child, as
+// Marks a raster whose size is set apart from the control's; a child, as
 // the note readers are.
 class RasterSize : public QObject {
 public:
-    explicit RasterSize(QObject* image, QSize size) : QObject(image), size(size) {
-        setObjectName("rasterSize");
-    }
-    QSize size;
+    explicit RasterSize(QObject* image) : QObject(image) { setObjectName("rasterSize"); }
 };
+
+bool rasterSizeSet(const QObject* image) {
+    return image->findChild<QObject*>("rasterSize", Qt::FindDirectChildrenOnly) != nullptr;
+}
 
 // A notification, which a reader speaks as it shows.
 QAccessibleInterface* readerAccessible(const QString&, QObject* object) {
@@ -67,31 +68,27 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {
 TImage::~TImage() = default;
 
 void TImage::setRasterSize(QSize size) {
-    if (auto* set = findChild<QObject*>("rasterSize", Qt::FindDirectChildrenOnly))
-        static_cast<RasterSize*>(set)->size = size;
-    else
-        new RasterSize(this, size);
+    if (!rasterSizeSet(this)) new RasterSize(this);
     m_surface.setSize(size.width(), size.height());
     update();
 }
 
+// The surface holds the raster's size once one is set (or the raster's own,
+// once it is made).
 int TImage::Width() const {
-    const auto* set = findChild<QObject*>("rasterSize", Qt::FindDirectChildrenOnly);
-    return set ? static_cast<const RasterSize*>(set)->size.width() : width();
+    return rasterSizeSet(this) ? m_surface.Width() : width();
 }
 
 int TImage::Height() const {
-    const auto* set = findChild<QObject*>("rasterSize", Qt::FindDirectChildrenOnly);
-    return set ? static_cast<const RasterSize*>(set)->size.height() : height();
+    return rasterSizeSet(this) ? m_surface.Height() : height();
 }
 
 void TImage::followSize() {
-    if (!findChild<QObject*>("rasterSize", Qt::FindDirectChildrenOnly))
-        m_surface.setSize(width(), height());
+    if (!rasterSizeSet(this)) m_surface.setSize(width(), height());
 }
 
 double TImage::viewScale() const {
-    if (!findChild<QObject*>("rasterSize", Qt::FindDirectChildrenOnly)) return 1;
+    if (!rasterSizeSet(this)) return 1;
     const int w = m_surface.Width(), h = m_surface.Height();
     if (w <= 0 || h <= 0 || (width() == w && height() == h)) return 1;
     return std::min(double(width()) / w, double(height()) / h);

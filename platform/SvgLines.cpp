@@ -71,7 +71,8 @@ bool SvgLines::firstTime(Point from, Point to) {
 
 namespace {
 // Pixels off the merged segment: the points merged, and those passed over
-// on a pixel as on the way, together within a quarter pixel.
+// on a pixel as on the way, together within a quarter pixel (a segment near
+// both ends of a chord is as near every point of it).
 constexpr double mergeReach = 0.2, onTheWay = 0.05;
 
 // A told end where it rounds to its pixel, so that the line lies over the
@@ -85,7 +86,7 @@ double cross(double ax, double ay, double bx, double by) {
 }
 } // namespace
 
-// A segment from the corner stays within a quarter pixel of a point at
+// A segment from the corner stays within `mergeReach` of a point at
 // distance d when its direction is within asin(reach / d) of the point's:
 // the directions left for the segment narrow with each point merged, so
 // that a merge costs the same however many points went before. Directions
@@ -134,7 +135,6 @@ void SvgLines::line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int6
     const auto at = [](double x, double y, Point pixel) {
         return Vertex{exactOr(x, pixel.x), exactOr(y, pixel.y)};
     };
-    const Point pixel = from;
     const Vertex entered =
         exact ? at(exact->enteredX, exact->enteredY, from) : Vertex{double(x0), double(y0)};
     const Vertex end = exact ? at(exact->endX, exact->endY, to) : Vertex{double(x1), double(y1)};
@@ -149,17 +149,17 @@ void SvgLines::line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int6
     // a pixel) is part of the way; points all but on the way straight to
     // the end (the steps of a run) need no look.
     if (exact && exact->onPixelCount > 0) {
-        const Vertex from = m_points.back();
-        const double dx = end.x - from.x, dy = end.y - from.y;
+        const Vertex last = m_points.back();
+        const double dx = end.x - last.x, dy = end.y - last.y;
         const double slack = onTheWay * onTheWay * (dx * dx + dy * dy);
         bool straight = true;
         for (int i = 0; straight && i < exact->onPixelCount; ++i) {
             const double off =
-                (exact->onPixel[2 * i] - from.x) * dy - (exact->onPixel[2 * i + 1] - from.y) * dx;
+                (exact->onPixel[2 * i] - last.x) * dy - (exact->onPixel[2 * i + 1] - last.y) * dx;
             straight = off * off <= slack;
         }
         for (int i = 0; !straight && i < exact->onPixelCount; ++i) {
-            const Vertex p = at(exact->onPixel[2 * i], exact->onPixel[2 * i + 1], pixel);
+            const Vertex p = at(exact->onPixel[2 * i], exact->onPixel[2 * i + 1], from);
             if (p.x != m_points.back().x || p.y != m_points.back().y) extend(p);
         }
     }
