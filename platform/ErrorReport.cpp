@@ -3,6 +3,7 @@
 #include "platform/Forms.h"
 #include "platform/MessageBox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 
 namespace {
@@ -16,6 +17,9 @@ ErrorAnswer showErrorBox(const QString& title, const QString& text) {
                     QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
+    // The buttons its text names, in every language.
+    box.button(QMessageBox::Ok)->setText("OK");
+    box.button(QMessageBox::Cancel)->setText("Cancel");
     return box.exec() == QMessageBox::Ok ? ErrorAnswer::Ok : ErrorAnswer::Cancel;
 }
 

@@ -78,13 +78,29 @@ TApplication::~TApplication() {
     if (Application == this) Application = nullptr;
 }
 
+namespace {
+// Qt's translations as the distribution ships them. Some languages' files
+// (Slovak among them) still hold the dialogs' standard buttons under their
+// older context, so "Cancel" would stay English: asked there too.
+class QtTexts : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char* disambiguation,
+                      int n) const override {
+        QString text = QTranslator::translate(context, source, disambiguation, n);
+        if (text.isEmpty() && qstrcmp(context, "QPlatformTheme") == 0)
+            text = QTranslator::translate("QDialogButtonBox", source, disambiguation, n);
+        return text;
+    }
+};
+} // namespace
+
 void TApplication::Initialize() {
     const QString separator = QLocale::system().decimalPoint();
     DefaultFormatSettings.DecimalSeparator = separator.isEmpty() ? "." : separator.toStdString();
     const QIcon icon(":/MAINICON");
     if (!icon.isNull()) QApplication::setWindowIcon(icon);
     // Where the distribution has them (qt6-translations-l10n); English else.
-    auto texts = std::make_unique<QTranslator>();
+    auto texts = std::make_unique<QtTexts>();
     if (texts->load(QLocale::system(), "qt", "_",
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(texts.get());

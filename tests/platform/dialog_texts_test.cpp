@@ -1,5 +1,6 @@
 // Qt's own dialogs speak the user's language through Qt's translations: the
-// save dialog is Slovak under sk_SK and English in the C locale.
+// save dialog, its Cancel button too, is Slovak under sk_SK and English in
+// the C locale.
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -21,4 +22,7 @@ TEST(QtTexts, TheSaveDialogSpeaksTheUsersLanguage) {
     EXPECT_EQ(texts.contains("&Uložiť"), slovak) << texts.join(" | ").toStdString();
     EXPECT_EQ(texts.contains("&Názov súboru:"), slovak) << texts.join(" | ").toStdString();
     EXPECT_EQ(texts.contains("&Save"), !slovak) << texts.join(" | ").toStdString();
+    // The standard buttons too, which Qt names through its platform theme.
+    EXPECT_EQ(texts.contains("Zrušiť"), slovak) << texts.join(" | ").toStdString();
+    EXPECT_EQ(texts.contains("Cancel"), !slovak) << texts.join(" | ").toStdString();
 }

@@ -1,6 +1,11 @@
 #include "platform/ErrorReport.h"
 #include "platform/Forms.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -13,6 +18,22 @@ TEST(ErrorReport, TextEndsTheMessageWithAPeriodAndNamesTheChoices) {
     EXPECT_EQ(errorReportText("File not found"), "File not found." + tail);
     EXPECT_EQ(errorReportText("Done."), "Done." + tail);
     EXPECT_EQ(errorReportText(""), tail);
+}
+
+// The box's buttons are the ones its English text names, whatever language
+// Qt's own dialogs speak.
+TEST(ErrorReport, TheBoxsButtonsAreTheOnesItsTextNames) {
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* b : box->buttons())
+            buttons << b->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(showErrorBox("robot", errorReportText("Disk full")), ErrorAnswer::Ok);
+    buttons.sort();
+    EXPECT_EQ(buttons, QStringList({"Cancel", "OK"}));
 }
 
 TEST(ErrorReportAnswers, OkGoesOnAndTheBoxIsTitledWithTheProgram) {
