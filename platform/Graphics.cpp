@@ -37,6 +37,31 @@ QRect TCanvas::takeDirty() {
     return r;
 }
 
+// A sink stands in the line observer's place (so that the canvas's members
+// stay those that programs built against the library know); the exact line
+// told goes with the next line, once.
+void TCanvas::setLineSink(LineSink* sink) {
+    if (sink) sink->m_pendingSet = false;
+    setLineObserver(sink ? &toSink : nullptr, sink);
+}
+
+void TCanvas::setExactLine(const ExactLine& line) {
+    if (m_observe != &toSink) return;
+    auto* sink = static_cast<LineSink*>(m_observeContext);
+    const int kept = std::clamp(line.onPixelCount, 0, LineSink::onPixelKept);
+    std::copy(line.onPixel, line.onPixel + 2 * kept, sink->m_onPixel);
+    sink->m_pending = {line.enteredX, line.enteredY, sink->m_onPixel, kept, line.endX, line.endY};
+    sink->m_pendingSet = true;
+}
+
+void TCanvas::toSink(void* context, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                     std::int64_t y1) {
+    auto* sink = static_cast<LineSink*>(context);
+    const bool told = sink->m_pendingSet;
+    sink->m_pendingSet = false;
+    sink->line(x0, y0, x1, y1, told ? &sink->m_pending : nullptr);
+}
+
 void TCanvas::drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x, std::int64_t y) {
     if (Pen.Style == TPenStyle::psClear) return;
     if (m_observe) [[unlikely]]

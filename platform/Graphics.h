@@ -89,7 +89,6 @@ public:
         m_penY = y;
         // Most steps of a long path stay on their pixel: nothing to draw.
         if (x != x0 || y != y0) drawLine(x0, y0, x, y);
-        m_exactSet = false;
     }
     void FillRect(const TRect& rect);
     void Ellipse(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
@@ -120,22 +119,34 @@ public:
         m_observeContext = context;
     }
     bool observed() const { return m_observe != nullptr; }
-    // Where the next LineTo's line truly lies, finer than its pixels, as a
-    // robot knows it: where the pen came onto the first pixel, the points
-    // it reached on it after (its corners there), and where the line ends. Told for that line
-    // alone, so that an observer can keep the line as it was meant.
+    // Where the next line truly lies, finer than its pixels, as a robot
+    // knows it: where the pen came onto the first pixel, the points it
+    // reached on it after (its corners there), and where the line ends.
     struct ExactLine {
         double enteredX, enteredY;
         const double* onPixel; // x, y of each point in turn
         int onPixelCount;
         double endX, endY;
     };
-    void setExactLine(const ExactLine& line) {
-        m_exact = line;
-        m_exactSet = true;
-    }
-    // The observed line's exact ends, when whoever drew it told them.
-    const ExactLine* exactLine() const { return m_exactSet ? &m_exact : nullptr; }
+    // An observer told of every line with where it truly lies, when the
+    // drawer said so (through setExactLine, just before the LineTo).
+    class LineSink {
+    public:
+        virtual ~LineSink() = default;
+        virtual void line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+                          const ExactLine* exact) = 0;
+
+    private:
+        friend class TCanvas;
+        static constexpr int onPixelKept = 8;
+        ExactLine m_pending{};
+        double m_onPixel[2 * onPixelKept];
+        bool m_pendingSet = false;
+    };
+    // In place of the line observer; none for null.
+    void setLineSink(LineSink* sink);
+    // For the next line a sink is told of; nothing without a sink.
+    void setExactLine(const ExactLine& line);
     // Told of every mark the canvas makes, so that it can be made again.
     void setLog(CanvasLog* log) { m_log = log; }
 
@@ -146,6 +157,8 @@ private:
         constexpr std::int64_t limit = (std::int64_t(1) << 62) - 1;
         return v < -limit ? -limit : (v > limit ? limit : v);
     }
+    static void toSink(void* context, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                       std::int64_t y1);
     void drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x, std::int64_t y);
     void thinLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
     void wideLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
@@ -176,8 +189,4 @@ private:
     LineObserver m_observe = nullptr;
     void* m_observeContext = nullptr;
     CanvasLog* m_log = nullptr;
-    // Last, so that the members before stay where programs built against
-    // the library find them.
-    ExactLine m_exact{};
-    bool m_exactSet = false;
 };

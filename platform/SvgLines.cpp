@@ -24,16 +24,11 @@ void SvgLines::attach(TCanvas& canvas) {
         m_tiles.clear();
         m_tiles.resize(std::size_t(m_tilesAcross * down));
     }
-    canvas.setLineObserver(
-        [](void* self, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
-            auto* lines = static_cast<SvgLines*>(self);
-            lines->line(x0, y0, x1, y1, lines->m_canvas->exactLine());
-        },
-        this);
+    canvas.setLineSink(this);
 }
 
 void SvgLines::detach() {
-    if (m_canvas) m_canvas->setLineObserver(nullptr, nullptr);
+    if (m_canvas) m_canvas->setLineSink(nullptr);
     m_canvas = nullptr;
 }
 

@@ -21,16 +21,16 @@
 // kept once, and a line that cannot touch the canvas's area is not kept:
 // what is held grows with the lines on the picture, not with the steps that
 // drew them.
-class SvgLines {
+class SvgLines : public TCanvas::LineSink {
 public:
     SvgLines();
-    ~SvgLines();
+    ~SvgLines() override;
     void attach(TCanvas& canvas); // from now on, every line the canvas draws
     void detach();
 
     // A line between these pixels; `exact` where it truly lies, when known.
     void line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
-              const TCanvas::ExactLine* exact = nullptr);
+              const TCanvas::ExactLine* exact = nullptr) override;
     std::size_t pointCount() const { return m_points.size(); }
 
     // Every polyline kept, as the points it joins in turn.

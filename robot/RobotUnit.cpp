@@ -156,7 +156,9 @@ void TRobot::SETXY(double NEWX, double NEWY) {
     if (!m_pixelValid) rememberPixel();
     c.MoveTo(m_pixelX, m_pixelY);
     const std::int64_t x = roundToInt64(NEWX), y = roundToInt64(NEWY);
-    if (c.observed()) c.setExactLine({FX, FY, nullptr, 0, NEWX, NEWY});
+    // Told only for a line that will be drawn, so that it goes with that one.
+    if (c.observed() && (x != m_pixelX || y != m_pixelY))
+        c.setExactLine({FX, FY, nullptr, 0, NEWX, NEWY});
     FX = NEWX;
     FY = NEWY;
     m_pixelX = x, m_pixelY = y;
