@@ -147,6 +147,11 @@ class Session:
         self.run("xdotool", "type", "--delay", "20", text)
         time.sleep(0.2)
 
+    def replace_it(self):
+        """Yes to the file dialog's "already exists; replace it?": "&Yes",
+        or "Án&o" where Qt speaks Slovak."""
+        self.key("alt+o" if (self.args.locale or "").startswith("sk") else "alt+y")
+
     def save_as(self, target, timeout=20):
         """Types the path into the save dialog that is up, and waits for the file."""
         self.key("ctrl+a")
@@ -610,7 +615,7 @@ def scenario_close_box_write(args, s):
         s.type(fifo)
         s.key("Return")
         time.sleep(0.5)
-        s.key("alt+y")  # the file dialog's "already exists; replace it?"
+        s.replace_it()
 
         def windows():
             r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Form1$"],
@@ -901,7 +906,7 @@ def refused_into_fifo(s, fifo, first_line):
     s.type(fifo)
     s.key("Return")
     time.sleep(0.5)
-    s.key("alt+y")  # the file dialog's "already exists; replace it?"
+    s.replace_it()
     text = s.box_text()
     check(first_line in text and "rúru nikto nečíta" in text,
           f"the box does not say why: {text!r}")
