@@ -11,7 +11,9 @@
 #include "RasterHelpers.h"
 #include "TempDir.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -82,6 +84,15 @@ protected:
         form->uhol->setText(heading);
     }
     void click() { form->kresli->click(); }
+    // A pass of a file that draws, and the timeline shown over it, laid
+    // out: its readout.
+    QLabel* drawAndShowReadout() {
+        useFile(repeat("FFFFFFFFFFL", 300));
+        click();
+        form->timelineAction()->trigger();
+        QApplication::processEvents(); // the bar's layout
+        return form->Image1->findChild<QLabel*>("readout");
+    }
     const QImage& picture() const { return form->Image1->picture(); }
     std::vector<std::string> fieldTexts() const {
         return {form->suradnicaX->text().toStdString(), form->suradnicaY->text().toStdString(),

@@ -43,37 +43,34 @@ def open_display(x, display_name):
     return display
 
 
-def close(window_id, display_name=None):
+def send(window_id, display_name, message, data, to_root=False):
+    """A client message about the window, to it or, for the window manager,
+    to the root window; atoms named by bytes, numbers as they are."""
     x = xlib()
     display = open_display(x, display_name)
     event = XEvent()
     event.xclient.type = ClientMessage
     event.xclient.window = window_id
-    event.xclient.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.xclient.message_type = x.XInternAtom(display, message, 0)
     event.xclient.format = 32
-    event.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-    event.xclient.data[1] = 0  # CurrentTime
-    x.XSendEvent(display, window_id, 0, NoEventMask, ctypes.byref(event))
+    for i, value in enumerate(data):
+        event.xclient.data[i] = x.XInternAtom(display, value, 0) if isinstance(value, bytes) else value
+    substructure = (1 << 19) | (1 << 20)  # SubstructureNotify, SubstructureRedirect
+    target = x.XDefaultRootWindow(display) if to_root else window_id
+    x.XSendEvent(display, target, 0, substructure if to_root else NoEventMask,
+                 ctypes.byref(event))
     x.XFlush(display)
     x.XCloseDisplay(display)
+
+
+def close(window_id, display_name=None):
+    send(window_id, display_name, b"WM_PROTOCOLS", [b"WM_DELETE_WINDOW", 0])  # 0: CurrentTime
 
 
 def maximize(window_id, display_name=None):
-    x = xlib()
-    display = open_display(x, display_name)
-    event = XEvent()
-    event.xclient.type = ClientMessage
-    event.xclient.window = window_id
-    event.xclient.message_type = x.XInternAtom(display, b"_NET_WM_STATE", 0)
-    event.xclient.format = 32
-    event.xclient.data[0] = 1  # add
-    event.xclient.data[1] = x.XInternAtom(display, b"_NET_WM_STATE_MAXIMIZED_VERT", 0)
-    event.xclient.data[2] = x.XInternAtom(display, b"_NET_WM_STATE_MAXIMIZED_HORZ", 0)
-    event.xclient.data[3] = 1  # asked by an application
-    substructure = (1 << 19) | (1 << 20)  # SubstructureNotify, SubstructureRedirect
-    x.XSendEvent(display, x.XDefaultRootWindow(display), 0, substructure, ctypes.byref(event))
-    x.XFlush(display)
-    x.XCloseDisplay(display)
+    # 1: add; 1: asked by an application
+    send(window_id, display_name, b"_NET_WM_STATE",
+         [1, b"_NET_WM_STATE_MAXIMIZED_VERT", b"_NET_WM_STATE_MAXIMIZED_HORZ", 1], to_root=True)
 
 
 if __name__ == "__main__":

@@ -396,11 +396,7 @@ TEST_F(PictureActions, ASmallWindowShrinksThePictureThenScrolls) {
             << w->objectName().toStdString();
     EXPECT_GE(form->CheckBox1->width(), form->CheckBox1->sizeHint().width());
     EXPECT_GT(form->CheckBox1->x(), form->Image1->geometry().right());
-    useFile(repeat("FFFFFFFFFFL", 300));
-    click();
-    form->timelineAction()->trigger();
-    QApplication::processEvents(); // the bar's layout
-    auto* readout = form->Image1->findChild<QLabel*>("readout");
+    QLabel* readout = drawAndShowReadout();
     ASSERT_NE(readout, nullptr);
     EXPECT_GE(readout->width(), readout->sizeHint().width());
     EXPECT_TRUE(form->rect().contains(inWindow(readout, form.get())));

@@ -124,11 +124,7 @@ TEST_F(WindowTest, OnAProjectorTheReadoutAndNotesAreLarge) {
     form->show();
     form->resize(1920, 1050);
     EXPECT_GT(form->Image1->viewScale(), 1.5);
-    useFile(repeat("FFFFFFFFFFL", 300));
-    click();
-    form->timelineAction()->trigger();
-    QApplication::processEvents(); // the bar's layout
-    auto* readout = form->Image1->findChild<QLabel*>("readout");
+    QLabel* readout = drawAndShowReadout();
     ASSERT_NE(readout, nullptr);
     EXPECT_GE(QFontInfo(readout->font()).pixelSize(), 16);
     EXPECT_GE(readout->width(), readout->sizeHint().width());
