@@ -680,15 +680,20 @@ def scenario_maximised(args, s):
         return tuple(int(info.split(name + ":")[1].split()[0]) for name in (
             "Width", "Height", "Absolute upper-left X", "Absolute upper-left Y"))
 
-    w, h, x, y = wait_until(size, lambda got: got[0] > 1800, 10, pause=0.3)
+    # Maximised once the size stays what it became.
+    seen = []
+
+    def settled(got):
+        seen.append(got)
+        return got[0] > 1800 and len(seen) > 1 and seen[-2] == got
+
+    w, h, x, y = wait_until(size, settled, 10, pause=0.3)
     check(w > 1800 and h > 1000, f"the window was not maximised: {w}x{h}")
-    time.sleep(0.5)
     s.origin = (x, y)
     scale = min((w - 1261 + AREA[2]) / AREA[2], (h - 715 + AREA[3]) / AREA[3])
     area = (AREA[0], AREA[1], round(AREA[2] * scale), round(AREA[3] * scale))
     grown = area[2] - AREA[2]
     kx, ky = CONTROLS["kresli"]
-    s.run("xdotool", "mousemove", str(x + kx + grown), str(y + ky), "click", "1")
     expected = rendered(args, s.folder, os.path.join(s.folder, "ZAda.txt"))
 
     def view():
@@ -700,7 +705,14 @@ def scenario_maximised(args, s):
         return all(raw[int((py + 0.5) * scale) * area[2] + int((px + 0.5) * scale)] < 192
                    for px, py in expected)
 
-    raw = wait_until(view, shows_every_line, 20)
+    # The window lays itself out for its new size when its events come; a
+    # click before that misses kresli, so a click that drew nothing is made
+    # again (a second pass draws the same picture).
+    for _ in range(3):
+        s.run("xdotool", "mousemove", str(x + kx + grown), str(y + ky), "click", "1")
+        raw = wait_until(view, shows_every_line, 10)
+        if shows_every_line(raw):
+            break
     check(shows_every_line(raw), "a line of the picture is missing from the enlarged view")
     dark = sum(1 for b in raw if b < 160)
     check(dark > len(expected) * scale * 0.8, f"the lines are not enlarged: {dark} dark pixels "
