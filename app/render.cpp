@@ -192,12 +192,12 @@ void renderFile(const Options& options, const std::string& file, const std::set<
         // compares it with; frames are read from the area itself.
         const std::uint64_t picture = std::uint64_t(options.width) * options.height * 4;
         const auto available = memoryAvailable();
-        if (available && 2 * picture > *available)
+        if (available && animationBytes(options.width, options.height) > *available)
             throw Exception("An animation of " + std::to_string(options.width) + " x " +
                             std::to_string(options.height) + " pixels needs " +
-                            bytesText(2 * picture) + " of memory (two pictures of " +
-                            bytesText(picture) + "), more than the " + bytesText(*available) +
-                            " available");
+                            bytesText(animationBytes(options.width, options.height)) +
+                            " of memory (two pictures of " + bytesText(picture) +
+                            "), more than the " + bytesText(*available) + " available");
     }
     auto image = std::make_unique<TSurface>(options.width, options.height);
     bindSurface(image.get());

@@ -48,6 +48,7 @@ DrawingModel::Mode DrawingModel::mode() const {
 
 void DrawingModel::forget() {
     if (m_program) m_surface.setLog(nullptr);
+    m_shownLines.reset();
     m_programTimeline.reset();
     m_program.reset();
     m_programEnded = false;
@@ -142,12 +143,23 @@ void DrawingModel::reached(const RobotPlace& place) {
 }
 
 CanvasLog& DrawingModel::startProgram() {
-    forget();
-    m_robot.reset();
-    emit robotMoved();
-    m_program = std::make_unique<CanvasLog>();
-    keepRobotOperations(*m_program);
-    m_lines = std::make_unique<SvgLines>();
+    if (m_program) {
+        // Drawing again after the window was shown: on the whole picture,
+        // kept on in the same log.
+        if (m_programTimeline) m_programTimeline->show(m_surface, m_programTimeline->letters());
+        m_programTimeline.reset();
+        m_shownLines.reset();
+        m_timelineOpen = false;
+        m_programEnded = false;
+        emit timelineForgotten();
+    } else {
+        forget();
+        m_robot.reset();
+        emit robotMoved();
+        m_program = std::make_unique<CanvasLog>();
+        keepRobotOperations(*m_program);
+        m_lines = std::make_unique<SvgLines>();
+    }
     m_lines->attach(m_surface.Canvas());
     m_surface.setLog(m_program.get());
     return *m_program;
@@ -158,12 +170,16 @@ void DrawingModel::endProgram() {
     m_surface.setLog(nullptr);
     m_lines->detach();
     m_programEnded = true;
-    if (m_program->steps() == 0) return;
-    const CanvasLog::Step& last = m_program->step(m_program->steps() - 1);
+    if (m_program->operations() == 0) return;
+    const CanvasLog::Step& last = m_program->lastPose();
     m_robot = RobotPose{last.x, last.y, last.heading};
-    m_shownLetter = m_linesLetter = m_program->steps();
+    m_shownLetter = m_linesLetter = ProgramTimeline::lettersOf(*m_program);
     emit robotMoved();
     emit timelineReady(true);
+}
+
+const CanvasLog* DrawingModel::program() const {
+    return m_program.get();
 }
 
 bool DrawingModel::linesAreWhole() const {
@@ -196,7 +212,7 @@ const LetterIndex& DrawingModel::pacedIndex() {
 
 std::optional<std::uint64_t> DrawingModel::openTimeline(ReadMonitor* monitor) {
     if (m_programEnded) {
-        if (m_running || m_program->steps() == 0) return std::nullopt;
+        if (m_running || m_program->operations() == 0) return std::nullopt;
         m_timelineOpen = true;
         return programTimeline().letters();
     }
@@ -287,26 +303,28 @@ void DrawingModel::show(std::uint64_t letter) {
 const SvgLines* DrawingModel::linesShown() {
     // The lines of a picture the timeline shows are those up to its letter,
     // or its operation: drawn again from the clean area, the lines followed.
+    // The whole drawing's lines stay as they are.
     if ((!m_programTimeline && !m_timeline) || m_shownLetter == m_linesLetter) return m_lines.get();
-    m_lines = std::make_unique<SvgLines>();
-    m_lines->attach(m_surface.Canvas());
+    if (m_shownLines && m_shownLinesLetter == m_shownLetter) return m_shownLines.get();
+    m_shownLines = std::make_unique<SvgLines>();
+    m_shownLines->attach(m_surface.Canvas());
     try {
         if (m_programTimeline)
             m_programTimeline->show(m_surface, m_shownLetter, true);
         else
             m_timeline->show(m_surface, m_shownLetter, nullptr, true);
     } catch (const EInOutError&) {
-        m_lines->detach();
+        m_shownLines.reset();
         failed();
         return nullptr;
     }
-    m_lines->detach();
-    m_linesLetter = m_shownLetter;
-    return m_lines.get();
+    m_shownLines->detach();
+    m_shownLinesLetter = m_shownLetter;
+    return m_shownLines.get();
 }
 
 std::optional<Growth> DrawingModel::growth(double seconds) {
-    if (m_programEnded && m_program->steps() > 0)
+    if (m_programEnded && m_program->operations() > 0)
         return Growth(programTimeline(), std::clamp(seconds, 0.04, Growth::longestSeconds));
     if (!m_lastPass) return std::nullopt;
     try {

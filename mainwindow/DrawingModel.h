@@ -69,8 +69,11 @@ public:
     void reached(const RobotPlace& place);
 
     // A program's drawing: from now on the area keeps every mark and
-    // every robot operation, and the lines an SVG holds, in the log.
+    // every robot operation, and the lines an SVG holds, in the log; after
+    // endProgram(), on in the same log.
     CanvasLog& startProgram();
+    // The program's log, once a program draws.
+    const CanvasLog* program() const;
     // The program has drawn: its operations can be walked and grown.
     void endProgram();
     // Whether the lines hold the whole picture: a program may also have
@@ -79,8 +82,7 @@ public:
 
     // Where the robot stands on the area, when that is known.
     const std::optional<RobotPose>& robot() const { return m_robot; }
-    // Every line drawn since the area was last cleared, as long as no
-    // timeline has put an earlier picture on it.
+    // Every line drawn since the area was last cleared.
     const SvgLines& lines() const { return *m_lines; }
     // What the last whole pass drew; null when there is none to replay.
     const TimelineStart* lastPass() const { return m_lastPass.get(); }
@@ -144,6 +146,9 @@ private:
     std::unique_ptr<Timeline> m_timeline;
     std::uint64_t m_shownLetter = 0;
     std::uint64_t m_linesLetter = 0; // the letter the lines reach
+    // The lines up to the letter the timeline shows, when that is another.
+    std::unique_ptr<SvgLines> m_shownLines;
+    std::uint64_t m_shownLinesLetter = 0;
     // A paced drawing of a file: the file as it reads it, where its letters
     // stand (once the timeline has asked) and where it has got.
     bool m_pacedPass = false;

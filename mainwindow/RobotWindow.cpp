@@ -1,33 +1,90 @@
 #include "mainwindow/RobotWindow.h"
 
+#include "mainwindow/ProgramWatch.h"
+#include "mainwindow/ProgramWords.h"
 #include "mainwindow/unit1.h"
 #include "pass/Growth.h"
+#include "platform/CanvasLog.h"
+#include "platform/DesignScroller.h"
 #include "platform/DesktopStart.h"
 #include "platform/Errors.h"
 #include "platform/GifFile.h"
 #include "platform/Image.h"
+#include "platform/Memory.h"
 #include "platform/OutputFile.h"
+#include "platform/Paths.h"
 #include "platform/PictureFile.h"
 #include "platform/SvgLines.h"
 
 #include <QFileInfo>
+#include <QScreen>
 #include <QtGlobal>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 constexpr int largestSide = 16384;
+// A window smaller than this could not show its menu and its notes; the
+// area stays the size asked, shown larger.
+constexpr int smallestWindow = 240;
+
+// What the whole program knows of its window, also once the window has
+// gone: what the process says as it ends.
+struct Program {
+    std::string name = "robot";
+    std::string output;
+    bool made = false, runReached = false;
+    std::thread::id thread;
+    // Says the error the program did not catch, while the window is there.
+    std::function<void(const std::exception_ptr&)> fail;
+};
+Program& program() {
+    static Program p;
+    return p;
+}
 
 // A program's messages go to standard error, named by the program.
 void say(const QString& text) {
-    std::fprintf(stderr, "%s: %s\n", qPrintable(Application->Title()), qPrintable(text));
+    std::fprintf(stderr, "%s: %s\n", program().name.c_str(), qPrintable(text));
     std::fflush(stderr);
 }
 
-std::string lowerExtension(const std::string& path) {
-    return QFileInfo(QString::fromStdString(path)).suffix().toLower().toStdString();
+[[noreturn]] void refuse(const QString& text) {
+    say(text);
+    ProgramWatch::endProcess(1);
+}
+
+void programFailed();
+void runNeverReached();
+
+// The kinds a picture is written as, by the name's extension.
+bool knownKind(const std::string& path) {
+    const std::string extension = extensionOf(path);
+    return extension == "png" || extension == "svg" || extension == "gif";
+}
+
+// ROBOT_OUTPUT refused before anything is drawn: a kind there is none of,
+// the program's own file, an animation that cannot fit.
+void checkOutput(const std::string& output, int width, int height) {
+    const auto target = fileIdOf(output, false);
+    const auto self = fileIdOf("/proc/self/exe", false);
+    if (target && self && *target == *self) refuse(programWords::outputIsTheProgram(output));
+    if (!knownKind(output)) refuse(programWords::outputKind(output));
+    if (extensionOf(output) == "gif") {
+        const std::uint64_t needed = animationBytes(width, height);
+        const auto available = memoryAvailable();
+        if (available && needed > *available)
+            refuse(programWords::animationTooLarge(width, height, needed, *available));
+    }
 }
 } // namespace
 
@@ -36,8 +93,12 @@ struct TRobotWindow::Window {
     bool noDisplay = false;
     std::unique_ptr<TApplication> application;
     TForm1* form = nullptr;
+    ProgramWatch* watch = nullptr;
 
+    bool headless() const { return !output.empty() || noDisplay; }
     void write() const;
+    // The error the program did not catch: said, its drawing kept.
+    [[noreturn]] void failed(const std::exception_ptr& error);
 };
 
 TRobotWindow::TRobotWindow(int& argc, char** argv, int width, int height)
@@ -45,22 +106,22 @@ TRobotWindow::TRobotWindow(int& argc, char** argv, int width, int height)
 
 TRobotWindow::TRobotWindow(int& argc, char** argv, int width, int height, PaceClock& clock)
     : m_window(std::make_unique<Window>()) {
+    Program& p = program();
+    p.name = QFileInfo(QString::fromLocal8Bit(argc > 0 ? argv[0] : "robot"))
+                 .completeBaseName()
+                 .toStdString();
     if (width < 1 || height < 1 || width > largestSide || height > largestSide)
-        throw std::invalid_argument("TRobotWindow: the area is 1 to 16384 pixels each way, not " +
-                                    std::to_string(width) + " x " + std::to_string(height));
-    if (Application) throw std::logic_error("TRobotWindow: a program has one window");
+        throw std::invalid_argument(programWords::areaSize(width, height).toStdString());
+    if (Application) throw std::logic_error(programWords::secondWindow().toStdString());
     Window& w = *m_window;
     w.output = qEnvironmentVariable("ROBOT_OUTPUT").toStdString();
+    if (!w.output.empty()) checkOutput(w.output, width, height);
     w.noDisplay =
         w.output.empty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !displayNamed();
     // Without a window the robots draw all the same, on an area nobody sees.
-    if (!w.output.empty() || w.noDisplay) qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QString program =
-        QFileInfo(QString::fromLocal8Bit(argc > 0 ? argv[0] : "robot")).completeBaseName();
+    if (w.headless()) qputenv("QT_QPA_PLATFORM", "offscreen");
     dropSessionNotes();
-    requireDesktop(program.toStdString() +
-                   ": the window needs a desktop, and no display could be opened; "
-                   "ROBOT_OUTPUT=FILE writes the picture without one");
+    requireDesktop(p.name + ": " + programWords::noDisplay().toStdString());
     w.application = std::make_unique<TApplication>(
         argc, argv, [](const QString&, const QString& text) { say(text); });
     dropSessionNotes();
@@ -68,14 +129,30 @@ TRobotWindow::TRobotWindow(int& argc, char** argv, int width, int height, PaceCl
     Services services;
     services.paceClock = &clock;
     Application->CreateForm(w.form, nullptr, std::move(services),
-                            TForm1::ProgramArea{width, height, Application->Title()});
-    w.form->startProgram();
+                            TForm1::ProgramArea{width, height, QString::fromStdString(p.name)});
+    // The window fits the screen, the area shown smaller; a tiny area is
+    // shown larger in a window that can hold its menu and notes.
+    w.form->resize(w.form->size().expandedTo(QSize(smallestWindow, smallestWindow * 2 / 3)));
+    if (!w.headless()) w.form->scroller()->fitScreen();
+    w.watch = &w.form->startProgram(w.headless());
+
+    // What the process says as it ends, whichever way it ends.
+    if (!p.made) {
+        p.made = true;
+        std::set_terminate(programFailed);
+        std::atexit(runNeverReached);
+    }
+    p.output = w.output;
+    p.runReached = false;
+    p.thread = std::this_thread::get_id();
+    p.fail = [&w](const std::exception_ptr& error) { w.failed(error); };
 }
 
-TRobotWindow::~TRobotWindow() = default;
+TRobotWindow::~TRobotWindow() {
+    program().fail = nullptr;
+}
 
 void TRobotWindow::setPace(Pace pace) {
-    if (!m_window->output.empty() || m_window->noDisplay) return;
     m_window->form->setProgramPace(int(pace), pixelsPerSecond(pace));
 }
 
@@ -93,7 +170,13 @@ TImage* TRobotWindow::image() const {
 
 int TRobotWindow::Run() {
     Window& w = *m_window;
-    const bool open = w.form->programEnded();
+    program().runReached = true;
+    w.form->programEnded();
+    // After Run() the program may draw on: kept as before, for the next Run().
+    struct Resume {
+        Window& w;
+        ~Resume() { w.watch = &w.form->startProgram(w.headless()); }
+    } resume{w};
     if (!w.output.empty()) {
         try {
             w.write();
@@ -104,43 +187,97 @@ int TRobotWindow::Run() {
         return 0;
     }
     if (w.noDisplay) {
-        say("the window needs a desktop, and no display could be opened; ROBOT_OUTPUT=FILE "
-            "writes the picture without one");
+        say(programWords::noDisplay());
         return 1;
     }
-    if (!open) return 0; // closed while it drew
+    w.form->explainProgram();
     return Application->Run();
 }
 
 // What the robots drew, by the file's extension, as robot-render writes it:
 // never a half-written file.
 void TRobotWindow::Window::write() const {
-    const std::string extension = lowerExtension(output);
+    const std::string extension = extensionOf(output);
     DrawingModel& model = form->model();
     TImage& image = *form->Image1;
-    const QImage picture = image.picture();
+    // Not held while a GIF's frames are drawn: that would copy the area.
+    const QSize size = image.picture().size();
+    auto cannot = [&](const std::string& reason) {
+        return Exception(programWords::cannotWrite(output, reason).toStdString());
+    };
     OutputFile file(output);
-    if (!file.create()) throw Exception("Cannot write " + output + ": " + file.errorText());
+    if (!file.create()) throw cannot(file.errorText());
     try {
         if (extension == "svg") {
             if (model.linesAreWhole())
-                writeSvg(model.lines(), picture.width(), picture.height(), file);
+                writeSvg(model.lines(), size.width(), size.height(), file);
             else
-                writeSvgPicture(picture, file);
+                writeSvgPicture(image.picture(), file);
         } else if (extension == "gif") {
-            GifWriter gif(file, picture.width(), picture.height());
+            GifWriter gif(file, size.width(), size.height());
             if (std::optional<Growth> growth = model.growth(Growth::defaultSeconds)) {
                 while (const auto frame = growth->next(image.surface()))
                     gif.addFrame(image.picture(), frame->part(), frame->delay);
             } else {
-                gif.addFrame(picture, picture.rect(), Growth::lastDelay);
+                gif.addFrame(image.picture(), QRect(QPoint(0, 0), size), Growth::lastDelay);
             }
             gif.finish();
         } else {
-            writePng(picture, file);
+            writePng(image.picture(), file);
         }
+    } catch (const std::bad_alloc&) {
+        throw cannot(std::strerror(ENOMEM));
     } catch (const std::runtime_error& error) {
-        throw Exception("Cannot write " + output + ": " + error.what());
+        throw cannot(error.what());
     }
-    if (!file.commit()) throw Exception("Cannot write " + output + ": " + file.errorText());
+    if (!file.commit()) throw cannot(file.errorText());
 }
+
+void TRobotWindow::Window::failed(const std::exception_ptr& error) {
+    const QString words = watch->failure(error);
+    say(words);
+    if (!output.empty()) {
+        form->programEnded();
+        try {
+            write();
+        } catch (const std::exception& e) {
+            say(QString::fromUtf8(e.what()));
+        }
+        ProgramWatch::endProcess(1);
+    }
+    if (noDisplay) ProgramWatch::endProcess(1);
+    watch->hold(words, 1);
+}
+
+namespace {
+// An error the program did not catch ends here, where it was thrown: the
+// robots' drawing is still there to be shown or written.
+void programFailed() {
+    static std::atomic<bool> failing{false};
+    Program& p = program();
+    const std::exception_ptr error = std::current_exception();
+    const bool again = failing.exchange(true);
+    if (!error || again || !p.fail || std::this_thread::get_id() != p.thread) {
+        if (error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                say(QString::fromUtf8(e.what()));
+            } catch (...) {
+                say(QString::fromUtf8("výnimka, ktorú program nezachytil"));
+            }
+        }
+        ProgramWatch::endProcess(1);
+    }
+    p.fail(error);
+    ProgramWatch::endProcess(1);
+}
+
+// A program that ends without reaching Run() is told why nothing showed.
+void runNeverReached() {
+    const Program& p = program();
+    if (!p.made || p.runReached) return;
+    say(programWords::runNeverReached(!p.output.empty()));
+    if (!p.output.empty()) ProgramWatch::endProcess(1);
+}
+} // namespace

@@ -6,6 +6,8 @@
 #include "mainwindow/PassWatch.h"
 #include "mainwindow/PictureMenu.h"
 #include "mainwindow/PicturePrint.h"
+#include "mainwindow/ProgramWatch.h"
+#include "mainwindow/ProgramWords.h"
 #include "mainwindow/RulesDialog.h"
 #include "mainwindow/RulesPreview.h"
 #include "mainwindow/TimelineBar.h"
@@ -151,6 +153,20 @@ void fitText(QLineEdit* edit, const QStringList& texts) {
     if (font != edit->font()) edit->setFont(font);
 }
 
+// The rectangle of the picture's pixels that are not the paper's.
+QRect inkedBounds(const QImage& picture, QRgb paper) {
+    int left = picture.width(), top = picture.height(), right = -1, bottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if (row[x] != paper) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 // The busy cursor for the length of a pass, restored however it ends.
 class BusyCursor {
 public:
@@ -215,10 +231,11 @@ TForm1::TForm1(QWidget* parent, Services services, std::optional<ProgramArea> pr
     handle(zavriet, &TForm1::zavrietClick);
     handle(nacitajSubor, &TForm1::nacitajSuborClick);
 
-    // A program's window is its area alone, at the program's size.
+    // A program's window is its area alone, at the program's size: the
+    // file window's controls are not made part of it, not even hidden, so
+    // that a screen reader finds only the area.
     if (m_program) {
-        for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (w != Image1) w->hide();
+        deleteFileControls();
         Image1->setGeometry(0, 0, m_program->width, m_program->height);
         resize(m_program->width, m_program->height);
         setWindowTitle(m_program->name);
@@ -246,6 +263,7 @@ TForm1::TForm1(QWidget* parent, Services services, std::optional<ProgramArea> pr
     handlers.speed = [this](double pixelsPerSecond) {
         m_speed = pixelsPerSecond;
         // A drawing that is watched goes on at the new pace.
+        if (m_programWatch) return m_programWatch->setPace(pixelsPerSecond);
         if (m_watch) m_watch->changePace(pixelsPerSecond);
     };
     handlers.showRobot = [this](bool) { showRobot(); };
@@ -261,7 +279,7 @@ TForm1::TForm1(QWidget* parent, Services services, std::optional<ProgramArea> pr
         return Image1->mapToGlobal(shown.isEmpty() ? QPoint(0, 0) : shown.center());
     };
     handlers.mayOpen = [this] {
-        if (m_watch) return false;
+        if (watching() || (m_programWatch && m_programWatch->drawing())) return false;
         updatePictureActions();
         return true;
     };
@@ -288,11 +306,13 @@ TForm1::TForm1(QWidget* parent, Services services, std::optional<ProgramArea> pr
     Image1->setFocusPolicy(Qt::ClickFocus);
     connect(Image1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { m_pictureMenu->popup(Image1->mapToGlobal(pos)); });
-    for (QLineEdit* e : {dlzkaKroku, uholDolava, uholDoprava})
-        connect(e, &QLineEdit::textChanged, this, [this, e] { clearMark(e); });
-    // Enter in a field draws, as the button does.
-    for (QLineEdit* e : {dlzkaKroku, uholDolava, uholDoprava, suradnicaX, suradnicaY, uhol})
-        connect(e, &QLineEdit::returnPressed, kresli, &QPushButton::click);
+    if (!m_program) {
+        for (QLineEdit* e : {dlzkaKroku, uholDolava, uholDoprava})
+            connect(e, &QLineEdit::textChanged, this, [this, e] { clearMark(e); });
+        // Enter in a field draws, as the button does.
+        for (QLineEdit* e : {dlzkaKroku, uholDolava, uholDoprava, suradnicaX, suradnicaY, uhol})
+            connect(e, &QLineEdit::returnPressed, kresli, &QPushButton::click);
+    }
     // Escape takes the notes over the area away, when there are any.
     auto* dismiss = new QAction(this);
     dismiss->setShortcut(Qt::Key_Escape);
@@ -301,12 +321,14 @@ TForm1::TForm1(QWidget* parent, Services services, std::optional<ProgramArea> pr
     connect(dismiss, &QAction::triggered, this, &TForm1::dismissNotes);
     connect(Image1, &TImage::pressed, this, &TForm1::dismissNotes);
     // What a screen reader says of each control without a text of its own.
-    for (auto [edit, name] : {std::pair{dlzkaKroku, "dopredu: dĺžka kroku v pixeloch"},
-                              std::pair{uholDolava, "dolava: uhol otočenia vľavo v stupňoch"},
-                              std::pair{uholDoprava, "doprava: uhol otočenia vpravo v stupňoch"},
-                              std::pair{suradnicaX, "štart: x"}, std::pair{suradnicaY, "štart: y"},
-                              std::pair{uhol, "štart: uhol"}})
-        edit->setAccessibleName(QString::fromUtf8(name));
+    if (!m_program)
+        for (auto [edit, name] :
+             {std::pair{dlzkaKroku, "dopredu: dĺžka kroku v pixeloch"},
+              std::pair{uholDolava, "dolava: uhol otočenia vľavo v stupňoch"},
+              std::pair{uholDoprava, "doprava: uhol otočenia vpravo v stupňoch"},
+              std::pair{suradnicaX, "štart: x"}, std::pair{suradnicaY, "štart: y"},
+              std::pair{uhol, "štart: uhol"}})
+            edit->setAccessibleName(QString::fromUtf8(name));
     Image1->setAccessibleName("Kresliaca plocha");
     Image1->setAccessibleDescription(
         "Obrázok, ktorý robot nakreslil. Pravé tlačidlo myši alebo kláves Menu otvorí ponuku: "
@@ -327,11 +349,27 @@ TForm1::TForm1(QWidget* parent, Services services, std::optional<ProgramArea> pr
         Image1->setToolTip("Pravé tlačidlo myši: uložiť, kopírovať alebo vytlačiť obrázok, "
                            "rýchlosť kreslenia, robot, časová os, pôvodná veľkosť");
         m_timelineBar->countOperations();
+        // The area is all there is: it has the keys, for the menu key and
+        // the timeline's, and a reader names it with the program.
+        Image1->setFocusPolicy(Qt::StrongFocus);
+        Image1->setAccessibleName(QString("Kresliaca plocha programu %1").arg(m_program->name));
+        setFocusProxy(Image1);
+        Image1->setFocus();
         return;
     }
     setAcceptDrops(true);
 
     guard([this] { FormCreate(this); });
+}
+
+void TForm1::deleteFileControls() {
+    auto drop = [](auto*& control) {
+        delete control;
+        control = nullptr;
+    };
+    drop(CheckBox1), drop(dlzkaKroku), drop(Label4), drop(suradnicaX), drop(suradnicaY);
+    drop(uhol), drop(Label1), drop(Label2), drop(Label3), drop(uholDolava), drop(uholDoprava);
+    drop(zavriet), drop(kresli), drop(nacitajSubor);
 }
 
 QString TForm1::drawingName() const {
@@ -348,57 +386,42 @@ std::string TForm1::commandFileKept() const {
     return m_program ? std::string() : pathToOpen(FILENAME);
 }
 
-void TForm1::startProgram() {
-    m_programLog = &m_model->startProgram();
+ProgramWatch& TForm1::startProgram(bool headless) {
+    if (!m_programWatch)
+        m_programWatch = std::make_unique<ProgramWatch>(
+            ProgramWatch::Parts{*this, *Image1, *m_model, *m_pictureMenu, m_services,
+                                m_program->name},
+            headless);
+    m_programWatch->start();
+    updatePictureActions();
+    return *m_programWatch;
 }
 
-// Watched only at a pace: at once, an operation costs no call.
 void TForm1::setProgramPace(int paceIndex, double pixelsPerSecond) {
     m_pictureMenu->showPace(paceIndex);
     m_speed = pixelsPerSecond;
-    if (m_programWatch) return m_programWatch->changePace(pixelsPerSecond);
-    if (!m_programLog || m_programStopped) return;
-    if (pixelsPerSecond <= 0) return m_programLog->watch(nullptr);
-    m_programLog->watch([this](std::size_t step, const CanvasLog::Step& at, double length) {
-        programStepped(step, RobotPose{at.x, at.y, at.heading}, length);
-    });
+    m_programWatch->setPace(pixelsPerSecond);
 }
 
 void TForm1::setShowRobot(bool shown) {
     m_pictureMenu->showRobot()->setChecked(shown);
 }
 
-// After each of the program's operations: at a pace the window shows it
-// and waits as a paced pass does; Escape or the close box draw the rest at
-// once.
-void TForm1::programStepped(std::size_t step, const RobotPose& robot, double length) {
-    if (m_programStopped || (m_speed <= 0 && !m_programWatch)) return;
-    try {
-        if (!m_programWatch) {
-            if (!isVisible()) show();
-            m_programWatch = std::make_unique<PassWatch>(*this, *Image1, true, m_services,
-                                                         m_pictureMenu->viewActions());
-            m_programWatch->pace(m_speed, m_pictureMenu->showRobot()->isChecked(),
-                                 QString("Program: %1").arg(m_program->name));
-            m_watch = m_programWatch.get();
-        }
-        m_programWatch->stepped(robot, length, step);
-    } catch (const PassCancelled&) {
-        // The rest at once.
-        m_programStopped = true;
-        m_programClosed = m_programWatch->closeRequested();
-        m_watch = nullptr;
-        m_programWatch.reset();
-    }
+void TForm1::programEnded() {
+    m_programWatch->end();
+    updatePictureActions();
 }
 
-bool TForm1::programEnded() {
-    m_watch = nullptr;
-    m_programWatch.reset();
-    m_programLog = nullptr;
-    m_model->endProgram();
-    updatePictureActions();
-    return !m_programClosed;
+void TForm1::explainProgram() {
+    const CanvasLog* log = m_model->program();
+    if (!log || !log->drewMarks()) return;
+    if (inkedBounds(Image1->picture(), qRgb(255, 255, 255)).isEmpty())
+        Image1->setNote(TImage::Corner::topLeft, programWords::outside(m_program->name));
+}
+
+PassWatch* TForm1::watching() const {
+    if (m_watch) return m_watch;
+    return m_programWatch ? m_programWatch->pacing() : nullptr;
 }
 
 TForm1::~TForm1() = default;
@@ -414,7 +437,7 @@ WorkerPool& TForm1::calibrationWorkers() {
 }
 
 bool TForm1::pictureReady() const {
-    return !m_watch && Image1->hasCanvas();
+    return !watching() && Image1->hasCanvas();
 }
 
 void TForm1::updatePictureActions() {
@@ -494,7 +517,7 @@ void TForm1::savePicture() {
 // on the area, frozen meanwhile, between the window's events, and written by
 // the write's thread as they come.
 void TForm1::saveAnimation() {
-    if (!m_model->canGrow() || m_write || m_watch) return;
+    if (!m_model->canGrow() || m_write || watching()) return;
     const QString proposed = QDir(folderToSaveIn(drawingFolder(), QStandardPaths::PicturesLocation))
                                  .absoluteFilePath(drawingName() + ".gif");
     const auto choice = m_services.chooseAnimation(this, proposed, Growth::defaultSeconds);
@@ -638,7 +661,7 @@ void TForm1::fileChanged() {
 bool TForm1::busyElsewhere() const {
     // A redraw never runs under a box or a dialog of the program, nor
     // during a pass or a write.
-    return m_watch || m_write || m_rulesDialog || QApplication::activeModalWidget() ||
+    return watching() || m_write || m_rulesDialog || QApplication::activeModalWidget() ||
            QApplication::activePopupWidget();
 }
 
@@ -789,19 +812,6 @@ QString onLine(const std::string& file, std::int64_t offset, bool regular) {
     }
 }
 
-// The rectangle of the picture's pixels that are not the paper's.
-QRect inkedBounds(const QImage& picture, QRgb paper) {
-    int left = picture.width(), top = picture.height(), right = -1, bottom = -1;
-    for (int y = 0; y < picture.height(); ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = 0; x < picture.width(); ++x)
-            if (row[x] != paper) {
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
-            }
-    }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
 } // namespace
 
 // After a whole pass: why nothing shows, when nothing does; what a file
@@ -934,6 +944,11 @@ void TForm1::showTimeline(bool shown) {
     }
     m_timelineBar->setLetters(*letters);
     showBar(true);
+    // A program's timeline that could not keep every operation says so.
+    if (const CanvasLog* log = m_model->program();
+        log && m_program && log->steps() < log->operations())
+        Image1->setNote(TImage::Corner::topLeft,
+                        programWords::timelineCut(log->steps(), log->operations(), log->budget()));
     if (m_model->mode() == DrawingModel::Mode::paced)
         m_timelineBar->setPlace(m_model->pacedPlace());
     else
@@ -1020,6 +1035,9 @@ void TForm1::kresliClick(QObject*) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // A program's own code may never come back to the window: its window's
+    // close box ends it, whatever it is doing.
+    if (m_programWatch && m_programWatch->drawing()) ProgramWatch::endProcess(0);
     if (m_watch) {
         m_watch->requestClose();
         event->ignore();

@@ -31,6 +31,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class PassWatch;
+class ProgramWatch;
 class TImage;
 class TimelineBar;
 class WorkerPool;
@@ -126,17 +127,16 @@ public:
     void showLetter(std::uint64_t letter);
 
     // A program's window: what its robots draw is kept from now on, paced
-    // at the window's pace, until programEnded().
+    // at the window's pace, and watched (headless: no window is shown).
     bool programWindow() const { return m_program.has_value(); }
-    void startProgram();
+    ProgramWatch& startProgram(bool headless);
     // The pace of the program's drawing from now on, as the menu sets it.
     void setProgramPace(int paceIndex, double pixelsPerSecond);
     void setShowRobot(bool shown);
     // The program has drawn: its drawing can be walked, grown and saved.
-    // False when the window was closed meanwhile.
-    bool programEnded();
-    // The program's drawing was stopped by Escape or the close box.
-    bool programStopped() const { return m_programStopped; }
+    void programEnded();
+    // Why the window of a program shows nothing, when it does not.
+    void explainProgram();
 
 protected:
     // During a pass, a write or the rules dialog the close box stops them,
@@ -149,6 +149,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // A program's window has none of the controls of the file window.
+    void deleteFileControls();
     bool pictureReady() const;
     // The name a saved picture is proposed under, without its extension,
     // the folder it is proposed in, and the command file it may never
@@ -158,7 +160,6 @@ private:
     std::string commandFileKept() const;
     // The window has the keys again after a window of its own closed.
     void takeKeysBack();
-    void programStepped(std::size_t step, const RobotPose& robot, double length);
     void updatePictureActions();
     void markInvalid(QLineEdit* edit);
     void clearMark(QLineEdit* edit);
@@ -214,12 +215,11 @@ private:
     std::unique_ptr<DrawingModel> m_model;
     TimelineBar* m_timelineBar = nullptr;
     QPointer<QWidget> m_focusBeforeBar; // where the focus goes back to
-    // A program's window: its area, the log of its drawing and the watch
-    // of its paced drawing.
+    // A program's window: its area, and the watch of the program's drawing.
     std::optional<ProgramArea> m_program;
-    CanvasLog* m_programLog = nullptr;
-    std::unique_ptr<PassWatch> m_programWatch;
-    bool m_programStopped = false, m_programClosed = false;
+    std::unique_ptr<ProgramWatch> m_programWatch;
+    // The watch of a pass, or of a program's paced drawing.
+    PassWatch* watching() const;
 };
 
 extern TForm1* Form1;

@@ -1,5 +1,7 @@
 #include "pass/Growth.h"
 
+#include <new>
+
 #include "pass/LetterScan.h"
 #include "pass/ProgramTimeline.h"
 #include "platform/Errors.h"
@@ -11,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace {
 // The letters from `offset` up to and with the `steps`-th F from there, and
@@ -92,6 +95,7 @@ std::optional<GrowthFrame> Growth::next(TSurface& surface, ReadMonitor* monitor)
         }
         surface.Canvas().FillRect(surface.ClientRect());
         m_before = surface.picture().copy();
+        if (m_before.isNull()) throw std::bad_alloc();
         made.changed = m_before.rect();
         return made;
     }

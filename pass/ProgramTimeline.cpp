@@ -4,10 +4,15 @@
 #include "platform/Surface.h"
 
 #include <algorithm>
+#include <new>
 
 ProgramTimeline::ProgramTimeline(const CanvasLog& log, TSurface& surface) : m_log(log) {
+    if (cut()) {
+        m_whole = surface.picture().copy();
+        if (m_whole.isNull()) throw std::bad_alloc();
+    }
     clear(surface);
-    m_kept.push_back({0, surface.picture().copy()});
+    m_kept.push_back({0, QImage()});
     const std::size_t pictureBytes = std::size_t(surface.picture().sizeInBytes());
     const std::size_t most = std::max<std::size_t>(
         1, std::min(mostPictures, budget / std::max<std::size_t>(pictureBytes, 1)));
@@ -19,27 +24,39 @@ ProgramTimeline::ProgramTimeline(const CanvasLog& log, TSurface& surface) : m_lo
     log.forEachStep([&](const CanvasLog::Step& step) {
         log.replay(canvas, drawn, step.marks);
         drawn = step.marks;
-        if (drawn - m_kept.back().marks >= interval && m_kept.size() < most)
-            m_kept.push_back({drawn, surface.picture().copy()});
+        if (drawn - m_kept.back().marks >= interval && m_kept.size() < most) {
+            QImage picture = surface.picture().copy();
+            // A picture less is slower to walk to, never wrong.
+            if (!picture.isNull()) m_kept.push_back({drawn, std::move(picture)});
+        }
     });
-    log.replay(canvas, drawn, all);
+    if (cut())
+        surface.Canvas().Restore(m_whole);
+    else
+        log.replay(canvas, drawn, all);
 }
 
-std::uint64_t ProgramTimeline::letters() const {
-    return m_log.steps();
+std::uint64_t ProgramTimeline::lettersOf(const CanvasLog& log) {
+    return log.steps() + (log.steps() < log.operations() ? 1 : 0);
+}
+
+bool ProgramTimeline::cut() const {
+    return m_log.steps() < m_log.operations();
 }
 
 std::uint64_t ProgramTimeline::marksAfter(std::uint64_t operations) const {
     if (operations == 0) return 0;
-    if (operations >= m_log.steps()) return m_log.marks();
+    if (operations > m_log.steps() || (operations == m_log.steps() && !cut())) return m_log.marks();
     return m_log.step(operations - 1).marks;
 }
 
 RobotPose ProgramTimeline::poseAfter(std::uint64_t operations) const {
+    if (operations > m_log.steps()) {
+        const CanvasLog::Step& s = m_log.lastPose();
+        return {s.x, s.y, s.heading};
+    }
     const CanvasLog::Step s =
-        operations == 0 || m_log.steps() == 0
-            ? m_log.start()
-            : m_log.step(std::min<std::uint64_t>(operations, m_log.steps()) - 1);
+        operations == 0 || m_log.steps() == 0 ? m_log.start() : m_log.step(operations - 1);
     return {s.x, s.y, s.heading};
 }
 
@@ -52,14 +69,19 @@ void ProgramTimeline::clear(TSurface& surface) {
 
 RobotPlace ProgramTimeline::show(TSurface& surface, std::uint64_t upto, bool fromStart) const {
     upto = std::min(upto, letters());
+    if (upto > m_log.steps()) {
+        // The whole picture, beyond what the log kept.
+        surface.Canvas().Restore(m_whole);
+        return {upto, -1, poseAfter(upto), std::nullopt};
+    }
     const std::uint64_t marks = marksAfter(upto);
     std::uint64_t from = 0;
-    if (fromStart) {
+    auto kept = std::upper_bound(m_kept.begin(), m_kept.end(), marks,
+                                 [](std::uint64_t m, const Kept& k) { return m < k.marks; });
+    --kept; // the first is kept at 0
+    if (fromStart || kept->picture.isNull()) {
         clear(surface);
     } else {
-        auto kept = std::upper_bound(m_kept.begin(), m_kept.end(), marks,
-                                     [](std::uint64_t m, const Kept& k) { return m < k.marks; });
-        --kept; // the first is kept at 0
         surface.Canvas().Restore(kept->picture);
         from = kept->marks;
     }
@@ -68,6 +90,7 @@ RobotPlace ProgramTimeline::show(TSurface& surface, std::uint64_t upto, bool fro
 }
 
 void ProgramTimeline::extend(TSurface& surface, std::uint64_t from, std::uint64_t to) const {
+    if (cut() && to > m_log.steps()) return void(show(surface, to));
     m_log.replay(surface.Canvas(), marksAfter(from), marksAfter(to));
 }
 

@@ -23,9 +23,17 @@ public:
 
     // Draws the whole log again on the surface, keeping pictures on the
     // way: the surface ends as the program left it. The log outlives it.
+    // A log that became full before the program's end is walked up to its
+    // last operation kept, and one place further: the whole picture, as the
+    // surface holds it now.
     ProgramTimeline(const CanvasLog& log, TSurface& surface);
 
-    std::uint64_t letters() const;
+    // The places the timeline walks after the clean area.
+    std::uint64_t letters() const { return lettersOf(m_log); }
+    static std::uint64_t lettersOf(const CanvasLog& log);
+    // Whether the last place is the whole picture after operations the
+    // log could not keep.
+    bool cut() const;
     // The picture after `upto` operations on the surface, the robot that
     // made the last of them where it stood; from a clean area when asked.
     RobotPlace show(TSurface& surface, std::uint64_t upto, bool fromStart = false) const;
@@ -46,5 +54,6 @@ private:
     static void clear(TSurface& surface);
 
     const CanvasLog& m_log;
-    std::vector<Kept> m_kept;
+    std::vector<Kept> m_kept; // the first at 0 marks: the clean area, no picture
+    QImage m_whole;           // of a log cut short
 };

@@ -22,6 +22,12 @@ enum : std::uint8_t {
 };
 constexpr std::size_t longestStep = 1 + 3 * sizeof(double) + 10;
 
+// Grown as push_back grows it, but before anything is pushed: the push that
+// follows cannot fail.
+template <typename T> void roomForOneMore(std::vector<T>& v) {
+    if (v.size() == v.capacity()) v.reserve(v.size() * 2 + 16);
+}
+
 // Bit for bit: a NaN is the same NaN, and -0 is not 0.
 bool same(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -51,8 +57,14 @@ CanvasLog::~CanvasLog() = default;
 
 void CanvasLog::add(const TCanvas& canvas, Kind kind, std::int64_t a, std::int64_t b,
                     std::int64_t c, std::int64_t d, std::uint32_t extra) {
-    m_marks.push({a, b, c, d, canvas.Pen.Color, canvas.Brush.Color, canvas.Pen.Width, extra, kind,
-                  canvas.Pen.Style, canvas.Brush.Style});
+    if (m_full) return;
+    try {
+        m_marks.push({a, b, c, d, canvas.Pen.Color, canvas.Brush.Color, canvas.Pen.Width, extra,
+                      kind, canvas.Pen.Style, canvas.Brush.Style});
+    } catch (const std::bad_alloc&) {
+        m_full = true;
+        return;
+    }
     // The area made white before anything is drawn is the SVG's own paper.
     const bool paper = kind == Kind::rect && !m_drawn && canvas.Brush.Color == clWhite;
     if (!paper && (kind != Kind::line || canvas.Pen.Color != clBlack || canvas.Pen.Width > 1))
@@ -75,11 +87,25 @@ void CanvasLog::ellipse(const TCanvas& canvas, std::int64_t x1, std::int64_t y1,
 }
 
 void CanvasLog::text(const TCanvas& canvas, std::int64_t x, std::int64_t y, const QString& text) {
+    if (m_full) return;
     // A run of texts in one font keeps the font once.
     if (m_texts.empty() || m_texts.back().text != text ||
         m_texts.back().font.Color != canvas.Font.Color ||
-        m_texts.back().font.Font != canvas.Font.Font)
-        m_texts.push_back({text, canvas.Font});
+        m_texts.back().font.Font != canvas.Font.Font) {
+        // Texts are memory too: counted against the budget as they come.
+        const std::size_t bytes = sizeof(Text) + std::size_t(text.size()) * sizeof(QChar);
+        if (m_blockBudget.used + bytes > m_blockBudget.limit) {
+            m_full = true;
+            return;
+        }
+        try {
+            m_texts.push_back({text, canvas.Font});
+        } catch (const std::bad_alloc&) {
+            m_full = true;
+            return;
+        }
+        m_blockBudget.used += bytes;
+    }
     add(canvas, Kind::text, x, y, 0, 0, std::uint32_t(m_texts.size() - 1));
 }
 
@@ -94,15 +120,28 @@ void CanvasLog::endOutermost(double x, double y, double heading, bool failed) {
     }
     const Step at{x, y, heading, m_marks.count()};
     const Expected e = std::exchange(m_expected, Expected{});
-    const Step& last = m_steps.last();
-    if (e.set && m_steps.hasStepper() && same(m_from.x, last.x) && same(m_from.y, last.y) &&
-        same(m_from.heading, last.heading) && same(x, e.x) && same(y, e.y) &&
-        same(heading, e.heading))
-        m_steps.pushPlain(at, e.operation, e.argument);
-    else
-        m_steps.push(at);
+    ++m_operations;
+    m_lastPose = at;
+    m_lastFailed = failed;
+    if (!m_full) [[likely]] {
+        const Step& last = m_steps.last();
+        try {
+            if (e.set && m_steps.hasStepper() && same(m_from.x, last.x) && same(m_from.y, last.y) &&
+                same(m_from.heading, last.heading) && same(x, e.x) && same(y, e.y) &&
+                same(heading, e.heading))
+                m_steps.pushPlain(at, e.operation, e.argument);
+            else
+                m_steps.push(at);
+        } catch (const std::bad_alloc&) {
+            m_full = true;
+        }
+    }
     if (m_watcher && !failed) [[unlikely]]
-        m_watcher(m_steps.count(), at, std::hypot(x - m_from.x, y - m_from.y));
+        m_watcher(std::size_t(m_operations), at, std::hypot(x - m_from.x, y - m_from.y));
+    if (++m_sinceBeat == beatEvery) [[unlikely]] {
+        m_sinceBeat = 0;
+        if (m_beat) m_beat();
+    }
 }
 
 void CanvasLog::replay(TCanvas& canvas, std::uint64_t from, std::uint64_t to) const {
@@ -148,20 +187,25 @@ CanvasLog::Blocks::~Blocks() {
 }
 
 void CanvasLog::Blocks::grow() {
+    if (m_budget.limit - std::min(m_budget.limit, m_budget.used) < blockBytes)
+        throw std::bad_alloc();
+    roomForOneMore(m_blocks);
+    roomForOneMore(m_used);
     void* block = std::aligned_alloc(blockBytes, blockBytes);
     if (!block) throw std::bad_alloc();
     ::madvise(block, blockBytes, MADV_HUGEPAGE); // a hint: without it, small pages
     m_blocks.push_back(static_cast<std::uint8_t*>(block));
     m_used.push_back(0);
+    m_budget.used += blockBytes;
 }
 
 std::uint8_t* CanvasLog::Steps::begin() {
-    if (m_count % every == 0) m_starts.push_back({0, 0, m_last});
+    // Room first: a step that finds none leaves nothing behind.
+    if (m_count % every == 0) roomForOneMore(m_starts);
     std::uint8_t* const start = m_blocks.take(longestStep);
-    if (m_count % every == 0) {
-        m_starts.back().block = std::uint32_t(m_blocks.blocks() - 1);
-        m_starts.back().offset = std::uint32_t(start - m_blocks.block(m_blocks.blocks() - 1));
-    }
+    if (m_count % every == 0)
+        m_starts.push_back({std::uint32_t(m_blocks.blocks() - 1),
+                            std::uint32_t(start - m_blocks.block(m_blocks.blocks() - 1)), m_last});
     return start;
 }
 

@@ -38,16 +38,46 @@ public:
     void text(const TCanvas& canvas, std::int64_t x, std::int64_t y, const QString& text);
     void fill(const TCanvas& canvas, std::int64_t x, std::int64_t y, TGraphicsColor color);
 
+    // An operation as the program called it: its name and arguments.
+    struct Call {
+        const char* name = nullptr;
+        double arguments[2] = {0, 0};
+        int count = 0; // of arguments
+    };
     // A robot operation begins and ends; operations it calls count as part
     // of it. At the end of the outermost one the robot's place is kept and
     // whoever watches is told, with the length of path it moved (not of an
     // operation that failed).
-    void begin(double x, double y, double heading) {
-        if (m_depth++ == 0) m_from = {x, y, heading, 0};
+    void begin(double x, double y, double heading, const Call& call) {
+        if (m_depth++ == 0) {
+            m_from = {x, y, heading, 0};
+            m_call = call;
+        }
     }
     void end(double x, double y, double heading, bool failed) {
         if (--m_depth == 0) endOutermost(x, y, heading, failed);
     }
+    // The outermost operation now on, or the last one: what a program's
+    // error names, with its number.
+    const Call& call() const { return m_call; }
+    bool inOperation() const { return m_depth > 0; }
+    // The last operation ended by an exception going through it.
+    bool lastFailed() const { return m_lastFailed; }
+    // Operations ended, kept or not.
+    std::uint64_t operations() const { return m_operations; }
+    // Told after every `beatEvery` operations, so that whoever keeps the
+    // drawing can look up from a program that draws for long.
+    static constexpr std::uint32_t beatEvery = 4096;
+    void setBeat(std::function<void()> beat) { m_beat = std::move(beat); }
+
+    // Memory for marks and steps: once the next block would pass it (or
+    // the system refuses one), nothing more is kept, and the drawing goes
+    // on. What was kept stays whole: every step kept with its marks.
+    void setBudget(std::size_t bytes) { m_blockBudget.limit = bytes; }
+    std::size_t budget() const { return m_blockBudget.limit; }
+    bool full() const { return m_full; }
+    // Where the robot stood after the last operation, kept or not.
+    const Step& lastPose() const { return m_lastPose; }
 
     // The operations whose end follows from their start by the robot's own
     // arithmetic: a step forward, a turn right, a turn left.
@@ -82,6 +112,8 @@ public:
     // Whether every mark is a line of the pen's black, one pixel wide: such
     // a drawing is the lines an SVG holds.
     bool onlyThinBlackLines() const { return m_onlyThinBlack; }
+    // Whether anything was drawn besides the area's first clearing.
+    bool drewMarks() const { return m_drawn; }
     // The memory the log holds.
     std::size_t bytes() const;
 
@@ -110,11 +142,16 @@ private:
     class Blocks {
     public:
         static constexpr std::size_t blockBytes = std::size_t(2) << 20;
-        Blocks() = default;
+        // What all the log's blocks may take together, and take now.
+        struct Budget {
+            std::size_t limit = SIZE_MAX, used = 0;
+        };
+        explicit Blocks(Budget& budget) : m_budget(budget) {}
         Blocks(const Blocks&) = delete;
         Blocks& operator=(const Blocks&) = delete;
         ~Blocks();
-        // Room for n bytes (n at most a block), in the last block or a new one.
+        // Room for n bytes (n at most a block), in the last block or a new
+        // one; std::bad_alloc past the budget.
         std::uint8_t* take(std::size_t n) {
             if (m_blocks.empty() || m_used.back() + n > blockBytes) [[unlikely]]
                 grow();
@@ -130,6 +167,7 @@ private:
 
     private:
         void grow();
+        Budget& m_budget;
         std::vector<std::uint8_t*> m_blocks;
         std::vector<std::uint32_t> m_used;
     };
@@ -137,6 +175,7 @@ private:
     class Marks {
     public:
         static constexpr std::size_t perBlock = Blocks::blockBytes / sizeof(Mark);
+        explicit Marks(Blocks::Budget& budget) : m_blocks(budget) {}
         void push(const Mark& mark) {
             *reinterpret_cast<Mark*>(m_blocks.take(sizeof(Mark))) = mark;
             ++m_count;
@@ -156,6 +195,7 @@ private:
     // kept whole: a step is read from at most 256 before it.
     class Steps {
     public:
+        explicit Steps(Blocks::Budget& budget) : m_blocks(budget) {}
         void push(const Step& step);
         // A plain operation from the last step's pose to `step`.
         void pushPlain(const Step& step, Plain operation, double argument);
@@ -192,9 +232,10 @@ private:
         std::size_t m_count = 0;
     };
 
-    Marks m_marks;
+    Blocks::Budget m_blockBudget;
+    Marks m_marks{m_blockBudget};
     std::vector<Text> m_texts;
-    Steps m_steps;
+    Steps m_steps{m_blockBudget};
     Step m_start, m_from;
     struct Expected {
         Plain operation;
@@ -202,6 +243,13 @@ private:
         bool set = false;
     } m_expected{};
     bool m_started = false;
+    bool m_full = false;
+    Call m_call;
+    std::uint64_t m_operations = 0;
+    bool m_lastFailed = false;
+    std::uint32_t m_sinceBeat = 0;
+    std::function<void()> m_beat;
+    Step m_lastPose;
     bool m_onlyThinBlack = true;
     bool m_drawn = false; // a mark other than the first clearing
     int m_depth = 0;

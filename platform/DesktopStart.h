@@ -9,6 +9,10 @@
 // through QT_QPA_PLATFORM is left to Qt. The line said is robot's own, or
 // the one given.
 void requireDesktop(const std::string& withoutOne = std::string());
+// What a student's program with a window says without a display, in
+// Slovak (the tools' own line stays English).
+constexpr const char* programWithoutDesktop =
+    "okno potrebuje pracovnú plochu a žiadny displej sa nepodarilo otvoriť";
 // DISPLAY or WAYLAND_DISPLAY names a display to open.
 bool displayNamed();
 

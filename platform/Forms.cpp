@@ -29,8 +29,7 @@ int& checkedForDisplay(int& argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !displayNamed()) {
         const QString name =
             QFileInfo(QString::fromLocal8Bit(argc > 0 && argv[0] ? argv[0] : "robot")).fileName();
-        std::fprintf(stderr, "%s: the window needs a desktop, and no display could be opened\n",
-                     qPrintable(name));
+        std::fprintf(stderr, "%s: %s\n", qPrintable(name), programWithoutDesktop);
         Halt(1);
     }
     return argc;

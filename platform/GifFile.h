@@ -6,7 +6,15 @@
 
 #include <memory>
 
+#include <cstdint>
+
 class OutputFile;
+
+// The memory an animation of an area of this size needs: the area and the
+// picture before each frame, which the growth compares it with.
+constexpr std::uint64_t animationBytes(int width, int height) {
+    return 2 * std::uint64_t(width) * std::uint64_t(height) * 4;
+}
 
 // An animated GIF written frame by frame into an output file, so that a long
 // animation keeps memory flat. Each frame is a picture laid at a place over

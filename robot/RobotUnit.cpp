@@ -5,15 +5,32 @@
 #include "platform/CanvasLog.h"
 #include "platform/Rounding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <stdexcept>
+#include <thread>
 
 TSurface* MYIMAGE = nullptr;
 
 namespace {
+// The thread that bound the surface: the only one whose robots may draw on
+// it, as the canvas and its raster are no one else's.
+std::thread::id surfaceThread;
+
+[[noreturn]] void refuseThread() {
+    throw std::logic_error("TRobot: robot kreslí iba vo vlákne, v ktorom vzniklo okno "
+                           "(TRobotWindow), a v inom vlákne ho nemožno ovládať; "
+                           "volajte jeho príkazy z toho vlákna, napríklad z funkcie main");
+}
+
+void requireSurfaceThread() {
+    if (std::this_thread::get_id() != surfaceThread) [[unlikely]]
+        refuseThread();
+}
+
 TCanvas& canvas() {
     return MYIMAGE->Canvas();
 }
@@ -22,15 +39,16 @@ TCanvas& canvas() {
 // whatever other operations it calls are part of it.
 class Operation {
 public:
-    explicit Operation(const TRobot& robot)
+    Operation(const TRobot& robot, const char* name, double a = 0, double b = 0, int count = 1)
         : m_robot(robot), m_log(MYIMAGE ? MYIMAGE->log() : nullptr) {
+        requireSurfaceThread();
         if (m_log) [[unlikely]]
-            begin();
+            begin({name, {a, b}, count});
     }
     ~Operation() {
         if (m_log) [[unlikely]]
             m_log->end(m_robot.X(), m_robot.Y(), m_robot.H(),
-                       m_watched && std::uncaught_exceptions() > m_exceptions);
+                       std::uncaught_exceptions() > m_exceptions);
     }
     Operation(const Operation&) = delete;
     Operation& operator=(const Operation&) = delete;
@@ -41,16 +59,14 @@ public:
     }
 
 private:
-    void begin() {
-        // Only a watched drawing is told of each operation, and not of one
-        // that failed: the exceptions in flight are counted for it alone.
-        m_watched = m_log->watched();
-        if (m_watched) m_exceptions = std::uncaught_exceptions();
-        m_log->begin(m_robot.X(), m_robot.Y(), m_robot.H());
+    void begin(const CanvasLog::Call& call) {
+        // An operation that fails is told as such: no watcher hears of it,
+        // and a program's error names it.
+        m_exceptions = std::uncaught_exceptions();
+        m_log->begin(m_robot.X(), m_robot.Y(), m_robot.H(), call);
     }
     const TRobot& m_robot;
     CanvasLog* m_log;
-    bool m_watched = false;
     int m_exceptions = 0;
 };
 } // namespace
@@ -61,14 +77,19 @@ void requireRobotSurface(const TSurface& surface) {
 }
 
 void bindSurface(TSurface* surface) {
-    if (MYIMAGE) return;
+    if (MYIMAGE) return requireSurfaceThread();
     if (!surface) surface = findSurface();
     if (!surface) {
-        // No application to ask: nothing to show a box on either.
-        std::fputs("vadná aplikácia - Robot nenašiel formulár\n", stderr);
+        // No application to ask: nothing to show a box on either. The
+        // usual cause is a robot made before the window, or as a global.
+        std::fputs("vadná aplikácia - Robot nenašiel formulár\n"
+                   "Robot kreslí do okna programu: najprv TRobotWindow okno(argc, argv); "
+                   "a až potom TRobot r; (vo funkcii main, nie ako globálnu premennú)\n",
+                   stderr);
         std::fflush(nullptr);
         std::_Exit(1);
     }
+    surfaceThread = std::this_thread::get_id();
     TCanvas& c = surface->Canvas();
     c.Brush.Color = clWhite;
     c.Brush.Style = TBrushStyle::bsSolid;
@@ -116,7 +137,7 @@ void keepRobotOperations(CanvasLog& log) {
 // FD, RT and LT tell a surface that keeps the drawing where they end by
 // the arithmetic above, so that it can keep the operation, not its pose.
 void TRobot::FD(double D) {
-    Operation operation(*this);
+    Operation operation(*this, "FD", D);
     const double h = FH * RAD;
     const StepEnd to = stepEnd(FX, FY, D, std::sin(h), std::cos(h));
     if (operation.kept()) [[unlikely]]
@@ -125,26 +146,26 @@ void TRobot::FD(double D) {
 }
 
 void TRobot::RT(double ANGLE) {
-    Operation operation(*this);
+    Operation operation(*this, "RT", ANGLE);
     if (operation.kept()) [[unlikely]]
         operation.expect(CanvasLog::Plain::right, ANGLE, FX, FY, normalHeading(FH + ANGLE));
     SETH(FH + ANGLE);
 }
 
 void TRobot::LT(double ANGLE) {
-    Operation operation(*this);
+    Operation operation(*this, "LT", ANGLE);
     if (operation.kept()) [[unlikely]]
         operation.expect(CanvasLog::Plain::left, ANGLE, FX, FY, normalHeading(FH - ANGLE));
     SETH(FH - ANGLE);
 }
 
 void TRobot::SETH(double ANGLE) {
-    const Operation operation(*this);
+    const Operation operation(*this, "SETH", ANGLE);
     FH = normalHeading(ANGLE);
 }
 
 void TRobot::SETXY(double NEWX, double NEWY) {
-    const Operation operation(*this);
+    const Operation operation(*this, "SETXY", NEWX, NEWY, 2);
     if (!FDOWN) {
         MOVEXY(NEWX, NEWY);
         return;
@@ -166,17 +187,17 @@ void TRobot::SETXY(double NEWX, double NEWY) {
 }
 
 void TRobot::SETX(double NEWX) {
-    const Operation operation(*this);
+    const Operation operation(*this, "SETX", NEWX);
     SETXY(NEWX, FY);
 }
 
 void TRobot::SETY(double NEWY) {
-    const Operation operation(*this);
+    const Operation operation(*this, "SETY", NEWY);
     SETXY(FX, NEWY);
 }
 
 void TRobot::MOVEXY(double NEWX, double NEWY) {
-    const Operation operation(*this);
+    const Operation operation(*this, "MOVEXY", NEWX, NEWY, 2);
     FX = NEWX;
     FY = NEWY;
     m_pixelValid = false;
@@ -210,11 +231,13 @@ void TRobot::SETPC(TGraphicsColor NEWCOLOR) {
 }
 
 void TRobot::SETPW(std::int32_t NEWWIDTH) {
-    FPW = NEWWIDTH;
+    // A negative width is the thinnest pen: a dot of it would otherwise be
+    // a box turned inside out, for INT_MIN the whole area.
+    FPW = std::max<std::int32_t>(NEWWIDTH, 0);
 }
 
 void TRobot::TOWARDS(double ANYX, double ANYY) {
-    const Operation operation(*this);
+    const Operation operation(*this, "TOWARDS", ANYX, ANYY, 2);
     const double dx = ANYX - FX;
     const double dy = FY - ANYY;
     double a;
@@ -240,7 +263,7 @@ bool TRobot::ISNEAR(double ANYX, double ANYY) {
 }
 
 void TRobot::POINT(double NEWWIDTH) {
-    const Operation operation(*this);
+    const Operation operation(*this, "POINT", NEWWIDTH);
     std::int64_t w = roundToInt64(std::abs(NEWWIDTH));
     if (w == 0) w = FPW;
     const std::int64_t R1 = (w + 1) / 2;
@@ -263,7 +286,7 @@ void TRobot::POINT(double NEWWIDTH) {
 }
 
 void TRobot::TEXT(const std::string& NEWTEXT) {
-    const Operation operation(*this);
+    const Operation operation(*this, "TEXT", 0, 0, 0);
     TCanvas& c = canvas();
     c.Font.Color = FPC;
     c.Brush.Style = TBrushStyle::bsClear;
@@ -271,7 +294,7 @@ void TRobot::TEXT(const std::string& NEWTEXT) {
 }
 
 void TRobot::FILL(TGraphicsColor NEWCOLOR) {
-    const Operation operation(*this);
+    const Operation operation(*this, "FILL", double(NEWCOLOR));
     const std::int64_t x = roundToInt64(FX), y = roundToInt64(FY);
     TCanvas& c = canvas();
     c.Brush.Color = NEWCOLOR;
@@ -281,7 +304,7 @@ void TRobot::FILL(TGraphicsColor NEWCOLOR) {
 }
 
 void TRobot::DRAW() {
-    const Operation operation(*this);
+    const Operation operation(*this, "DRAW", 0, 0, 0);
     POINT(0);
 }
 

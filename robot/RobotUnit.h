@@ -61,7 +61,8 @@ public:
     virtual void PD();
     virtual void SETPEN(bool DOWN);
     // The pen's colour (0x00BBGGRR) and width in pixels, for what is drawn
-    // from now on.
+    // from now on. A negative width is taken as 0, the thinnest pen (lines
+    // one pixel wide, POINT(0) a dot of one pixel).
     virtual void SETPC(TGraphicsColor NEWCOLOR);
     virtual void SETPW(std::int32_t NEWWIDTH);
     // A filled dot of about NEWWIDTH pixels across (0: the pen's width) in

@@ -56,7 +56,7 @@ for source in "$lessons"/*.cpp; do
     if LD_LIBRARY_PATH=$lib "${headless[@]}" "$work/pc/$name" 2> "$work/err"; then
       echo "$name ran without a display"; exit 1
     fi
-    grep -q "$name: the window needs a desktop" "$work/err" || { cat "$work/err"; exit 1; }
+    grep -q "$name: okno potrebuje pracovnú plochu" "$work/err" || { cat "$work/err"; exit 1; }
     continue
   fi
   "${headless[@]}" ROBOT_OUTPUT="$work/pictures/$name.png" "$build/lessons/$name"

@@ -147,23 +147,25 @@ TEST(Headless, AFailedWriteIsSaidAndLeavesNoFile) {
     TempDir dir;
     const LessonRun missing = lesson("01_stvorec_a_hviezda", dir.path("no/such/folder/a.png"));
     EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.err.find("01_stvorec_a_hviezda: Cannot write"), std::string::npos)
+    EXPECT_NE(missing.err.find("01_stvorec_a_hviezda: obrázok sa nedá zapísať do "),
+              std::string::npos)
         << missing.err;
     QDir(QString::fromStdString(dir.path(""))).mkdir("taken.png");
     const LessonRun folder = lesson("01_stvorec_a_hviezda", dir.path("taken.png"));
     EXPECT_EQ(folder.status, 1);
-    EXPECT_NE(folder.err.find("Cannot write"), std::string::npos) << folder.err;
+    EXPECT_NE(folder.err.find("obrázok sa nedá zapísať"), std::string::npos) << folder.err;
     EXPECT_EQ(QDir(QString::fromStdString(dir.path(""))).entryList(QDir::Files).size(), 0);
 }
 
 TEST(Headless, WithoutADisplayOrAnOutputTheProgramSaysSo) {
     const LessonRun run = lesson("01_stvorec_a_hviezda", "");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("01_stvorec_a_hviezda: the window needs a desktop"), std::string::npos)
+    EXPECT_NE(run.err.find("01_stvorec_a_hviezda: okno potrebuje pracovnú plochu"),
+              std::string::npos)
         << run.err;
-    EXPECT_NE(run.err.find("ROBOT_OUTPUT=FILE"), std::string::npos);
+    EXPECT_NE(run.err.find("ROBOT_OUTPUT=SÚBOR.png"), std::string::npos);
     const LessonRun own = lesson("10_vlastne_okno", "");
     EXPECT_EQ(own.status, 1);
-    EXPECT_NE(own.err.find("10_vlastne_okno: the window needs a desktop"), std::string::npos)
+    EXPECT_NE(own.err.find("10_vlastne_okno: okno potrebuje pracovnú plochu"), std::string::npos)
         << own.err;
 }

@@ -3,18 +3,25 @@
 // its own, as a program has one window.
 #include <robot/robot.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -70,7 +77,251 @@ void square(TRobot& robot) {
 QRgb at(const TRobotWindow& window, int x, int y) {
     return window.image()->picture().pixel(x, y);
 }
+
+int inked(const TRobotWindow& window) {
+    const QImage& picture = window.image()->picture();
+    int n = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            n += picture.pixel(x, y) != qRgb(255, 255, 255);
+    return n;
+}
+
+// A clock whose every reading is a step later: a program that draws at
+// once looks up as though it had drawn for that long.
+class TickingClock : public PaceClock {
+public:
+    explicit TickingClock(double step) : m_step(step) {}
+    double seconds() override { return m_now += m_step; }
+    void sleep(double s) override { m_now += s; }
+
+private:
+    double m_step, m_now = 0;
+};
+
+// Once the window holds what was drawn with a note over it, `check` looks
+// at it (its verdict on standard error, for the death test) and the window
+// is closed, as its close box would.
+void whenHeld(const TRobotWindow& window, std::function<bool()> check) {
+    QTimer::singleShot(10, [&window, check] {
+        const QString note = window.image()->note(TImage::Corner::topLeft);
+        if (note.isEmpty()) return whenHeld(window, check);
+        std::fprintf(stderr, "held: %s\nnote: %s\n", check() ? "ok" : "wrong", qPrintable(note));
+        window.form()->close();
+    });
+}
+
+// A program that never ends, as students write one by mistake.
+[[noreturn]] void neverEnding(TRobot& robot) {
+    for (;;) {
+        robot.FD(1);
+        robot.RT(1.7);
+    }
+}
 } // namespace
+
+class LibraryEnd : public ::testing::Test {
+protected:
+    // Each death test runs its program in a process started afresh, as a
+    // program with a window of its own is.
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(LibraryEnd, EscapeStopsAPacedProgramThatNeverEndsAndTheWindowStaysWithItsDrawing) {
+    const auto program = [&] {
+        TestClock clock;
+        TRobotWindow window(argc, argv, 200, 200, clock);
+        window.setPace(Pace::fast);
+        clock.plan = {{2.0, [&] { press(window.form(), Qt::Key_Escape); }}};
+        whenHeld(window, [&] {
+            // Stopped within a frame of the key: 2 s at 5000 px a second.
+            QAction* timeline = actionWithKey(window.form(), QKeySequence(Qt::CTRL | Qt::Key_T));
+            return clock.now < 2.1 && inked(window) > 100 && window.form()->isVisible() &&
+                   timeline && timeline->isEnabled();
+        });
+        TRobot robot;
+        neverEnding(robot);
+    };
+    EXPECT_EXIT(program(), ::testing::ExitedWithCode(0),
+                "held: ok\nnote: Program library_tests je zastavený klávesom Esc po .+ operáciách");
+}
+
+TEST_F(LibraryEnd, TheCloseBoxEndsAPacedProgramThatNeverEndsAtOnce) {
+    const auto program = [&] {
+        TestClock clock;
+        TRobotWindow window(argc, argv, 200, 200, clock);
+        window.setPace(Pace::medium);
+        clock.plan = {{0.5, [&] { window.form()->close(); }}};
+        TRobot robot;
+        neverEnding(robot);
+    };
+    EXPECT_EXIT(program(), ::testing::ExitedWithCode(0),
+                ::testing::Not(::testing::HasSubstr("okno.Run")));
+}
+
+TEST_F(LibraryEnd, AProgramDrawingAtOnceForLongShowsItsWindowAndEscapeStopsIt) {
+    const auto program = [&] {
+        TickingClock clock(0.05);
+        TRobotWindow window(argc, argv, 200, 200, clock);
+        // Seen at the first time the window is served.
+        QTimer::singleShot(0, [&] {
+            const QString note = window.image()->note(TImage::Corner::bottomLeft);
+            std::fprintf(stderr, "drawing: %s\n", qPrintable(note));
+            if (window.form()->isVisible()) press(window.form(), Qt::Key_Escape);
+        });
+        whenHeld(window, [&] { return window.form()->isVisible() && inked(window) > 100; });
+        TRobot robot;
+        neverEnding(robot);
+    };
+    EXPECT_EXIT(program(), ::testing::ExitedWithCode(0),
+                "drawing: Program library_tests ešte kreslí: .+ operácií · Esc zastaví\n"
+                "(.|\n)*held: ok");
+}
+
+TEST_F(LibraryEnd, TheCloseBoxEndsAProgramDrawingAtOnce) {
+    const auto program = [&] {
+        TickingClock clock(0.05);
+        TRobotWindow window(argc, argv, 200, 200, clock);
+        QTimer::singleShot(0, [&] { window.form()->close(); });
+        TRobot robot;
+        neverEnding(robot);
+    };
+    EXPECT_EXIT(program(), ::testing::ExitedWithCode(0),
+                ::testing::Not(::testing::HasSubstr("okno.Run")));
+}
+
+TEST_F(LibraryEnd, AnErrorTheProgramDoesNotCatchIsShownWithWhatWasDrawn) {
+    struct Case {
+        const char* call;
+        double argument;
+    };
+    const double zero = 0;
+    for (const Case& c : {Case{"FD\\(inf\\)", 100 / zero}, Case{"FD\\(nan\\)", zero / zero},
+                          Case{"FD\\(1e\\+300\\)", 1e300}}) {
+        const double argument = c.argument;
+        const auto program = [&] {
+            TRobotWindow window(argc, argv, 200, 200);
+            TRobot robot;
+            robot.FD(50);
+            whenHeld(window, [&] { return at(window, 100, 75) == qRgb(0, 0, 0); });
+            // As a program that does not catch it: gtest would catch it first.
+            try {
+                robot.FD(argument);
+            } catch (...) {
+                std::terminate();
+            }
+        };
+        EXPECT_EXIT(
+            program(), ::testing::ExitedWithCode(1),
+            std::string("library_tests: Program library_tests zastavila chyba v operácii ") +
+                c.call + " \\(2\\. operácia robota\\)(.|\n)*held: ok")
+            << c.call;
+    }
+}
+
+TEST(Library, AProgramThatCatchesTheErrorGoesOn) {
+    TRobotWindow window(argc, argv, 200, 200);
+    TRobot robot;
+    EXPECT_THROW(robot.FD(std::nan("")), EInvalidOp);
+    robot.FD(50);
+    EXPECT_EQ(at(window, 100, 75), qRgb(0, 0, 0));
+    QTimer::singleShot(0, [&] { window.form()->close(); });
+    EXPECT_EQ(window.Run(), 0);
+}
+
+TEST(Library, ARobotDrivenFromAnotherThreadIsRefusedEveryTime) {
+    TRobotWindow window(argc, argv, 200, 200);
+    TRobot robot;
+    int refused = 0;
+    std::string said;
+    std::thread other([&] {
+        for (int i = 0; i < 100; ++i) {
+            try {
+                robot.FD(1);
+            } catch (const std::logic_error& e) {
+                ++refused;
+                said = e.what();
+            }
+        }
+        try {
+            TRobot mine;
+        } catch (const std::logic_error&) {
+            ++refused;
+        }
+    });
+    other.join();
+    EXPECT_EQ(refused, 101);
+    EXPECT_NE(said.find("vo vlákne, v ktorom vzniklo okno"), std::string::npos) << said;
+    EXPECT_EQ(robot.Y(), 100); // not moved
+    EXPECT_EQ(inked(window), 0);
+}
+
+TEST(Library, OperationsAfterRunAreKeptForTheNextRun) {
+    TRobotWindow window(argc, argv, 200, 200);
+    TRobot robot(50, 150, 0);
+    robot.FD(50);
+    QTimer::singleShot(0, [&] { window.form()->close(); });
+    EXPECT_EQ(window.Run(), 0);
+    robot.RT(90);
+    robot.FD(50);
+    QTimer::singleShot(0, [&] {
+        QAction* timeline = actionWithKey(window.form(), QKeySequence(Qt::CTRL | Qt::Key_T));
+        ASSERT_TRUE(timeline && timeline->isEnabled());
+        timeline->trigger();
+        bool read = false;
+        for (QLabel* label : window.form()->findChildren<QLabel*>())
+            read = read || (label->isVisible() &&
+                            label->text().startsWith(QString::fromUtf8("operácia 3 z 3 · ")));
+        EXPECT_TRUE(read);
+        actionWithKey(window.form(), QKeySequence(Qt::Key_Home))->trigger();
+        actionWithKey(window.form(), QKeySequence(Qt::Key_End))->trigger();
+        // The end of the timeline is the whole drawing, both lines.
+        EXPECT_EQ(at(window, 50, 125), qRgb(0, 0, 0));
+        EXPECT_EQ(at(window, 75, 100), qRgb(0, 0, 0));
+        window.form()->close();
+    });
+    EXPECT_EQ(window.Run(), 0);
+}
+
+TEST(Library, AProgramsWindowIsItsAreaAloneNamedAndFocused) {
+    TRobotWindow window(argc, argv, 200, 200);
+    TRobot robot;
+    robot.FD(10);
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(window.form()->windowTitle(), "library_tests");
+        // Nothing but the area and what stands over it: no hidden controls.
+        EXPECT_TRUE(window.form()->findChildren<QPushButton*>().isEmpty());
+        EXPECT_TRUE(window.form()->findChildren<QLineEdit*>().isEmpty());
+        EXPECT_TRUE(window.form()->findChildren<QCheckBox*>().isEmpty());
+        EXPECT_EQ(window.form()->focusWidget(), window.image());
+        EXPECT_EQ(window.image()->accessibleName(),
+                  QString::fromUtf8("Kresliaca plocha programu library_tests"));
+        window.form()->close();
+    });
+    EXPECT_EQ(window.Run(), 0);
+}
+
+TEST(Library, AProgramThatDrawsOffTheAreaIsToldSo) {
+    TRobotWindow window(argc, argv, 200, 200);
+    TRobot robot(-500, -500, 90);
+    robot.FD(100);
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(window.image()
+                        ->note(TImage::Corner::topLeft)
+                        .startsWith(QString::fromUtf8(
+                            "Obrázok programu library_tests je celý mimo plochy")))
+            << window.image()->note(TImage::Corner::topLeft).toStdString();
+        window.form()->close();
+    });
+    EXPECT_EQ(window.Run(), 0);
+}
+
+TEST(Library, ATinyAreaHasAWindowThatCanHoldItsMenu) {
+    TRobotWindow window(argc, argv, 1, 1);
+    EXPECT_GE(window.form()->width(), 240);
+    EXPECT_EQ(window.image()->Width(), 1);
+    EXPECT_EQ(window.image()->picture().size(), QSize(1, 1));
+}
 
 TEST(Library, ASpecialisedRobotChangesEveryMoveBuiltOnTheOneItOverrides) {
     TRobotWindow window(argc, argv, 200, 200);
@@ -183,22 +434,6 @@ TEST(Library, SpacePausesAPacedDrawingAndSpaceGoesOn) {
     EXPECT_LT(clock.now, 10.2);
 }
 
-TEST(Library, EscapeDrawsTheRestAtOnceAndTheProgramRunsOn) {
-    TestClock clock;
-    TRobotWindow window(argc, argv, 200, 200, clock);
-    window.setPace(Pace::slow);
-    clock.plan = {{2.5, [&] { press(window.form(), Qt::Key_Escape); }}};
-    TRobot robot(50, 150, 0);
-    square(robot);
-    const double stopped = clock.now;
-    EXPECT_LT(stopped, 2.7);
-    robot.FD(50); // after the stop, at once
-    EXPECT_EQ(clock.now, stopped);
-    for (auto [x, y] :
-         {std::pair{50, 100}, std::pair{100, 50}, std::pair{150, 100}, std::pair{100, 150}})
-        EXPECT_EQ(at(window, x, y), qRgb(0, 0, 0)) << x << "," << y;
-}
-
 TEST(Library, TheMenuChangesThePaceWhileTheRobotsDraw) {
     TestClock clock;
     TRobotWindow window(argc, argv, 200, 200, clock);
@@ -209,19 +444,6 @@ TEST(Library, TheMenuChangesThePaceWhileTheRobotsDraw) {
     square(robot);
     EXPECT_GE(clock.now, 1.0 + 350.0 / 5000 - 0.02);
     EXPECT_LT(clock.now, 1.2);
-}
-
-TEST(Library, TheCloseBoxDuringAPacedDrawingEndsTheProgramsWindow) {
-    TestClock clock;
-    TRobotWindow window(argc, argv, 200, 200, clock);
-    window.setPace(Pace::medium);
-    clock.plan = {{0.2, [&] { window.form()->close(); }}};
-    TRobot robot(50, 150, 0);
-    square(robot);
-    robot.FD(10);
-    EXPECT_LT(clock.now, 0.3);
-    EXPECT_EQ(at(window, 100, 150), qRgb(0, 0, 0)); // the last side, drawn at once
-    EXPECT_EQ(window.Run(), 0);                     // at once: the window is closed
 }
 
 TEST(Library, AtTheInstantPaceNothingWaits) {

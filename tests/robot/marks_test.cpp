@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cmath>
 #include <memory>
 
@@ -218,6 +220,18 @@ TEST_F(MarksTest, BrushSettingsCarryOverToTheNextClearing) {
     canvas().FillRect(image->ClientRect());
     EXPECT_EQ(inkedPixels(picture()).size(), 100u * 100u);
     EXPECT_EQ(colorAt(picture(), 10, 80), clRed);
+}
+
+TEST_F(MarksTest, ANegativePenWidthIsTheThinnestPen) {
+    TRobot r(50, 50, 0);
+    r.SETPW(INT_MIN);
+    EXPECT_EQ(r.penWidth(), 0);
+    r.POINT(0);
+    // A dot of one pixel, not a box turned inside out over the whole area.
+    EXPECT_EQ(inkedPixels(picture()), (std::set<std::pair<int, int>>{{50, 50}}));
+    r.SETPW(-3);
+    r.FD(10);
+    EXPECT_EQ(inkedPixels(picture()).size(), 10u); // a line one pixel wide, from the dot
 }
 
 TEST_F(MarksTest, NoArgumentHangsOrCrashes) {
