@@ -3,6 +3,7 @@
 #include "mainwindow/InputGate.h"
 #include "platform/OutputFile.h"
 #include "platform/Paths.h"
+#include "platform/ShownName.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -36,10 +37,16 @@ void BackgroundWrite::refuseCommandFile(const std::string& path, const std::stri
         throw OverCommandFile();
 }
 
+namespace {
+// A box has room for a long path: only a very long one loses its middle.
+constexpr int longestInBox = 200;
+} // namespace
+
 QString BackgroundWrite::failureText(const std::string& path, const Result& result,
                                      const QString& overWhat) {
     if (result.overCommandFile)
-        return QString("Súbor „%1“ je súbor s príkazmi, ").arg(QString::fromStdString(path)) +
+        return QString("Súbor „%1“ je súbor s príkazmi, ")
+                   .arg(shownName(QString::fromStdString(path), longestInBox)) +
                overWhat;
     if (!result.byFile) return QString::fromStdString(result.error);
     QString reason = QString::fromStdString(result.system);
@@ -56,7 +63,7 @@ QString BackgroundWrite::failureText(const std::string& path, const Result& resu
         break;
     }
     return QString("Do súboru „%1“ sa nedá zapisovať: %2.")
-        .arg(QString::fromStdString(path), reason);
+        .arg(shownName(QString::fromStdString(path), longestInBox), reason);
 }
 
 BackgroundWrite::Result BackgroundWrite::run() {

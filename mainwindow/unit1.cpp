@@ -24,6 +24,7 @@
 #include "platform/OutputFile.h"
 #include "platform/Paths.h"
 #include "platform/PictureFile.h"
+#include "platform/ShownName.h"
 #include "platform/SvgLines.h"
 #include "platform/TextFile.h"
 #include "replay/CalibrationPlan.h"
@@ -166,6 +167,9 @@ QRect inkedBounds(const QImage& picture, QRgb paper) {
     }
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
+
+// What a picture written over the command file would do, saved or printed.
+const char* const overCommandFile = "ktorý robot kreslí: obrázok by ho prepísal.";
 
 // The busy cursor for the length of a pass, restored however it ends.
 class BusyCursor {
@@ -352,7 +356,8 @@ TForm1::TForm1(QWidget* parent, Services services, std::optional<ProgramArea> pr
         // The area is all there is: it has the keys, for the menu key and
         // the timeline's, and a reader names it with the program.
         Image1->setFocusPolicy(Qt::StrongFocus);
-        Image1->setAccessibleName(QString("Kresliaca plocha programu %1").arg(m_program->name));
+        Image1->setAccessibleName(
+            QString("Kresliaca plocha programu %1").arg(shownName(m_program->name)));
         setFocusProxy(Image1);
         Image1->setFocus();
         return;
@@ -390,7 +395,7 @@ ProgramWatch& TForm1::startProgram(bool headless) {
     if (!m_programWatch)
         m_programWatch = std::make_unique<ProgramWatch>(
             ProgramWatch::Parts{*this, *Image1, *m_model, *m_pictureMenu, m_services,
-                                m_program->name},
+                                shownName(m_program->name)},
             headless);
     m_programWatch->start();
     updatePictureActions();
@@ -416,7 +421,7 @@ void TForm1::explainProgram() {
     const CanvasLog* log = m_model->program();
     if (!log || !log->drewMarks()) return;
     if (inkedBounds(Image1->picture(), qRgb(255, 255, 255)).isEmpty())
-        Image1->setNote(TImage::Corner::topLeft, programWords::outside(m_program->name));
+        Image1->setNote(TImage::Corner::topLeft, programWords::outside(shownName(m_program->name)));
 }
 
 PassWatch* TForm1::watching() const {
@@ -508,8 +513,7 @@ void TForm1::savePicture() {
             writePng(picture, file);
     });
     if (result.status == BackgroundWrite::Result::Status::failed)
-        warnWriteFailed("Obrázok sa nepodarilo uložiť.",
-                        "ktorý robot kreslí: obrázok by ho prepísal.", path, result);
+        warnWriteFailed("Obrázok sa nepodarilo uložiť.", overCommandFile, path, result);
     sayWritten(path, result);
 }
 
@@ -578,8 +582,13 @@ void TForm1::sayWritten(const std::string& path, const BackgroundWrite::Result& 
 
 void TForm1::sayWritten(const std::string& path) {
     const QFileInfo written(QString::fromStdString(path));
-    Image1->setNote(TImage::Corner::topLeft, QString("Uložené: %1").arg(written.fileName()),
-                    QDir::toNativeSeparators(written.absolutePath()));
+    // The folder in the tip, or the whole path where the note leaves out
+    // the name's middle.
+    const QString name = shownName(written.fileName());
+    Image1->setNote(TImage::Corner::topLeft, QString("Uložené: %1").arg(name),
+                    name == wholeName(written.fileName())
+                        ? QDir::toNativeSeparators(written.absolutePath())
+                        : wholeName(QDir::toNativeSeparators(written.absoluteFilePath())));
 }
 
 // The box after a failed write: the command file it would have written
@@ -626,12 +635,13 @@ void TForm1::printPicture() {
     bytes = pdf.readAll();
     pdf.close();
     const std::string path = target.toStdString();
+    const std::string commandFile = commandFileKept();
     const auto result = writeInBackground("Tlačím do súboru…", path, [&](OutputFile& file) {
+        BackgroundWrite::refuseCommandFile(path, commandFile);
         file.write(bytes.constData(), std::size_t(bytes.size()));
     });
     if (result.status == BackgroundWrite::Result::Status::failed)
-        m_services.showWarning(QString("Obrázok sa nepodarilo vytlačiť.\n\n") +
-                               BackgroundWrite::failureText(path, result));
+        warnWriteFailed("Obrázok sa nepodarilo vytlačiť.", overCommandFile, path, result);
     sayWritten(path, result);
 }
 
@@ -785,9 +795,14 @@ void TForm1::showFileName() {
 }
 
 namespace {
-// A file's name as the notes show it.
-QString shownName(const std::string& path) {
-    return QFileInfo(QString::fromStdString(path)).fileName();
+// A file's name as the notes show it, and the whole of it for the note's
+// tip when the note shows only its ends.
+QString fileShown(const std::string& path) {
+    return shownName(QFileInfo(QString::fromStdString(path)).fileName());
+}
+QString fileTip(const std::string& path) {
+    const QString name = QFileInfo(QString::fromStdString(path)).fileName();
+    return shownName(name) == wholeName(name) ? QString() : wholeName(name);
 }
 
 } // namespace
@@ -817,7 +832,7 @@ QString onLine(const std::string& file, std::int64_t offset, bool regular) {
 // After a whole pass: why nothing shows, when nothing does; what a file
 // written by hand holds that the robot reads otherwise than its writer meant.
 void TForm1::explainPicture(const PassResult& result) {
-    const QString name = shownName(FILENAME);
+    const QString name = fileShown(FILENAME);
     QStringList notes;
     if (result.drawn.steps == 0) {
         QString note =
@@ -855,13 +870,14 @@ void TForm1::explainPicture(const PassResult& result) {
                          "(prvé%2).")
                      .arg(name, onLine(FILENAME, result.drawn.firstInWord, regular));
     // A note given during the pass (the timeline's) stays when all is well.
-    if (!notes.isEmpty()) Image1->setNote(TImage::Corner::topLeft, notes.join(' '));
+    if (!notes.isEmpty())
+        Image1->setNote(TImage::Corner::topLeft, notes.join(' '), fileTip(FILENAME));
 }
 
 // The file a pass draws, over a corner of the area for a few seconds.
 void TForm1::announceFile() {
-    const QString note = QString("Súbor: %1").arg(shownName(FILENAME));
-    Image1->setNote(TImage::Corner::bottomLeft, note);
+    const QString note = QString("Súbor: %1").arg(fileShown(FILENAME));
+    Image1->setNote(TImage::Corner::bottomLeft, note, fileTip(FILENAME));
     QTimer::singleShot(fileNoteMs, this, [this, note] {
         if (Image1->note(TImage::Corner::bottomLeft) == note)
             Image1->setNote(TImage::Corner::bottomLeft, QString());
@@ -901,7 +917,8 @@ void TForm1::timelineFailed() {
     Image1->setNote(TImage::Corner::topLeft,
                     QString("Časovú os nemožno ukázať: súbor „%1“ sa od kreslenia zmenil alebo "
                             "sa nedá znova prečítať. Nakreslite ho znova.")
-                        .arg(shownName(FILENAME)));
+                        .arg(fileShown(FILENAME)),
+                    fileTip(FILENAME));
 }
 
 // A timeline not yet made replays the file once, watched as a pass is; the
@@ -1009,7 +1026,7 @@ void TForm1::kresliClick(QObject*) {
     if (m_speed <= 0) announceFile();
     if (m_speed > 0)
         watch.pace(m_speed, m_pictureMenu->showRobot()->isChecked(),
-                   QString("Súbor: %1").arg(shownName(FILENAME)));
+                   QString("Súbor: %1").arg(fileShown(FILENAME)));
     watch.follow([this](const RobotPose& robot, std::uint64_t letter) {
         m_model->reached(RobotPlace{letter, -1, robot, std::nullopt});
     });

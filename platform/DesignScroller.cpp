@@ -50,7 +50,7 @@ void DesignScroller::growWith(QWidget* area) {
         auto* widget = qobject_cast<QWidget*>(child);
         if (widget && !widget->isWindow() && widget != area && widget != m_horizontal &&
             widget != m_vertical && widget->x() >= area->geometry().right())
-            m_beside.emplace_back(widget, widget->pos() + m_offset);
+            m_beside.push_back({widget, widget->geometry().translated(m_offset), widget->font()});
     }
     grow();
 }
@@ -58,21 +58,53 @@ void DesignScroller::growWith(QWidget* area) {
 void DesignScroller::grow() {
     if (!m_area) return;
     const QSize room = m_window.size() - m_designed;
-    const double scale = std::max(
-        smallestScale,
-        std::min(double(m_areaDesigned.width() + room.width()) / m_areaDesigned.width(),
-                 double(m_areaDesigned.height() + room.height()) / m_areaDesigned.height()));
-    const QSize size(int(std::lround(m_areaDesigned.width() * scale)),
-                     int(std::lround(m_areaDesigned.height() * scale)));
-    const QSize grown = size - m_areaDesigned.size();
-    if (grown == m_grown) return;
+    const double whole = std::min(double(m_window.width()) / m_designed.width(),
+                                  double(m_window.height()) / m_designed.height());
+    const double scale =
+        whole >= 1 ? whole
+                   : std::max(smallestScale,
+                              std::min(double(m_areaDesigned.width() + room.width()) /
+                                           m_areaDesigned.width(),
+                                       double(m_areaDesigned.height() + room.height()) /
+                                           m_areaDesigned.height()));
+    auto scaled = [](const QRect& r, double by) {
+        const QPoint from(int(std::lround(r.left() * by)), int(std::lround(r.top() * by)));
+        const QPoint to(int(std::lround((r.right() + 1) * by)),
+                        int(std::lround((r.bottom() + 1) * by)));
+        return QRect(from, to - QPoint(1, 1));
+    };
+    const QRect area = whole >= 1
+                           ? scaled(m_areaDesigned, scale)
+                           : QRect(m_areaDesigned.topLeft(),
+                                   QSize(int(std::lround(m_areaDesigned.width() * scale)),
+                                         int(std::lround(m_areaDesigned.height() * scale))));
+    const QSize grown = whole >= 1 ? QSize(int(std::lround(m_designed.width() * scale)),
+                                           int(std::lround(m_designed.height() * scale))) -
+                                         m_designed
+                                   : area.size() - m_areaDesigned.size();
+    const double fonts = whole >= 1 ? scale : 1;
+    if (grown == m_grown && fonts == m_scale) return;
     m_grown = grown;
+    m_scale = fonts;
     // Placed as the scrolled content is, by the offset the bars now have.
-    m_area->setGeometry(QRect(m_areaDesigned.topLeft() - m_offset, size));
+    m_area->setGeometry(area.translated(-m_offset));
     const int middle = m_areaDesigned.center().y();
-    for (const auto& [widget, designed] : m_beside)
-        widget->move(designed - m_offset +
-                     QPoint(grown.width(), designed.y() > middle ? grown.height() : 0));
+    for (const Beside& b : m_beside) {
+        if (whole >= 1) {
+            b.widget->setGeometry(scaled(b.designed, scale).translated(-m_offset));
+        } else {
+            b.widget->setGeometry(b.designed.translated(
+                -m_offset + QPoint(grown.width(), b.designed.y() > middle ? grown.height() : 0)));
+        }
+        QFont font = b.font;
+        if (fonts != 1) {
+            if (font.pointSizeF() > 0)
+                font.setPointSizeF(font.pointSizeF() * fonts);
+            else
+                font.setPixelSize(int(std::lround(font.pixelSize() * fonts)));
+        }
+        b.widget->setFont(font);
+    }
 }
 
 void DesignScroller::layoutBars() {

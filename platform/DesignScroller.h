@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -23,12 +24,14 @@ class DesignScroller : public QObject {
 public:
     DesignScroller(QWidget& window, QSize designed);
 
-    // `area` takes the room the window has beside the designed margins,
-    // keeping its proportions: larger in a larger window, smaller in a
-    // smaller one down to half its size (then the bars scroll), and the
-    // controls right of it keep their place beside its right edge (those
-    // below its middle beside its bottom edge too). At the designed size
-    // every control has its designed place and size.
+    // In a larger window the whole design grows alike, keeping its
+    // proportions: `area`, and the controls right of it with their text, so
+    // that they are read from as far as the picture. In a smaller one
+    // `area` alone gives up room, down to half its size (then the bars
+    // scroll), and the controls right of it keep their size beside its
+    // right edge (those below its middle beside its bottom edge too). At
+    // the designed size every control has its designed place, size and
+    // font.
     void growWith(QWidget* area);
     static constexpr double smallestScale = 0.5;
 
@@ -61,6 +64,12 @@ private:
     bool m_refitOnShow = false;
     QWidget* m_area = nullptr;
     QRect m_areaDesigned;
-    std::vector<std::pair<QWidget*, QPoint>> m_beside; // and their designed places
-    QSize m_grown;                                     // by so much now
+    struct Beside {
+        QWidget* widget;
+        QRect designed;
+        QFont font;
+    };
+    std::vector<Beside> m_beside;
+    QSize m_grown;       // by so much now
+    double m_scale = 1; // of the whole design, in a larger window
 };

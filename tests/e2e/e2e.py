@@ -664,9 +664,9 @@ def scenario_frame_position(args, s):
 
 def scenario_maximised(args, s):
     """Maximised on a full-HD screen (openbox's maximise, as its button asks
-    it), the window shows the picture enlarged to fit, every line of
+    it), the window shows its whole design enlarged to fit: every line of
     robot-render's picture where it falls on the larger view, and the
-    controls beside the area's right edge, where kresli is clicked."""
+    controls beside the area enlarged alike, where kresli is clicked."""
     s.spawn(["openbox"], env=s.env)
     time.sleep(1)
     copy_example(args, s)
@@ -690,10 +690,13 @@ def scenario_maximised(args, s):
     w, h, x, y = wait_until(size, settled, 10, pause=0.3)
     check(w > 1800 and h > 1000, f"the window was not maximised: {w}x{h}")
     s.origin = (x, y)
-    scale = min((w - 1261 + AREA[2]) / AREA[2], (h - 715 + AREA[3]) / AREA[3])
-    area = (AREA[0], AREA[1], round(AREA[2] * scale), round(AREA[3] * scale))
-    grown = area[2] - AREA[2]
-    kx, ky = CONTROLS["kresli"]
+    # The whole design grows alike: the area and the controls beside it.
+    scale = min(w / 1261, h / 715)
+    area = tuple(round(v * scale) for v in AREA[:2]) + (
+        round((AREA[0] + AREA[2]) * scale) - round(AREA[0] * scale),
+        round((AREA[1] + AREA[3]) * scale) - round(AREA[1] * scale))
+    kx, ky = (round(v * scale) for v in CONTROLS["kresli"])
+    shown = min(area[2] / AREA[2], area[3] / AREA[3])  # the view's own scale
     expected = rendered(args, s.folder, os.path.join(s.folder, "ZAda.txt"))
 
     def view():
@@ -702,14 +705,14 @@ def scenario_maximised(args, s):
         return raw
 
     def shows_every_line(raw):
-        return all(raw[int((py + 0.5) * scale) * area[2] + int((px + 0.5) * scale)] < 192
+        return all(raw[int((py + 0.5) * shown) * area[2] + int((px + 0.5) * shown)] < 192
                    for px, py in expected)
 
     # The window lays itself out for its new size when its events come; a
     # click before that misses kresli, so a click that drew nothing is made
     # again (a second pass draws the same picture).
     for _ in range(3):
-        s.run("xdotool", "mousemove", str(x + kx + grown), str(y + ky), "click", "1")
+        s.run("xdotool", "mousemove", str(x + kx), str(y + ky), "click", "1")
         raw = wait_until(view, shows_every_line, 10)
         if shows_every_line(raw):
             break

@@ -143,7 +143,8 @@ TEST_F(LibraryEnd, EscapeStopsAPacedProgramThatNeverEndsAndTheWindowStaysWithIts
         neverEnding(robot);
     };
     EXPECT_EXIT(program(), ::testing::ExitedWithCode(0),
-                "held: ok\nnote: Program library_tests je zastavený klávesom Esc po .+ operáciách");
+                "held: ok\nnote: Program \u2068library_tests\u2069 je zastavený klávesom Esc po .+ "
+                "operáciách");
 }
 
 TEST_F(LibraryEnd, TheCloseBoxEndsAPacedProgramThatNeverEndsAtOnce) {
@@ -173,9 +174,10 @@ TEST_F(LibraryEnd, AProgramDrawingAtOnceForLongShowsItsWindowAndEscapeStopsIt) {
         TRobot robot;
         neverEnding(robot);
     };
-    EXPECT_EXIT(program(), ::testing::ExitedWithCode(0),
-                "drawing: Program library_tests ešte kreslí: .+ operácií · Esc zastaví\n"
-                "(.|\n)*held: ok");
+    EXPECT_EXIT(
+        program(), ::testing::ExitedWithCode(0),
+        "drawing: Program \u2068library_tests\u2069 ešte kreslí: .+ operácií · Esc zastaví\n"
+        "(.|\n)*held: ok");
 }
 
 TEST_F(LibraryEnd, TheCloseBoxEndsAProgramDrawingAtOnce) {
@@ -213,7 +215,8 @@ TEST_F(LibraryEnd, AnErrorTheProgramDoesNotCatchIsShownWithWhatWasDrawn) {
         };
         EXPECT_EXIT(
             program(), ::testing::ExitedWithCode(1),
-            std::string("library_tests: Program library_tests zastavila chyba v operácii ") +
+            std::string(
+                "library_tests: Program \u2068library_tests\u2069 zastavila chyba v operácii ") +
                 c.call + " \\(2\\. operácia robota\\)(.|\n)*held: ok")
             << c.call;
     }
@@ -295,7 +298,7 @@ TEST(Library, AProgramsWindowIsItsAreaAloneNamedAndFocused) {
         EXPECT_TRUE(window.form()->findChildren<QCheckBox*>().isEmpty());
         EXPECT_EQ(window.form()->focusWidget(), window.image());
         EXPECT_EQ(window.image()->accessibleName(),
-                  QString::fromUtf8("Kresliaca plocha programu library_tests"));
+                  QString::fromUtf8("Kresliaca plocha programu \u2068library_tests\u2069"));
         window.form()->close();
     });
     EXPECT_EQ(window.Run(), 0);
@@ -309,7 +312,7 @@ TEST(Library, AProgramThatDrawsOffTheAreaIsToldSo) {
         EXPECT_TRUE(window.image()
                         ->note(TImage::Corner::topLeft)
                         .startsWith(QString::fromUtf8(
-                            "Obrázok programu library_tests je celý mimo plochy")))
+                            "Obrázok programu \u2068library_tests\u2069 je celý mimo plochy")))
             << window.image()->note(TImage::Corner::topLeft).toStdString();
         window.form()->close();
     });
@@ -414,7 +417,8 @@ TEST(Library, AtAPaceEachOperationIsDrawnInItsTimeAndFdReturnsWhenItsLineIs) {
     // The area names the program and the keys while it draws.
     EXPECT_TRUE(window.image()
                     ->note(TImage::Corner::bottomLeft)
-                    .startsWith("Program: library_tests · medzerník pozastaví"))
+                    .startsWith(QString::fromUtf8(
+                        "Program: \u2068library_tests\u2069 · medzerník pozastaví")))
         << window.image()->note(TImage::Corner::bottomLeft).toStdString();
     robot.RT(90);
     robot.FD(50);

@@ -2,6 +2,7 @@
 // through the real window: no hang, no crash, no lost file, and a word for
 // every failure.
 #include "FormFixture.h"
+#include "ShownNames.h"
 #include "TestClock.h"
 
 #include "mainwindow/FileWatch.h"
@@ -178,7 +179,8 @@ TEST_F(HostileWindow, APipeNobodyReadsIsSaidNotWaitedFor) {
     EXPECT_TRUE(has(messages[0], "Obrázok sa nepodarilo uložiť.")) << messages[0];
     EXPECT_TRUE(has(messages[0], "rúru nikto nečíta")) << messages[0];
     // Ours in one language, beside the system's reason.
-    EXPECT_TRUE(has(messages[0], "Do súboru „" + pipe + "“ sa nedá zapisovať: rúru nikto nečíta (" +
+    EXPECT_TRUE(has(messages[0], "Do súboru „" + isolated(pipe) +
+                                     "“ sa nedá zapisovať: rúru nikto nečíta (" +
                                      std::strerror(ENXIO) + ")."))
         << messages[0];
     EXPECT_FALSE(has(messages[0], "nobody")) << messages[0];
@@ -210,23 +212,45 @@ TEST_F(HostileWindow, APipeNobodyReadsIsSaidNotWaitedFor) {
     EXPECT_TRUE(has(messages[1], "rúru nikto nečíta")) << messages[1];
 }
 
-// A picture is never saved over the command file, whatever name leads to it.
-TEST_F(HostileWindow, ASaveNeverReplacesTheCommandFile) {
+// A picture is never saved or printed over the command file, whatever name
+// leads to it.
+TEST_F(HostileWindow, ASaveOrAPrintNeverReplacesTheCommandFile) {
     drawFigure();
     const std::string command = readFile(FILENAME);
     ASSERT_EQ(::symlink(FILENAME.c_str(), dir.path("link.png").c_str()), 0);
     ASSERT_EQ(::link(FILENAME.c_str(), dir.path("hard.png").c_str()), 0);
-    for (const std::string& name :
-         {dir.path("link.png"), dir.path("hard.png"), FILENAME, dir.path("./vlocka.txt")}) {
-        SCOPED_TRACE(name);
-        messages.clear();
-        answerSave(name);
-        form->saveAction()->trigger();
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_TRUE(has(messages[0], "Obrázok sa nepodarilo uložiť.")) << messages[0];
-        EXPECT_TRUE(has(messages[0], "je súbor s príkazmi")) << messages[0];
-        EXPECT_EQ(readFile(FILENAME), command);
-    }
+    struct Way {
+        QAction* action;
+        const char* failed;
+        std::function<void(const std::string&)> answer;
+    };
+    const Way ways[] = {
+        {form->saveAction(), "Obrázok sa nepodarilo uložiť.",
+         [this](const std::string& name) { answerSave(name); }},
+        {form->printAction(), "Obrázok sa nepodarilo vytlačiť.",
+         [this](const std::string& name) {
+             services().choosePrinter = [name](QPrinter& printer, QWidget*) {
+                 printer.setOutputFormat(QPrinter::PdfFormat);
+                 printer.setOutputFileName(q(name));
+                 return true;
+             };
+         }},
+    };
+    for (const Way& way : ways)
+        for (const std::string& name :
+             {dir.path("link.png"), dir.path("hard.png"), FILENAME, dir.path("./vlocka.txt")}) {
+            SCOPED_TRACE(way.failed + (" " + name));
+            messages.clear();
+            way.answer(name);
+            way.action->trigger();
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_TRUE(has(messages[0], way.failed)) << messages[0];
+            EXPECT_TRUE(has(messages[0], "je súbor s príkazmi, ktorý robot kreslí: obrázok by ho "
+                                         "prepísal."))
+                << messages[0];
+            EXPECT_EQ(readFile(FILENAME), command);
+            EXPECT_FALSE(form->Image1->note(TImage::Corner::topLeft).startsWith("Uložené"));
+        }
     // Another file is saved as ever.
     messages.clear();
     answerSave(dir.path("picture.png"));

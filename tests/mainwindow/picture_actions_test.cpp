@@ -1,6 +1,7 @@
 // Keeping the picture: save, copy, print; opening by a drop; the marks on
 // invalid manual fields; the scrolled window on a small screen.
 #include "FormFixture.h"
+#include "ShownNames.h"
 #include "ToolRun.h"
 
 #include "mainwindow/PassWatch.h"
@@ -111,7 +112,8 @@ TEST_F(PictureActions, SavesThePngAndSvgThatRobotRenderWrites) {
     answerSave(dir.path("okno.png"));
     form->saveAction()->trigger();
     // Where it went, over the area (never in the picture), its folder in the tip.
-    EXPECT_EQ(form->Image1->note(TImage::Corner::topLeft), "Uložené: okno.png");
+    EXPECT_EQ(form->Image1->note(TImage::Corner::topLeft),
+              QString::fromStdString("Uložené: " + isolated("okno.png")));
     EXPECT_EQ(form->Image1->noteTip(TImage::Corner::topLeft),
               QDir::toNativeSeparators(
                   QFileInfo(QString::fromStdString(dir.path("okno.png"))).absolutePath()));
@@ -124,7 +126,8 @@ TEST_F(PictureActions, SavesThePngAndSvgThatRobotRenderWrites) {
     // No extension of its own: the SVG filter decides.
     answerSave(dir.path("filter"), true);
     form->saveAction()->trigger();
-    EXPECT_EQ(form->Image1->note(TImage::Corner::topLeft), "Uložené: filter");
+    EXPECT_EQ(form->Image1->note(TImage::Corner::topLeft),
+              QString::fromStdString("Uložené: " + isolated("filter")));
     EXPECT_TRUE(messages.empty());
 
     const Outcome run =

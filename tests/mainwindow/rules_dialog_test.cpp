@@ -1,6 +1,7 @@
 // "Obrázok z pravidiel": the dialog's fields, its preview and report, its
 // refusals, and the command file it writes and the window then draws.
 #include "FormFixture.h"
+#include "ShownNames.h"
 #include "ToolRun.h"
 
 #include "lsystem/Figure.h"
@@ -521,7 +522,7 @@ TEST_F(RulesDialogTest, TheWindowDrawsTheWrittenFile) {
     EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), picture());
     EXPECT_EQ(form->uholDolava->text().toStdString(), local("0.06"));
     // Where the file went is said over the drawing, its folder in the tip.
-    EXPECT_EQ(form->Image1->note(TImage::Corner::topLeft), QString("Uložené: vlocka.txt"));
+    EXPECT_EQ(form->Image1->note(TImage::Corner::topLeft), q("Uložené: " + isolated("vlocka.txt")));
     EXPECT_EQ(form->Image1->noteTip(TImage::Corner::topLeft),
               QDir::toNativeSeparators(QFileInfo(q(path)).absolutePath()));
 }

@@ -1,6 +1,7 @@
 // Watching it draw: the paced drawing on a clock the test drives, the robot
 // over the picture, the zoomed view, and the picture that follows its file.
 #include "FormFixture.h"
+#include "ShownNames.h"
 #include "TestClock.h"
 #include "ToolRun.h"
 
@@ -137,8 +138,8 @@ TEST_F(WatchDrawing, SpacePausesAndResumesEscapeStopsAndKeepsTheDrawing) {
     click();
     ASSERT_TRUE(stopped);
     EXPECT_EQ(notes, (std::vector<std::string>{
-                         "Súbor: ZAda.txt · medzerník pozastaví, Esc zastaví, Ctrl+1 až Ctrl+4 "
-                         "zmení rýchlosť",
+                         "Súbor: " + isolated("ZAda.txt") +
+                             " · medzerník pozastaví, Esc zastaví, Ctrl+1 až Ctrl+4 zmení rýchlosť",
                          "Pozastavené: medzerník pokračuje, Esc zastaví", ""}));
     EXPECT_EQ(corner(), "") << "the drawing has ended";
     EXPECT_TRUE(inkedPixels(picture()).size() < 210) << "no note in the picture";

@@ -2,6 +2,7 @@
 // area (never part of the picture), the file named on "kresli", Enter in the
 // fields, unique mnemonics, and save proposals where a file can be made.
 #include "FormFixture.h"
+#include "ShownNames.h"
 
 #include "lsystem/LSystem.h"
 #include "mainwindow/RulesDialog.h"
@@ -71,10 +72,9 @@ TEST_F(WindowTells, AFileWithoutFSaysWhyNothingWasDrawn) {
             click();
             EXPECT_TRUE(errors.empty());
             EXPECT_TRUE(has(note(), "nie je žiadny príkaz F")) << note();
-            EXPECT_TRUE(has(note(), std::string("„") + c.name + "“")) << note();
+            EXPECT_TRUE(has(note(), "„" + isolated(c.name) + "“")) << note();
             EXPECT_EQ(has(note(), "iba veľké písmená F, L a R"), c.lowerCase) << note();
-            EXPECT_EQ(notesHeard(),
-                      (std::vector<std::string>{note(), note(Corner::bottomLeft)}));
+            EXPECT_EQ(notesHeard(), (std::vector<std::string>{note(), note(Corner::bottomLeft)}));
             // Over the area, not in the picture, the clipboard or a save.
             EXPECT_TRUE(inkedPixels(picture()).empty());
             form->copyAction()->trigger();
@@ -103,7 +103,7 @@ TEST_F(WindowTells, AFileWrittenByHandSaysWhatTheRobotReadsOtherwise) {
         {"male.txt",
          figure + "\nFFFF\nFF ffl\nl\n",
          false,
-         {"„male.txt“ je 4 malé písmená f, l alebo r (prvé na riadku 3)",
+         {"„" + isolated("male.txt") + "“ je 4 malé písmená f, l alebo r (prvé na riadku 3)",
           "príkazy sú iba veľké písmená F, L a R"}},
         {"jedno.txt", "f" + figure, true, {"je 1 malé písmeno f, l alebo r (prvé na riadku 1)"}},
         {"vela.txt",
@@ -113,12 +113,14 @@ TEST_F(WindowTells, AFileWrittenByHandSaysWhatTheRobotReadsOtherwise) {
         {"text.txt",
          "# Autor: Igor\n# FILIP\n" + figure,
          false,
-         {"„text.txt“ je aj text: veľké F, L a R v slovách sú tiež príkazy (prvé na riadku 2)"}},
+         {"„" + isolated("text.txt") +
+          "“ je aj text: veľké F, L a R v slovách sú tiež príkazy (prvé na riadku 2)"}},
         {"bez-slov.txt", "# Tom a Ada\n" + figure, false, {}},
         {"stvorec.txt",
          repeat("FFFFFFFFFFR", 4),
          false,
-         {"„stvorec.txt“ má len pár pixelov: automatický režim otáča o stotiny stupňa",
+         {"„" + isolated("stvorec.txt") +
+              "“ má len pár pixelov: automatický režim otáča o stotiny stupňa",
           "„manuálne nastavenie“"}},
         {"stvorec-rucne.txt", repeat("FFFFFFFFFFR", 4), true, {}},
     };
@@ -144,7 +146,7 @@ TEST_F(WindowTells, AFigureWhollyOutsideTheAreaSaysSo) {
     start("5000", "5000", "0");
     click();
     EXPECT_TRUE(inkedPixels(picture()).empty());
-    EXPECT_TRUE(has(note(), "„daleko.txt“ je celý mimo plochy")) << note();
+    EXPECT_TRUE(has(note(), "„" + isolated("daleko.txt") + "“ je celý mimo plochy")) << note();
     start("500", "300", "0");
     click();
     EXPECT_FALSE(inkedPixels(picture()).empty());
@@ -172,8 +174,7 @@ TEST_F(WindowTells, AFigureSmallerThanAPixelSaysSo) {
         click();
         EXPECT_TRUE(errors.empty());
         EXPECT_TRUE(inkedPixels(picture()).empty());
-        EXPECT_TRUE(has(note(), std::string("„") + c.name + "“ je menší ako jeden pixel"))
-            << note();
+        EXPECT_TRUE(has(note(), "„" + isolated(c.name) + "“ je menší ako jeden pixel")) << note();
         EXPECT_FALSE(has(note(), "mimo plochy")) << note();
     }
 }
@@ -221,7 +222,7 @@ TEST_F(WindowTells, KresliNamesTheFileItDraws) {
     form->openFile(opened);
     EXPECT_EQ(tip(), "Nakreslí súbor " + opened);
     QApplication::processEvents(); // the drawing it asks for
-    EXPECT_EQ(note(Corner::bottomLeft), "Súbor: druhy.txt");
+    EXPECT_EQ(note(Corner::bottomLeft), "Súbor: " + isolated("druhy.txt"));
     EXPECT_TRUE(errors.empty());
 }
 
@@ -408,3 +409,31 @@ TEST_F(WindowTells, AtAFractionalScaleLinesOfOneWidthLookOneWidth) {
 }
 
 } // namespace
+
+// A name that could turn, break or overrun a note stands in it isolated,
+// written out and, when long, shortened in the middle, the whole in the tip.
+TEST_F(WindowTells, AFileNameNeverTurnsBreaksOrOverrunsANote) {
+    const std::string longName = std::string(230, 'a') + "koniec.txt";
+    struct Case {
+        std::string name, shown;
+        bool shortened;
+    };
+    const std::vector<Case> cases = {
+        {"\u202Etxt.exe", "\\u202Etxt.exe", false},
+        {"dva\nriadky.txt", "dva\\nriadky.txt", false},
+        {longName, std::string(29, 'a') + "…" + std::string(20, 'a') + "koniec.txt", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        useFile("LLLL", c.name);
+        click();
+        EXPECT_TRUE(has(note(), "V súbore „" + isolated(c.shown) + "“ nie je žiadny príkaz F"))
+            << note();
+        EXPECT_FALSE(has(note(), "\n")) << note();
+        EXPECT_FALSE(has(note(), "\u202E")) << note();
+        EXPECT_EQ(form->Image1->noteTip(Corner::topLeft).toStdString(),
+                  c.shortened ? isolated(c.name) : "");
+        // One line of the note fits the area.
+        EXPECT_LE(form->Image1->noteRect(Corner::topLeft).width(), form->Image1->width());
+    }
+}

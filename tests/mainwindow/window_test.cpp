@@ -69,11 +69,18 @@ TEST_F(WindowTest, TabOrderAndFocusAreTheDesignedOnes) {
 // beside the area's edges. Back at the designed size all is as designed.
 TEST_F(WindowTest, ALargerWindowShowsThePictureLargerAndKeepsItsRaster) {
     form->show();
-    form->resize(1261 + 1048, 715 + 660); // room for the area twice as large
-    EXPECT_EQ(form->Image1->geometry(), QRect(32, 28, 2 * 1048, 2 * 660));
-    EXPECT_EQ(form->kresli->pos(), QPoint(1165 + 1048, 16));
-    EXPECT_EQ(form->CheckBox1->pos(), QPoint(1096 + 1048, 88));
-    EXPECT_EQ(form->zavriet->pos(), QPoint(1165 + 1048, 663 + 660));
+    const QFont designedFont = form->kresli->font();
+    form->resize(2 * 1261, 2 * 715); // the whole design twice as large
+    EXPECT_EQ(form->Image1->geometry(), QRect(2 * 32, 2 * 28, 2 * 1048, 2 * 660));
+    EXPECT_EQ(form->kresli->geometry(), QRect(2 * 1165, 2 * 16, 2 * 75, 2 * 25));
+    EXPECT_EQ(form->CheckBox1->pos(), QPoint(2 * 1096, 2 * 88));
+    EXPECT_EQ(form->zavriet->pos(), QPoint(2 * 1165, 2 * 663));
+    // Their text twice as large too, read from as far as the picture.
+    for (QWidget* control :
+         {static_cast<QWidget*>(form->kresli), static_cast<QWidget*>(form->Label1),
+          static_cast<QWidget*>(form->dlzkaKroku)})
+        EXPECT_NEAR(QFontInfo(control->font()).pointSizeF(),
+                    2 * QFontInfo(designedFont).pointSizeF(), 0.6);
     EXPECT_FALSE(form->Image1->hasCanvas()); // no picture before the first pass
     // The area a robot draws on is the raster, its centre where it was.
     EXPECT_EQ(form->Image1->Width(), 1048);
@@ -111,8 +118,9 @@ TEST_F(WindowTest, ALargerWindowShowsThePictureLargerAndKeepsItsRaster) {
 
     form->resize(1261, 715);
     EXPECT_EQ(form->Image1->geometry(), QRect(32, 28, 1048, 660));
-    EXPECT_EQ(form->kresli->pos(), QPoint(1165, 16));
+    EXPECT_EQ(form->kresli->geometry(), QRect(1165, 16, 75, 25));
     EXPECT_EQ(form->zavriet->pos(), QPoint(1165, 663));
+    EXPECT_EQ(form->kresli->font(), designedFont);
     form->Image1->setNote(TImage::Corner::topLeft, "");
     form->Image1->setNote(TImage::Corner::bottomLeft, "");
     EXPECT_EQ(form->Image1->grab().toImage().convertToFormat(raster.format()), raster);
@@ -123,7 +131,10 @@ TEST_F(WindowTest, ALargerWindowShowsThePictureLargerAndKeepsItsRaster) {
 TEST_F(WindowTest, OnAProjectorTheReadoutAndNotesAreLarge) {
     form->show();
     form->resize(1920, 1050);
-    EXPECT_GT(form->Image1->viewScale(), 1.5);
+    EXPECT_GT(form->Image1->viewScale(), 1.45);
+    // The controls' text as large as the view's, the angles' too.
+    EXPECT_GE(QFontInfo(form->kresli->font()).pixelSize(), 16);
+    EXPECT_GE(QFontInfo(form->uholDolava->font()).pixelSize(), 12);
     QLabel* readout = drawAndShowReadout();
     ASSERT_NE(readout, nullptr);
     EXPECT_GE(QFontInfo(readout->font()).pixelSize(), 16);
