@@ -8,6 +8,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <sys/stat.h>
 #include <tuple>
 
 const char* const renderUsage = R"(Usage: robot-render [OPTIONS] FILE... [-o OUT]
@@ -38,7 +39,8 @@ Options:
                             is the picture --upto gives at its letter, and the
                             report adds the frames
   -o OUT                    output file or folder
-  --format png|svg|gif      the picture's format (default: by OUT's name, else png)
+  --format png|svg|gif      the picture's format (default: by OUT's name, which
+                            then ends in .png, .svg or .gif; without OUT, png)
   --help                    show this help
   --version                 show the version
   --                        end of options: every later argument is a FILE
@@ -57,6 +59,12 @@ arguments (and for colliding outputs).
 )";
 
 namespace {
+// A name the picture is written to as a file: new, or a regular file.
+bool writtenAsFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+}
+
 struct Refused {
     std::string message;
 };
@@ -155,6 +163,16 @@ RenderOptions parse(const std::vector<std::string>& argv) {
         }
     }
     if (o.files.empty()) badArguments("no command file given");
+    // A picture's kind is its name's, or --format's: never a PNG under a
+    // name that says otherwise. Devices and pipes are written as they are.
+    if (o.format.empty() && o.out && !o.animate && o.files.size() == 1 && !isFolder(*o.out) &&
+        writtenAsFile(*o.out)) {
+        const std::string kind = extensionOf(*o.out);
+        if (kind != "png" && kind != "svg" && kind != "gif")
+            badArguments("a picture is written as PNG, SVG or GIF: OUT ends in .png, .svg or "
+                         ".gif, or --format says which: '" +
+                         *o.out + "'");
+    }
     if (o.animate && !o.format.empty() && o.format != "gif")
         badArguments("--animate saves GIF, not " + o.format);
     if (o.animate && o.upto) badArguments("--animate draws every letter: no --upto with it");

@@ -1084,9 +1084,16 @@ void TForm1::nacitajSuborClick(QObject*) {
     }
     if (FILENAME.empty()) {
         FILENAME = "ZAda.txt";
-        // The old picture stays: nothing else would show the change.
-        Image1->setNote(TImage::Corner::topLeft,
-                        "Súbor nebol vybraný: kresli teraz nakreslí súbor „ZAda.txt“.");
+        // The old picture stays: nothing else would show the change. What
+        // is not there is not promised.
+        const QFileInfo fallback(QString::fromStdString(pathToOpen(FILENAME)));
+        Image1->setNote(
+            TImage::Corner::topLeft,
+            fallback.exists()
+                ? QString("Súbor nebol vybraný: kresli teraz nakreslí súbor „ZAda.txt“.")
+                : QString("Súbor nebol vybraný a súbor „ZAda.txt“, ktorý kresli vtedy kreslí, v "
+                          "priečinku %1 nie je: vyberte súbor tlačidlom nacitaj subor.")
+                      .arg(wholeName(QDir::toNativeSeparators(fallback.absolutePath()))));
     }
     m_fileWatch->setPath(QString::fromStdString(FILENAME));
     showFileName();

@@ -51,14 +51,20 @@ inline std::uint64_t characterStarts(const char* p) {
 #endif
 }
 
-// The place after a byte: a line end starts the next line.
-inline void advance(TextPlace& place, char c) {
-    if (c == '\n') {
+// The place after a byte, the byte before it given: a line ends at a line
+// feed, at a carriage return, and at both together (CR LF is one end).
+inline void advance(TextPlace& place, char c, char before) {
+    if (c == '\r' || (c == '\n' && before != '\r')) {
         ++place.line;
         place.column = 1;
-    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+    } else if (c != '\n' && (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
         ++place.column;
     }
+}
+
+// A file that begins with a byte order mark: the mark is no column.
+inline bool startsWithMark(const char* p, std::size_t count) {
+    return count >= 3 && p[0] == '\xEF' && p[1] == '\xBB' && p[2] == '\xBF';
 }
 
 // The bits of `bits` up to and with bit `at`.
@@ -79,14 +85,16 @@ LetterIndex::LetterIndex(const std::string& file, ReadMonitor* monitor) : m_file
     };
     // One byte at a time: where an interval ends inside a chunk, and at a
     // block's tail.
+    char before = 0; // the byte before the next
     auto slow = [&](const char* p, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) {
-            advance(place, p[i]);
+            advance(place, p[i], before);
+            before = p[i];
             if (!isCommandLetter(p[i])) continue;
             ++n;
             if (letterOf(p[i]) == Letter::step) step(n);
             if (n == nextMark) {
-                m_spans.push_back({at + std::int64_t(i) + 1, 0, 0, place});
+                m_spans.push_back({at + std::int64_t(i) + 1, 0, 0, place, before});
                 nextMark += interval;
             }
         }
@@ -95,6 +103,8 @@ LetterIndex::LetterIndex(const std::string& file, ReadMonitor* monitor) : m_file
     text.Reset(file);
     text.Seek(0); // only a regular file: a pipe would be read away, or waited for
     text.ReadBlocks([&](const char* p, std::size_t count) {
+        // The mark's first byte brings the column to 1.
+        if (at == 0 && startsWithMark(p, count)) m_spans[0].start.column = place.column = 0;
         std::size_t i = 0;
         for (; i + chunk <= count; i += chunk) {
             const std::uint64_t steps = bytesEqual(p + i, stepLetter);
@@ -114,9 +124,14 @@ LetterIndex::LetterIndex(const std::string& file, ReadMonitor* monitor) : m_file
                     n + std::uint64_t(std::popcount(upTo(letters, 63 - std::countl_zero(steps))));
             }
             n += found;
-            // The line ends, and the characters after the last of them.
-            const std::uint64_t ends = bytesEqual(p + i, '\n');
-            const std::uint64_t starts = characterStarts(p + i);
+            // The line ends, and the characters after the last of them: a
+            // line feed just after a carriage return is part of its end.
+            const std::uint64_t returns = bytesEqual(p + i, '\r');
+            const std::uint64_t feeds = bytesEqual(p + i, '\n');
+            const std::uint64_t afterReturn = returns << 1 | std::uint64_t(before == '\r');
+            const std::uint64_t ends = returns | (feeds & ~afterReturn);
+            const std::uint64_t starts = characterStarts(p + i) & ~feeds;
+            before = p[i + chunk - 1];
             if (ends) {
                 place.line += std::uint64_t(std::popcount(ends));
                 const int last = 63 - std::countl_zero(ends);
@@ -180,6 +195,7 @@ TextPlace LetterIndex::placeOf(std::uint64_t letter) const {
     if (letter == 0 || letter > m_letters) return {};
     const std::size_t k = std::size_t((letter - 1) / interval); // holds letter
     TextPlace place = m_spans[k].start;
+    char before = m_spans[k].before;
     std::uint64_t n = k * interval;
     TTextFile file;
     file.Reset(m_file);
@@ -188,7 +204,8 @@ TextPlace LetterIndex::placeOf(std::uint64_t letter) const {
         if (n == letter) return 0; // it was the block before's last
         for (std::size_t i = 0; i < count; ++i) {
             if (isCommandLetter(p[i]) && ++n == letter) return i + 1;
-            advance(place, p[i]);
+            advance(place, p[i], before);
+            before = p[i];
         }
         return count;
     });

@@ -7,7 +7,9 @@
 class ReadMonitor;
 
 // Where a byte of a text file stands for the person who wrote it: its line
-// and its column, both from 1, the column in characters (UTF-8).
+// and its column, both from 1, the column in characters (UTF-8). A line
+// ends at LF, at CR LF and at a CR alone; a byte order mark at the file's
+// start is no column.
 struct TextPlace {
     std::uint64_t line = 1, column = 1;
     bool operator==(const TextPlace&) const = default;
@@ -44,6 +46,7 @@ private:
         std::int64_t offset = 0;
         std::uint64_t firstStep = 0, lastStep = 0; // 0: no F in it
         TextPlace start;                           // of the byte at offset
+        char before = 0;                           // the byte before it
     };
     std::uint64_t scan(std::size_t span, std::uint64_t below, bool last) const;
 

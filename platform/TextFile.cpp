@@ -148,9 +148,14 @@ std::uint64_t lineOfOffset(const std::string& path, std::uint64_t offset) {
     TTextFile file;
     file.Reset(path);
     std::uint64_t line = 1, read = 0;
+    char before = 0;
+    // Lines end at LF, CR LF and a CR alone.
     file.ReadBlocksWhile([&](const char* p, std::size_t n) {
         const std::size_t part = std::size_t(std::min<std::uint64_t>(n, offset - read));
-        line += std::uint64_t(std::count(p, p + part, '\n'));
+        for (std::size_t i = 0; i < part; ++i) {
+            line += p[i] == '\r' || (p[i] == '\n' && before != '\r');
+            before = p[i];
+        }
         read += part;
         return part;
     });

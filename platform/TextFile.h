@@ -116,6 +116,6 @@ private:
 };
 
 // The line, from 1, of the byte at `offset` in a text file as TTextFile reads
-// it: one more than the line ends ("\n") before it. Throws EInOutError when
-// the file cannot be read.
+// it: one more than the line ends before it (LF, CR LF, a CR alone). Throws
+// EInOutError when the file cannot be read.
 std::uint64_t lineOfOffset(const std::string& path, std::uint64_t offset);

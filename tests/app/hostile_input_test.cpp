@@ -120,8 +120,8 @@ TEST_F(Hostile, AnOldFileInAFolderThatTakesNoNewFileIsRefusedAndKeptWhole) {
 }
 
 TEST_F(Hostile, ABackslashPathIsTheFileTheReaderOpens) {
-    const Outcome run =
-        shell(dir, "mkdir d && cp ZAda.txt d/x.txt && $R 'd\\x.txt' -o d/x.txt; echo $?");
+    const Outcome run = shell(
+        dir, "mkdir d && cp ZAda.txt d/x.txt && $R 'd\\x.txt' --format png -o d/x.txt; echo $?");
     EXPECT_EQ(run.out, "1\n") << run.err;
     EXPECT_TRUE(has(run.err, "it is one of the command files")) << run.err;
     EXPECT_EQ(readFile(dir.path("d/x.txt")), readFile(dir.path("ZAda.txt")));
@@ -272,7 +272,7 @@ TEST_F(Hostile, NoArgumentReachesQtAsAnOptionOfItsOwn) {
 TEST_F(Hostile, AFileNoOneMayWriteSaysSo) {
     const std::string reason = std::strerror(EACCES);
     for (const char* script :
-         {"$R ZAda.txt -o /proc/version", "$L --preset koch -o /proc/version"}) {
+         {"$R ZAda.txt --format png -o /proc/version", "$L --preset koch -o /proc/version"}) {
         SCOPED_TRACE(script);
         const Outcome run = shell(dir, script);
         EXPECT_EQ(run.status, 1) << run.err;

@@ -165,8 +165,22 @@ TEST_F(WindowTest, ChoosingAFileShowsItsPathAndCancellingRestoresTheDefault) {
     form->nacitajSubor->click();
     EXPECT_EQ(FILENAME, "ZAda.txt");
     EXPECT_EQ(messages.size(), 1u);
-    // The picture stays: a note says which file the next click draws.
-    EXPECT_NE(form->Image1->note(TImage::Corner::topLeft).indexOf("„ZAda.txt“"), -1);
+    // The picture stays: a note says which file the next click draws, and
+    // promises it only where it is.
+    struct Restore {
+        QString folder = QDir::currentPath();
+        ~Restore() { QDir::setCurrent(folder); }
+    } restore;
+    QDir::setCurrent(QString::fromStdString(dir.path("")));
+    form->nacitajSubor->click();
+    const QString missing = form->Image1->note(TImage::Corner::topLeft);
+    EXPECT_NE(missing.indexOf("„ZAda.txt“, ktorý kresli vtedy kreslí, v priečinku"), -1)
+        << missing.toStdString();
+    EXPECT_EQ(missing.indexOf("kresli teraz nakreslí"), -1);
+    dir.write("ZAda.txt", "F");
+    form->nacitajSubor->click();
+    EXPECT_EQ(form->Image1->note(TImage::Corner::topLeft),
+              QString("Súbor nebol vybraný: kresli teraz nakreslí súbor „ZAda.txt“."));
 }
 
 TEST_F(WindowTest, ZavrietClosesTheWindow) {

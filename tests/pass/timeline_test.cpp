@@ -271,19 +271,25 @@ TEST(LetterIndexTest, ALettersLineAndColumnAreTheFilesOwn) {
         {"one long line", std::string(2 * I + 7, 'F')},
         {"a line a letter", repeat("F\n", int(I) + 3)},
         {"Ctrl-Z ends it", "FL\n" + std::string(10, 'R') + "\x1a\nFFF"},
+        {"old Mac lines", repeat("FL\rR", int(I) / 2)},
+        {"Windows lines across chunks", std::string(63, 'F') + "\r\nF" + std::string(62, 'L') +
+                                            "\r" + repeat("\r\nRF", int(I) / 3)},
+        {"a byte order mark", "\xEF\xBB\xBF" + repeat("FLR\n", int(I) / 2)},
     };
     TempDir dir;
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
         std::vector<TextPlace> expected; // of every letter
         TextPlace place;
-        for (std::size_t i = 0; i < bytes.size() && bytes[i] != 0x1a; ++i) {
+        // A line ends at LF, CR LF or CR; a byte order mark is no column.
+        const std::size_t from = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+        for (std::size_t i = from; i < bytes.size() && bytes[i] != 0x1a; ++i) {
             const char c = bytes[i];
             if (c == 'F' || c == 'L' || c == 'R') expected.push_back(place);
-            if (c == '\n') {
+            if (c == '\r' || (c == '\n' && (i == 0 || bytes[i - 1] != '\r'))) {
                 ++place.line;
                 place.column = 1;
-            } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            } else if (c != '\n' && (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
                 ++place.column;
             }
         }

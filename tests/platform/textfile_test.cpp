@@ -94,3 +94,14 @@ TEST(TextFile, ReadingAClosedFileIsAnError) {
 }
 
 } // namespace
+
+TEST(TextFile, ALineEndsAtLfCrLfAndALoneCr) {
+    TempDir dir;
+    const std::string file = dir.write("lines.txt", "a\nb\r\nc\rd\r\r\ne");
+    struct Case {
+        std::uint64_t offset, line;
+    };
+    for (const Case c : {Case{0, 1}, Case{2, 2}, Case{3, 2}, Case{5, 3}, Case{7, 4}, Case{9, 5},
+                         Case{10, 6}, Case{11, 6}})
+        EXPECT_EQ(lineOfOffset(file, c.offset), c.line) << c.offset;
+}
