@@ -205,6 +205,44 @@ void appendCoordinate(std::string& out, double v) {
 }
 } // namespace
 
+namespace {
+// The part of a segment inside a rectangle, by Liang and Barsky: its ends
+// as fractions of the way from a to b; none when it misses. Worked in
+// quadruple precision, so that a segment between ends far off the picture
+// (up to the 2^63 pixels a robot reaches) crosses it where it truly does.
+struct Part {
+    double x0, y0, x1, y1;
+};
+std::optional<Part> inside(double ax, double ay, double bx, double by, double left, double top,
+                           double right, double bottom) {
+    using Wide = __float128;
+    const Wide dx = Wide(bx) - Wide(ax), dy = Wide(by) - Wide(ay);
+    Wide from = 0, to = 1;
+    // Each edge: p · t ≤ q keeps the point inside.
+    const Wide p[4] = {-dx, dx, -dy, dy};
+    const Wide q[4] = {Wide(ax) - Wide(left), Wide(right) - Wide(ax), Wide(ay) - Wide(top),
+                       Wide(bottom) - Wide(ay)};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0) return std::nullopt;
+            continue;
+        }
+        const Wide t = q[k] / p[k];
+        if (p[k] < 0)
+            from = std::max(from, t);
+        else
+            to = std::min(to, t);
+        if (from > to) return std::nullopt;
+    }
+    auto at = [&](Wide t, double a, double b, Wide d) {
+        if (t == 0) return a;
+        if (t == 1) return b;
+        return double(Wide(a) + t * d);
+    };
+    return Part{at(from, ax, bx, dx), at(from, ay, by, dy), at(to, ax, bx, dx), at(to, ay, by, dy)};
+}
+} // namespace
+
 void SvgLines::write(int width, int height,
                      const std::function<void(const std::string&)>& sink) const {
     const std::string w = std::to_string(width), h = std::to_string(height);
@@ -217,20 +255,58 @@ void SvgLines::write(int width, int height,
     // pixel's centre: the half-pixel shift.
     out += "<g fill=\"none\" stroke=\"#000\" stroke-width=\"1\" stroke-linecap=\"square\" "
            "stroke-linejoin=\"miter\" transform=\"translate(0.5 0.5)\">\n";
-    for (std::size_t s = 0; s < m_starts.size(); ++s) {
-        const std::size_t end = s + 1 < m_starts.size() ? m_starts[s + 1] : m_points.size();
-        out += "<polyline points=\"";
-        for (std::size_t i = m_starts[s]; i < end; ++i) {
-            if (i != m_starts[s]) out += (i - m_starts[s]) % 8 ? ' ' : '\n';
-            appendCoordinate(out, m_points[i].x);
-            out += ',';
-            appendCoordinate(out, m_points[i].y);
-        }
-        out += "\"/>\n";
+    // Lines are cut where they leave the picture, half a pixel beyond its
+    // edge (their square ends then cover the edge's pixels as the line
+    // would): renderers that work in single precision draw far points off
+    // by many pixels, or nothing.
+    const double left = -1, top = -1, right = width, bottom = height;
+    std::size_t written = 0; // points in the polyline being written
+    auto point = [&](double x, double y) {
+        if (written == 0)
+            out += "<polyline points=\"";
+        else
+            out += written % 8 ? ' ' : '\n';
+        appendCoordinate(out, x);
+        out += ',';
+        appendCoordinate(out, y);
+        ++written;
+    };
+    auto endPolyline = [&] {
+        if (written > 0) out += "\"/>\n";
+        written = 0;
         if (out.size() >= 64 * 1024) {
             sink(out);
             out.clear();
         }
+    };
+    auto within = [&](const Vertex& v) {
+        return v.x >= left && v.x <= right && v.y >= top && v.y <= bottom;
+    };
+    for (std::size_t s = 0; s < m_starts.size(); ++s) {
+        const std::size_t end = s + 1 < m_starts.size() ? m_starts[s + 1] : m_points.size();
+        for (std::size_t i = m_starts[s]; i + 1 < end; ++i) {
+            const Vertex& a = m_points[i];
+            const Vertex& b = m_points[i + 1];
+            if (within(a) && within(b)) {
+                if (written == 0) point(a.x, a.y);
+                point(b.x, b.y);
+                continue;
+            }
+            const std::optional<Part> part = inside(a.x, a.y, b.x, b.y, left, top, right, bottom);
+            if (!part || (part->x0 == part->x1 && part->y0 == part->y1)) {
+                endPolyline();
+                continue;
+            }
+            // Entered from outside: a polyline of its own from the edge.
+            if (!within(a)) endPolyline();
+            if (written == 0) point(part->x0, part->y0);
+            point(part->x1, part->y1);
+            if (!within(b)) endPolyline();
+        }
+        // A polyline of one point draws nothing, as before.
+        if (end - m_starts[s] == 1 && within(m_points[m_starts[s]]))
+            point(m_points[m_starts[s]].x, m_points[m_starts[s]].y);
+        endPolyline();
     }
     out += "</g>\n</svg>\n";
     sink(out);

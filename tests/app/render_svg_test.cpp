@@ -30,9 +30,14 @@ TEST(SvgLines, KeepsOnePointWhereTheDirectionChanges) {
         {"one line, longer steps", {{0, 0, 2, 1}, {2, 1, 4, 2}, {4, 2, 5, 2}}, "0,0 4,2 5,2"},
         {"a step that stays", {{0, 0, 1, 0}, {1, 0, 1, 0}, {1, 0, 2, 0}}, "0,0 2,0"},
         {"a jump starts a polyline", {{0, 0, 1, 0}, {7, 7, 8, 7}}, "0,0 1,0\n7,7 8,7"},
-        {"far off the area",
+        // Cut half a pixel beyond the edge, where it leaves and comes back.
+        {"far off the area and back",
          {{0, 0, -4000000000000, 0}, {-4000000000000, 0, 3, 0}},
-         "0,0 -4000000000000,0 3,0"},
+         "0,0 -1,0\n-1,0 3,0"},
+        {"through the area between far ends",
+         {{-1000000000000000000, -1000000000000000000, 1000000000000000000, 1000000000000000000}},
+         "-1,-1 10,10"},
+        {"wholly beside it", {{-5, 30, 40, 30}}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,6 +114,10 @@ TEST(RenderSvg, LiesOverThePng) {
         walk += "FFLR"[random() % 4];
     dir.write("walk.txt", walk);
     dir.write("away.txt", std::string(8000, 'F') + std::string(1000, 'L') + std::string(8000, 'F'));
+    std::string star;
+    for (int i = 0; i < 5; ++i)
+        star += "F" + std::string(2400, 'R'); // 144 degrees at 0.06
+    dir.write("star.txt", star);
     struct Case {
         const char* name;
         std::string render; // robot-render's arguments before FILE
@@ -118,6 +127,7 @@ TEST(RenderSvg, LiesOverThePng) {
         {"eight squares", "", "$EXAMPLES/stvorce-0.05.txt"},
         {"a random walk", "--manual 3 7 11", "walk.txt"},
         {"off the area and back", "--manual 0.2 0.18 0.18 --size 300x200", "away.txt"},
+        {"a star of steps of a million pixels", "--manual 1000000 0.06 0.06", "star.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
