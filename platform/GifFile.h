@@ -18,8 +18,9 @@ constexpr std::uint64_t animationBytes(int width, int height) {
 
 // An animated GIF written frame by frame into an output file, so that a long
 // animation keeps memory flat. Each frame is a picture laid at a place over
-// what the frames before left (at most 256 colours in it, each frame with a
-// colour table of its own); the animation loops for ever. A failure
+// what the frames before left, each frame with a colour table of its own:
+// a frame of at most 256 colours keeps them exactly, one of more is
+// reduced to 256; the animation loops for ever. A failure
 // of giflib or of the file throws std::runtime_error.
 class GifWriter {
 public:

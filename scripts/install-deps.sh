@@ -6,11 +6,11 @@
 #   --with-package also what checks the Debian package
 set -euo pipefail
 
-window=(cmake g++ qt6-base-dev libgl-dev libgif-dev fonts-dejavu-core qt6-translations-l10n)
+window=(cmake g++ qt6-base-dev libgl-dev libgif-dev libimagequant-dev pkgconf fonts-dejavu-core
+        qt6-translations-l10n)
 packages=("${window[@]}" googletest libgtest-dev qt6-base-dev-tools xvfb xdotool imagemagick
           xclip python3 librsvg2-bin openbox x11-utils poppler-utils locales
-          python3-pyatspi at-spi2-core dbus-daemon dbus-bin weston qt6-wayland doxygen
-          pkgconf)
+          python3-pyatspi at-spi2-core dbus-daemon dbus-bin weston qt6-wayland doxygen)
 case "${1:-}" in
   --window) packages=("${window[@]}") ;;
   --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;

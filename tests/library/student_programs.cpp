@@ -33,6 +33,19 @@ int main(int argc, char** argv) {
         double d = std::strlen(which.c_str()) - which.size(); // 0, unknown to the compiler
         r.FD(100 / d);
     }
+    if (which == "colours") {
+        // A spiral of 600 colours over the square.
+        r.PU();
+        r.SETXY(524, 330);
+        r.PD();
+        r.SETPW(3);
+        for (int i = 0; i < 600; ++i) {
+            r.SETPC(
+                TGraphicsColor(((i * 7) % 256) | ((i * 13) % 256) << 8 | ((i * 29) % 256) << 16));
+            r.FD(0.5 + i * 0.01);
+            r.RT(6);
+        }
+    }
     if (which == "after-run") {
         const int first = okno.Run();
         r.RT(45);

@@ -11,8 +11,11 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
+#include <QSet>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -89,6 +92,43 @@ TEST(Students, AnErrorWritesThePictureSoFarAndSaysWhichOperationRaisedIt) {
         << ran.err;
     // The square drawn before it is in the picture.
     EXPECT_EQ(inkedPixels(QImage(QString::fromStdString(dir.path("a.png")))).size(), 400u);
+}
+
+// An animation of more colours than a GIF's frame holds is written, each
+// frame reduced to a palette of 256; its last frame is the picture, each
+// pixel near its colour.
+TEST(Students, AnAnimationOfManyColoursIsWrittenWithAPaletteAFrame) {
+    TempDir dir;
+    const Ran png = run("colours", dir.path("a.png"));
+    ASSERT_EQ(png.status, 0) << png.err;
+    const QImage picture =
+        QImage(QString::fromStdString(dir.path("a.png"))).convertToFormat(QImage::Format_RGB32);
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            colours.insert(picture.pixel(x, y));
+    ASSERT_GT(colours.size(), 256); // the PNG keeps them all
+    const Ran gif = run("colours", dir.path("a.gif"));
+    ASSERT_EQ(gif.status, 0) << gif.err;
+    QImageReader reader(QString::fromStdString(dir.path("a.gif")));
+    QImage last;
+    for (int k = 0; k < reader.imageCount(); ++k)
+        last = reader.read();
+    last = last.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(last.size(), picture.size());
+    int far = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb a = picture.pixel(x, y), b = last.pixel(x, y);
+            far += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                       std::abs(qBlue(a) - qBlue(b)) >
+                   48;
+        }
+    EXPECT_LT(far, picture.width() * picture.height() / 1000);
+    // The white paper and the black square stay exactly what they are.
+    EXPECT_EQ(last.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(picture.pixel(620, 230), qRgb(0, 0, 0));
+    EXPECT_EQ(last.pixel(620, 230), qRgb(0, 0, 0));
 }
 
 TEST(Students, OperationsAfterRunAreInTheNextRunsPicture) {
