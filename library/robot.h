@@ -29,7 +29,11 @@
 // g++ stvorec.cpp -o stvorec $(pkg-config --cflags --libs robot).
 // ROBOT_OUTPUT=stvorec.png ./stvorec writes the picture without a window.
 // Slovak lessons are in /usr/share/doc/librobot-dev/examples.
+#if __cplusplus < 202002L
+#error "robot.h potrebuje C++20: prekladajte s -std=c++20 (pkg-config --cflags robot ho pridá)"
+#else
 #include "mainwindow/RobotWindow.h"
 #include "platform/Forms.h"
 #include "platform/Image.h"
 #include "robot/RobotUnit.h"
+#endif

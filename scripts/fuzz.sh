@@ -16,6 +16,13 @@ for t in "${targets[@]}"; do
   mkdir -p "$work" build-fuzz/artifacts
   cp -n fuzz/corpus/"$t"/* "$work"/ 2>/dev/null || true
   echo "== $t for ${seconds}s"
-  build-fuzz/bin/"$t" "$work" -max_total_time="$seconds" -print_final_stats=1 \
-    -artifact_prefix=build-fuzz/artifacts/"$t"- 2>&1 | grep -E "stat::number_of_executed_units|ERROR|SUMMARY" || true
+  log="build-fuzz/$t.log"
+  # A crash, a leak or a sanitizer's report fails the run, with its report.
+  if ! build-fuzz/bin/"$t" "$work" -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix=build-fuzz/artifacts/"$t"- > "$log" 2>&1; then
+    grep -E -A40 "ERROR|SUMMARY" "$log" | head -80
+    echo "== $t failed: its input is in build-fuzz/artifacts/"
+    exit 1
+  fi
+  grep -E "stat::number_of_executed_units" "$log"
 done

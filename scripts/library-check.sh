@@ -36,6 +36,20 @@ for header in "$root"/usr/include/robot/*.h; do
     { echo "robot/$(basename "$header") does not compile alone"; exit 1; }
 done
 
+# Without C++20 robot.h stops at once and says what to write.
+if echo "#include <robot/robot.h>" | g++ -std=c++17 -fsyntax-only -x c++ - \
+     $(pkg-config --cflags robot | sed 's/-std=c++20//') 2> "$work/err"; then
+  echo "robot.h compiled as C++17"; exit 1
+fi
+grep -q "robot.h potrebuje C++20: prekladajte s -std=c++20" "$work/err" ||
+  { cat "$work/err"; exit 1; }
+[ "$(grep -c 'error:' "$work/err")" -eq 1 ] || { echo "more than robot.h's own error:"; cat "$work/err"; exit 1; }
+# The -dev package brings what its documented build needs.
+needs=$(dpkg-deb -f "$build"/librobot-dev_*.deb Depends Recommends)
+for need in 'g++ | c++-compiler' 'pkgconf | pkg-config' 'Recommends: cmake'; do
+  grep -qF "$need" <<< "$needs" || { echo "librobot-dev does not ask for $need"; exit 1; }
+done
+
 # The lessons, out of tree, both ways.
 cmake -S "$lessons" -B "$work/cmake" -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$work/cmake" -j"$(nproc)" > /dev/null
