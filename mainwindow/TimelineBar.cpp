@@ -140,6 +140,11 @@ int TimelineBar::valueAt(std::uint64_t letter) const {
     return int((long double)(letter) / m_letters * INT_MAX);
 }
 
+void TimelineBar::countOperations() {
+    m_operations = true;
+    m_slider->setAccessibleName(QString::fromUtf8("Časová os: operácia, po ktorú je obrázok"));
+}
+
 void TimelineBar::setLetters(std::uint64_t letters) {
     m_letters = letters;
     m_setting = true;
@@ -154,6 +159,9 @@ void TimelineBar::setPlace(const RobotPlace& place) {
     m_slider->setValue(valueAt(place.letter));
     m_setting = false;
     m_readout->setText(robotReadout(place, m_letters, m_operations));
+    // The handle carries the readout itself, as its value and description:
+    // a reader speaks the handle, not the label beside it.
+    m_slider->setAccessibleDescription(m_readout->text());
     // Said again now that the readout, the value a reader speaks, is new.
     QAccessibleValueChangeEvent said(m_slider, m_slider->value());
     QAccessible::updateAccessibility(&said);

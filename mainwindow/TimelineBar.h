@@ -28,7 +28,7 @@ public:
     void setLetters(std::uint64_t letters);
     std::uint64_t letters() const { return m_letters; }
     // The handle runs over a program's operations instead of a file's letters.
-    void countOperations() { m_operations = true; }
+    void countOperations();
     // Where the handle stands and what the readout says; no signal.
     void setPlace(const RobotPlace& place);
     std::uint64_t letter() const { return m_letter; }

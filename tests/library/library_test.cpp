@@ -13,7 +13,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
+#include <QSlider>
 #include <QTimer>
 
 #include <array>
@@ -319,6 +322,24 @@ TEST(Library, AProgramThatDrawsOffTheAreaIsToldSo) {
     EXPECT_EQ(window.Run(), 0);
 }
 
+TEST(Library, AnAreaLargerThanTheScreenHasAWindowThatFitsIt) {
+    TRobotWindow window(argc, argv, 3000, 2000);
+    TRobot robot;
+    robot.FD(100);
+    // Once the shown window's frame is known, as the window refits then:
+    // a timer due after the refit's.
+    QTimer::singleShot(400, [&] {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_LT(screen.width(), 3000);
+        EXPECT_LE(window.form()->frameGeometry().width(), screen.width());
+        EXPECT_LE(window.form()->frameGeometry().height(), screen.height());
+        EXPECT_LT(window.image()->viewScale(), 1); // shown smaller
+        EXPECT_EQ(window.image()->Width(), 3000);  // the area stays as asked
+        window.form()->close();
+    });
+    EXPECT_EQ(window.Run(), 0);
+}
+
 TEST(Library, ATinyAreaHasAWindowThatCanHoldItsMenu) {
     TRobotWindow window(argc, argv, 1, 1);
     EXPECT_GE(window.form()->width(), 240);
@@ -394,6 +415,11 @@ TEST(Library, TheTimelineAtAnOperationShowsThePictureDrawnUpToIt) {
             for (QLabel* label : form->findChildren<QLabel*>())
                 read = read || (label->isVisible() && label->text().startsWith(counted));
             EXPECT_TRUE(read) << k;
+            // The handle a reader speaks carries the readout itself.
+            QSlider* handle = form->findChild<QSlider*>("handle");
+            ASSERT_TRUE(handle);
+            EXPECT_TRUE(handle->accessibleName().contains(QString::fromUtf8("operácia")));
+            EXPECT_TRUE(handle->accessibleDescription().startsWith(counted)) << k;
         }
         QAction* animation = nullptr;
         for (QAction* a : form->findChildren<QAction*>())

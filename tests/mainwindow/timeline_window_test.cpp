@@ -296,6 +296,8 @@ TEST_F(WindowTimeline, TheHandleSaysTheReadoutAsItsValue) {
         key(k);
         EXPECT_EQ(shown(), std::uint64_t(letter));
         EXPECT_EQ(handle->text(QAccessible::Value), bar()->readout());
+        EXPECT_EQ(handle->text(QAccessible::Description), bar()->readout());
+        EXPECT_TRUE(handle->text(QAccessible::Name).contains(QString::fromUtf8("písmeno")));
         EXPECT_TRUE(bar()->readout().startsWith(QString::fromUtf8("písmeno %1 z 100").arg(letter)))
             << bar()->readout().toStdString();
         // Where the letter is in the file: its line and column.
