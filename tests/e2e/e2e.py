@@ -1227,6 +1227,42 @@ def scenario_timeline(args, s):
     check(after == part, "saving the animation changed the area")
 
 
+def start_student(s, scenario):
+    """A student's program, its window named by the program."""
+    s.robot = subprocess.Popen([s.args.student, scenario], cwd=s.folder, env=s.env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    s.procs.append(s.robot)
+    s.window = s.wait_window("^student_programs$")
+    time.sleep(0.5)
+
+
+def scenario_program_never_ends(args, s):
+    """A student's program that never ends, paced or at once: the close box
+    (the window manager's request) and Alt+F4 end it at once with status 0;
+    Escape stops its drawing, the window stays with what was drawn and
+    answers, and closing it then ends the program."""
+    s.spawn(["openbox"], env=s.env)
+    time.sleep(1)
+    for scenario in ("endless-paced", "endless"):
+        for how in ("close box", "Alt+F4", "Escape"):
+            start_student(s, scenario)
+            if how == "close box":
+                xclose.close(int(s.window), s.env["DISPLAY"])
+            elif how == "Alt+F4":
+                s.run("xdotool", "windowactivate", "--sync", s.window)
+                s.run("xdotool", "key", "--window", s.window, "alt+F4")
+            else:
+                s.run("xdotool", "windowactivate", "--sync", s.window)
+                s.run("xdotool", "key", "--window", s.window, "Escape")
+                time.sleep(1)
+                check(s.robot.poll() is None, f"{scenario}: Escape ended the program")
+                # It answers: its title is read, and the menu key opens its menu.
+                s.run("xdotool", "getwindowname", s.window)
+                xclose.close(int(s.window), s.env["DISPLAY"])
+            status = s.exit_status(timeout=10)
+            check(status == 0, f"{scenario}, {how}: exit status {status}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("scenario")
@@ -1236,9 +1272,10 @@ def main():
     parser.add_argument("--shots", required=True)
     parser.add_argument("--locale")
     parser.add_argument("--system-python", default="/usr/bin/python3")
+    parser.add_argument("--student", help="small programs of students, by scenario")
     args = parser.parse_args()
     name_of_run = args.scenario + ("_" + args.locale.split(".")[0] if args.locale else "")
-    for name in ("robot", "render", "examples", "shots"):
+    for name in ("robot", "render", "examples", "shots") + (("student",) if args.student else ()):
         setattr(args, name, os.path.abspath(getattr(args, name)))
     scenario = globals()["scenario_" + args.scenario]
     s = Session(args, getattr(scenario, "screen", "1400x800x24"))

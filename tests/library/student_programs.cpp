@@ -25,7 +25,13 @@ int main(int argc, char** argv) {
     }
     const int side = which == "huge-area" ? 16384 : 0;
     TRobotWindow okno(argc, argv, side ? side : 1048, side ? side : 660);
+    if (which == "endless-paced") okno.setPace(Pace::fast);
     TRobot r;
+    if (which == "endless" || which == "endless-paced")
+        for (;;) {
+            r.FD(1);
+            r.RT(1.7);
+        }
     square(r);
     if (which == "no-run") return 0;
     if (which == "exit-before-run") std::exit(0);
