@@ -31,7 +31,11 @@ ROBOT_API void requireRobotSurface(const TSurface& surface);
 // A turtle carrying a pen over the drawing surface. Coordinates are real
 // pixels from the top-left corner, y downward; the heading is in degrees,
 // 0 up, turning right adds. Operations call one another virtually, so a
-// robot that overrides one changes every operation built on it.
+// robot that overrides one changes every operation built on it. Robots are
+// made and driven in the thread that made the surface (the window's): in
+// another, making one or any of its drawing operations throws
+// std::logic_error, every time. A position no coordinate can hold (NaN, an
+// infinity, beyond 2^63 pixels) throws EInvalidOp.
 class ROBOT_API TRobot {
 public:
     // At the centre of the surface, heading 0, pen down, black, width 1;
