@@ -1236,6 +1236,12 @@ def start_student(s, scenario):
     time.sleep(0.5)
 
 
+def focus(s):
+    """The window takes the keys, as a person's click on it gives them."""
+    s.run("xdotool", "mousemove", "--window", s.window, "200", "200", "click", "1")
+    time.sleep(0.3)
+
+
 def scenario_program_never_ends(args, s):
     """A student's program that never ends, paced or at once: the close box
     (the window manager's request) and Alt+F4 end it at once with status 0;
@@ -1249,11 +1255,11 @@ def scenario_program_never_ends(args, s):
             if how == "close box":
                 xclose.close(int(s.window), s.env["DISPLAY"])
             elif how == "Alt+F4":
-                s.run("xdotool", "windowactivate", "--sync", s.window)
-                s.run("xdotool", "key", "--window", s.window, "alt+F4")
+                focus(s)
+                s.key("alt+F4")
             else:
-                s.run("xdotool", "windowactivate", "--sync", s.window)
-                s.run("xdotool", "key", "--window", s.window, "Escape")
+                focus(s)
+                s.key("Escape")
                 time.sleep(1)
                 check(s.robot.poll() is None, f"{scenario}: Escape ended the program")
                 # It answers: its title is read, and the menu key opens its menu.
