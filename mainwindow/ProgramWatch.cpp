@@ -90,7 +90,7 @@ void ProgramWatch::stepped(std::size_t step, const RobotPose& robot, double leng
     if (m_held || !m_started) return;
     try {
         if (!m_pass) {
-            if (!m_parts.window.isVisible()) m_parts.window.show();
+            if (!m_parts.window.isVisible()) show();
             m_pass = std::make_unique<PassWatch>(m_parts.window, m_parts.image, true,
                                                  m_parts.services, m_parts.menu.viewActions());
             m_pass->pace(m_speed, m_parts.menu.showRobot()->isChecked(),
@@ -109,7 +109,7 @@ void ProgramWatch::beat() {
     const double now = m_parts.services.paceClock->seconds();
     if (!m_parts.window.isVisible()) {
         if (now - m_startedAt < showAfterSeconds) return;
-        m_parts.window.show();
+        show();
     } else if (now - m_servedAt < serveSeconds) {
         return;
     }
@@ -130,6 +130,13 @@ void ProgramWatch::serve() {
     if (m_stopAsked) hold(programWords::stopped(m_parts.name, m_log->operations()), 0);
 }
 
+// Shown with the keys: without a window manager nobody else gives them.
+void ProgramWatch::show() {
+    m_parts.window.show();
+    m_parts.window.raise();
+    m_parts.window.activateWindow();
+}
+
 void ProgramWatch::hold(const QString& note, int status) {
     // The log's watcher and beat may be what called: they are left in place,
     // and do nothing from now on.
@@ -140,9 +147,7 @@ void ProgramWatch::hold(const QString& note, int status) {
     m_parts.model.endProgram();
     m_parts.image.setNote(TImage::Corner::bottomLeft, QString());
     m_parts.image.setNote(TImage::Corner::topLeft, note);
-    if (!m_parts.window.isVisible()) m_parts.window.show();
-    m_parts.window.raise();
-    m_parts.window.activateWindow();
+    if (!m_parts.window.isVisible()) show();
     QApplication::exec();
     endProcess(status);
 }

@@ -82,6 +82,7 @@ private:
     void stepped(std::size_t step, const RobotPose& robot, double length);
     void beat();
     void serve();
+    void show();
 
     Parts m_parts;
     bool m_headless;

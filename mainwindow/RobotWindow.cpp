@@ -52,8 +52,10 @@ Program& program() {
     return p;
 }
 
-// A program's messages go to standard error, named by the program.
-void say(const QString& text) {
+// A program's messages go to standard error, named by the program; a
+// terminal needs no isolates around names.
+void say(QString text) {
+    text.remove(QChar(0x2068)).remove(QChar(0x2069));
     std::fprintf(stderr, "%s: %s\n", program().name.c_str(), qPrintable(text));
     std::fflush(stderr);
 }

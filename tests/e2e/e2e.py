@@ -1236,6 +1236,23 @@ def start_student(s, scenario):
     time.sleep(0.5)
 
 
+def cpu_seconds(process):
+    """The processor time a process has taken so far."""
+    with open(f"/proc/{process.pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def stopped_drawing(s, what):
+    """Escape has stopped the drawing: the program waits in its window, using
+    no processor time, and has not ended."""
+    time.sleep(0.5)
+    before = cpu_seconds(s.robot)
+    time.sleep(1.5)
+    check(s.robot.poll() is None, f"{what}: Escape ended the program")
+    check(cpu_seconds(s.robot) - before < 0.5, f"{what}: the program draws on after Escape")
+
+
 def focus(s):
     """The window takes the keys, as a person's click on it gives them."""
     s.run("xdotool", "mousemove", "--window", s.window, "200", "200", "click", "1")
@@ -1246,7 +1263,15 @@ def scenario_program_never_ends(args, s):
     """A student's program that never ends, paced or at once: the close box
     (the window manager's request) and Alt+F4 end it at once with status 0;
     Escape stops its drawing, the window stays with what was drawn and
-    answers, and closing it then ends the program."""
+    answers, and closing it then ends the program. Without a window manager
+    first: the window takes the keys itself."""
+    for scenario in ("endless-paced", "endless"):
+        start_student(s, scenario)
+        s.key("Escape")
+        stopped_drawing(s, f"{scenario}, no window manager")
+        xclose.close(int(s.window), s.env["DISPLAY"])
+        status = s.exit_status(timeout=10)
+        check(status == 0, f"{scenario}, no window manager: exit status {status}")
     s.spawn(["openbox"], env=s.env)
     time.sleep(1)
     for scenario in ("endless-paced", "endless"):
@@ -1260,8 +1285,7 @@ def scenario_program_never_ends(args, s):
             else:
                 focus(s)
                 s.key("Escape")
-                time.sleep(1)
-                check(s.robot.poll() is None, f"{scenario}: Escape ended the program")
+                stopped_drawing(s, scenario)
                 # It answers: its title is read, and the menu key opens its menu.
                 s.run("xdotool", "getwindowname", s.window)
                 xclose.close(int(s.window), s.env["DISPLAY"])

@@ -10,10 +10,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -218,8 +218,7 @@ TEST_F(LibraryEnd, AnErrorTheProgramDoesNotCatchIsShownWithWhatWasDrawn) {
         };
         EXPECT_EXIT(
             program(), ::testing::ExitedWithCode(1),
-            std::string(
-                "library_tests: Program \u2068library_tests\u2069 zastavila chyba v operácii ") +
+            std::string("library_tests: Program library_tests zastavila chyba v operácii ") +
                 c.call + " \\(2\\. operácia robota\\)(.|\n)*held: ok")
             << c.call;
     }

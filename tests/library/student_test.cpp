@@ -86,7 +86,7 @@ TEST(Students, AnErrorWritesThePictureSoFarAndSaysWhichOperationRaisedIt) {
     const Ran ran = run("divide-by-zero", dir.path("a.png"));
     EXPECT_EQ(ran.status, 1);
     EXPECT_TRUE(has(ran.err,
-                    "student_programs: Program \u2068student_programs\u2069 zastavila chyba v "
+                    "student_programs: Program student_programs zastavila chyba v "
                     "operácii FD(inf) (9. operácia robota): číslo, ktoré robot dostal, "
                     "nie je konečné"))
         << ran.err;
