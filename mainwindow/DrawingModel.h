@@ -17,7 +17,7 @@ class LetterIndex;
 class ProgramTimeline;
 class SvgLines;
 class TSurface;
-struct PassFields;
+class PassFields;
 
 // Whoever watches a pass the model runs: besides the pass's own control, it
 // moves a paced drawing to another letter and says where it last showed
