@@ -19,7 +19,7 @@
 #include "platform/SvgLines.h"
 #include "platform/TextFile.h"
 #include "replay/CalibrationPlan.h"
-#include "robot/RobotUnit.h"
+#include "turtle/RobotUnit.h"
 
 #include <cctype>
 #include <cerrno>

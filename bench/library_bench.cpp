@@ -24,8 +24,8 @@
 #ifdef ROBOT_STATIC_BENCH
 #include "platform/CanvasLog.h"
 #include "platform/Surface.h"
-#include "robot/KeptOperations.h"
-#include "robot/RobotUnit.h"
+#include "turtle/KeptOperations.h"
+#include "turtle/RobotUnit.h"
 #else
 #include <robot/robot.h>
 #endif

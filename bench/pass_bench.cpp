@@ -32,7 +32,7 @@
 #include "platform/ErrorReport.h"
 #include "replay/CalibrationPlan.h"
 #include "replay/WorkerPool.h"
-#include "robot/RobotUnit.h"
+#include "turtle/RobotUnit.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

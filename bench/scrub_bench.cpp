@@ -19,7 +19,7 @@
 #include "platform/GifFile.h"
 #include "platform/OutputFile.h"
 #include "platform/Surface.h"
-#include "robot/RobotUnit.h"
+#include "turtle/RobotUnit.h"
 
 #include <QTemporaryDir>
 

@@ -3,7 +3,7 @@
 #include "platform/DesktopStart.h"
 #include "platform/Forms.h"
 #include "platform/Image.h"
-#include "robot/RobotUnit.h"
+#include "turtle/RobotUnit.h"
 
 #include <cstdlib>
 #include <memory>

@@ -35,5 +35,5 @@
 #include "mainwindow/RobotWindow.h"
 #include "platform/Forms.h"
 #include "platform/Image.h"
-#include "robot/RobotUnit.h"
+#include "turtle/RobotUnit.h"
 #endif

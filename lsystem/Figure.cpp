@@ -1,6 +1,6 @@
 #include "lsystem/Figure.h"
 
-#include "robot/Geometry.h"
+#include "turtle/Geometry.h"
 
 #include <charconv>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "platform/Surface.h"
 #include "platform/SvgLines.h"
 #include "platform/TextFile.h"
-#include "robot/KeptOperations.h"
+#include "turtle/KeptOperations.h"
 
 #include <sys/stat.h>
 

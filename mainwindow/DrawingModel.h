@@ -2,7 +2,7 @@
 
 #include "pass/DrawingPass.h"
 #include "pass/Timeline.h"
-#include "robot/Geometry.h"
+#include "turtle/Geometry.h"
 
 #include <QObject>
 

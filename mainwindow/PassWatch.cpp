@@ -4,7 +4,7 @@
 
 #include "platform/Image.h"
 #include "replay/CalibrationPlan.h"
-#include "robot/RobotUnit.h"
+#include "turtle/RobotUnit.h"
 
 #include <QApplication>
 

@@ -29,7 +29,7 @@
 #include "platform/TextFile.h"
 #include "replay/CalibrationPlan.h"
 #include "replay/WorkerPool.h"
-#include "robot/RobotUnit.h"
+#include "turtle/RobotUnit.h"
 #include "ui_Form1.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "platform/Conversions.h"
 #include "platform/Rounding.h"
 #include "platform/Surface.h"
-#include "robot/RobotUnit.h"
+#include "turtle/RobotUnit.h"
 
 namespace {
 // The trial robots' lines are wiped before anything is shown, so they are

@@ -8,8 +8,8 @@
 #include "platform/TextFile.h"
 #include "replay/CalibrationPlan.h"
 #include "replay/Replay.h"
-#include "robot/Letters.h"
-#include "robot/RobotUnit.h"
+#include "turtle/Letters.h"
+#include "turtle/RobotUnit.h"
 
 #include <cerrno>
 #include <cstdint>

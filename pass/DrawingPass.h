@@ -2,7 +2,7 @@
 
 #include "pass/PassFields.h"
 #include "replay/Replay.h"
-#include "robot/Geometry.h"
+#include "turtle/Geometry.h"
 
 #include <cstdint>
 #include <functional>

@@ -8,8 +8,8 @@
 #include "platform/Surface.h"
 #include "platform/TextFile.h"
 #include "replay/Replay.h"
-#include "robot/Letters.h"
-#include "robot/RobotUnit.h"
+#include "turtle/Letters.h"
+#include "turtle/RobotUnit.h"
 
 #include <cmath>
 #include <cstring>

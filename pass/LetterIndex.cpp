@@ -2,7 +2,7 @@
 
 #include "pass/LetterScan.h"
 #include "platform/TextFile.h"
-#include "robot/Letters.h"
+#include "turtle/Letters.h"
 
 #include <bit>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/TextFile.h"
-#include "robot/Letters.h"
+#include "turtle/Letters.h"
 
 #include <cstddef>
 #include <cstdint>

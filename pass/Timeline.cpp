@@ -5,9 +5,9 @@
 #include "platform/Surface.h"
 #include "platform/TextFile.h"
 #include "platform/VectorState.h"
-#include "robot/BatchedWalk.h"
-#include "robot/Letters.h"
-#include "robot/RobotUnit.h"
+#include "turtle/BatchedWalk.h"
+#include "turtle/Letters.h"
+#include "turtle/RobotUnit.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "replay/CalibrationPlan.h"
 
 #include "platform/TextFile.h"
-#include "robot/Geometry.h"
+#include "turtle/Geometry.h"
 
 #include <cmath>
 

@@ -4,9 +4,9 @@
 #include "platform/VectorState.h"
 #include "replay/LaneWalk.h"
 #include "replay/WorkerPool.h"
-#include "robot/Geometry.h"
-#include "robot/Letters.h"
-#include "robot/SineCache.h"
+#include "turtle/Geometry.h"
+#include "turtle/Letters.h"
+#include "turtle/SineCache.h"
 
 #include <atomic>
 #include <cmath>

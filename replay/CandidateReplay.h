@@ -1,6 +1,6 @@
 #pragma once
 
-#include "robot/Geometry.h"
+#include "turtle/Geometry.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "replay/LaneWalk.h"
 
-#include "robot/Geometry.h"
+#include "turtle/Geometry.h"
 
 #include <bit>
 #include <cmath>

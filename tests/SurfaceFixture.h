@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Image.h"
-#include "robot/RobotUnit.h"
+#include "turtle/RobotUnit.h"
 
 #include <gtest/gtest.h>
 

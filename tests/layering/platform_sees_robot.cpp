@@ -1,2 +1,2 @@
 // Must not build: the platform is below the robot.
-#include "robot/RobotUnit.h"
+#include "turtle/RobotUnit.h"

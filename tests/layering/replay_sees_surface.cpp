@@ -1,2 +1,2 @@
 // Must not build: the candidates' replays know no drawing surface.
-#include "robot/RobotUnit.h"
+#include "turtle/RobotUnit.h"

@@ -4,7 +4,7 @@
 #include "RasterHelpers.h"
 #include "TempDir.h"
 #include "platform/Surface.h"
-#include "robot/RobotUnit.h"
+#include "turtle/RobotUnit.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "platform/Errors.h"
 #include "platform/Surface.h"
 #include "platform/SvgLines.h"
-#include "robot/RobotUnit.h"
+#include "turtle/RobotUnit.h"
 
 #include "CommandText.h"
 #include "TempDir.h"

@@ -8,7 +8,7 @@
 #include "mainwindow/FileWatch.h"
 #include "mainwindow/PassWatch.h"
 #include "mainwindow/TimelineBar.h"
-#include "robot/RobotUnit.h"
+#include "turtle/RobotUnit.h"
 
 #include <QAction>
 #include <QApplication>

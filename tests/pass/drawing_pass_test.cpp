@@ -8,7 +8,7 @@
 #include "platform/Errors.h"
 #include "platform/Surface.h"
 #include "replay/WorkerPool.h"
-#include "robot/RobotUnit.h"
+#include "turtle/RobotUnit.h"
 
 #include "RasterHelpers.h"
 #include "TempDir.h"

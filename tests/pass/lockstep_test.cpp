@@ -12,7 +12,7 @@
 #include "replay/CandidateReplay.h"
 #include "replay/Replay.h"
 #include "replay/WorkerPool.h"
-#include "robot/RobotUnit.h"
+#include "turtle/RobotUnit.h"
 
 #include "CommandText.h"
 #include "RasterHelpers.h"

@@ -7,7 +7,7 @@
 #include "pass/Timeline.h"
 #include "platform/Errors.h"
 #include "platform/Surface.h"
-#include "robot/RobotUnit.h"
+#include "turtle/RobotUnit.h"
 
 #include "CommandText.h"
 #include "TempDir.h"

@@ -1,4 +1,4 @@
-#include "robot/BatchedWalk.h"
+#include "turtle/BatchedWalk.h"
 
 #include <algorithm>
 #include <cmath>

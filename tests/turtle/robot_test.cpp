@@ -1,5 +1,5 @@
 #include "platform/Errors.h"
-#include "robot/RobotUnit.h"
+#include "turtle/RobotUnit.h"
 
 #include "RasterHelpers.h"
 #include "SurfaceFixture.h"

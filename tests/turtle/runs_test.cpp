@@ -1,6 +1,6 @@
 // A run of one letter walked in one step ends on the very bits the plain
 // steps reach, one addition at a time.
-#include "robot/Geometry.h"
+#include "turtle/Geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "robot/RobotUnit.h"
+#include "turtle/RobotUnit.h"
 
-#include "robot/KeptOperations.h"
+#include "turtle/KeptOperations.h"
 
 #include "platform/CanvasLog.h"
 #include "platform/Rounding.h"

@@ -6,7 +6,7 @@
 #include "platform/TextFile.h"
 #include "platform/VectorState.h"
 #include "replay/Replay.h"
-#include "robot/BatchedWalk.h"
+#include "turtle/BatchedWalk.h"
 
 #include <algorithm>
 #include <cmath>

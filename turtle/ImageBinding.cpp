@@ -1,6 +1,6 @@
 #include "platform/Forms.h"
 #include "platform/Image.h"
-#include "robot/RobotUnit.h"
+#include "turtle/RobotUnit.h"
 
 // A program with windows binds an image control: its surface, and the form
 // that owns it then paints without flicker.

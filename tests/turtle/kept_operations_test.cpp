@@ -3,7 +3,7 @@
 // alone.
 #include "SurfaceFixture.h"
 #include "platform/CanvasLog.h"
-#include "robot/KeptOperations.h"
+#include "turtle/KeptOperations.h"
 
 #include <cmath>
 #include <limits>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/Rounding.h"
-#include "robot/RobotUnit.h"
-#include "robot/SineCache.h"
+#include "turtle/RobotUnit.h"
+#include "turtle/SineCache.h"
 
 #include <cmath>
 #include <cstdint>

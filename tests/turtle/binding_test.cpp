@@ -1,7 +1,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/Image.h"
-#include "robot/RobotUnit.h"
+#include "turtle/RobotUnit.h"
 
 #include "RasterHelpers.h"
 

@@ -4,7 +4,7 @@
 #include "platform/Export.h"
 #include "platform/Graphics.h"
 #include "platform/Surface.h"
-#include "robot/Geometry.h"
+#include "turtle/Geometry.h"
 
 #include <cmath>
 #include <cstdint>
