@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mainwindow/DrawingModel.h"
-#include "mainwindow/InputGate.h"
+#include "mainwindow/PaceWatch.h"
 #include "mainwindow/PassProgress.h"
 #include "replay/Replay.h"
 
@@ -40,29 +40,31 @@ public:
     // The drawing advances at this many pixels of path a second; the robot
     // is shown over it when asked. A corner of the area names what is drawn
     // ("Súbor: NAME") and the keys, and says when the drawing is paused.
-    void pace(double pixelsPerSecond, bool showRobot, const QString& drawn);
+    void pace(double pixelsPerSecond, bool showRobot, const QString& drawn) {
+        m_pace.pace(pixelsPerSecond, showRobot, drawn);
+    }
     // While it draws or is paused, from the present point on; 0 draws the
     // rest at once.
-    void changePace(double pixelsPerSecond);
+    void changePace(double pixelsPerSecond) { m_pace.changePace(pixelsPerSecond); }
     bool stepped(const TRobot& robot, double length, std::uint64_t letter) override;
     // The same for a robot that stands there now.
     bool stepped(const RobotPose& robot, double length, std::uint64_t letter);
-    bool paced() const override { return m_speed > 0 || m_pacing; }
-    bool paused() const { return m_paused; }
+    bool paced() const override { return m_pace.speed() > 0 || m_pace.pacing(); }
+    bool paused() const { return m_pace.paused(); }
     // A paced drawing is on the screen (it may be paused).
-    bool pacing() const { return m_pacing; }
+    bool pacing() const { return m_pace.pacing(); }
 
     // Told at every picture of a paced drawing where the robot is and the
     // letter it has reached.
     void follow(std::function<void(const RobotPose& robot, std::uint64_t letter)> follower) {
-        m_follower = std::move(follower);
+        m_pace.follow(std::move(follower));
     }
     // The paced drawing is to go on from this letter: its next step halts
     // the replay, and the pass asks pendingJump(). After the drawing again,
     // jumped() starts the pace anew there, paused if it was.
-    void jumpTo(std::uint64_t letter) override;
-    std::optional<std::uint64_t> pendingJump() const override { return m_jump; }
-    void jumped() override;
+    void jumpTo(std::uint64_t letter) override { m_pace.jumpTo(letter); }
+    std::optional<std::uint64_t> pendingJump() const override { return m_pace.pendingJump(); }
+    void jumped() override { m_pace.jumped(); }
 
     // After a PassCancelled: the area is left as the stop found it, but
     // trial paths are wiped.
@@ -71,8 +73,8 @@ public:
     // showed it.
     std::optional<RobotPose> shownRobot() const override;
     // The close box was used during the pass.
-    bool closeRequested() const { return m_closeRequested; }
-    void requestClose();
+    bool closeRequested() const { return m_pace.closeRequested(); }
+    void requestClose() { m_pace.requestClose(); }
 
     void fileOpened(std::int64_t size) override;
     void bufferRead(std::size_t bytes) override;
@@ -80,19 +82,16 @@ public:
 
 private:
     void serve();
-    void askStop();
+    bool askStop() const;
     bool calibrating() const { return !m_manual && m_replay <= 1; }
-    bool pacedDrawing() const { return m_speed > 0 && !calibrating(); }
+    bool pacedDrawing() const { return m_pace.speed() > 0 && !calibrating(); }
     void updateProgress(bool show);
-    void togglePause();
-    void showPaceNote(const QString& text);
 
     QWidget& m_window;
     TImage& m_image;
     bool m_manual;
     const Services& m_services;
-    QList<QAction*> m_viewActions;
-    InputGate m_gate;
+    PaceWatch m_pace;
     PassProgress m_progress;
     int m_replays;               // in the whole click: 32 automatic, 1 manual
     int m_replay = 0;            // the reading now on
@@ -101,18 +100,6 @@ private:
     std::uint64_t m_readNow = 0; // bytes, in this reading
     QElapsedTimer m_clock;
     qint64 m_served = 0; // when the event loop last ran
-    bool m_stop = false, m_closeRequested = false, m_serving = false;
+    bool m_serving = false;
     bool m_keeping = false; // a pipe is read into a temporary file first
-    // The paced drawing.
-    void frame(const RobotPose& robot, double now);
-    double m_speed = 0; // pixels a second; 0 for none
-    QString m_drawn, m_paceNote;
-    bool m_showRobot = false, m_pacing = false, m_paused = false;
-    double m_paceStart = 0, m_pausedFor = 0, m_path = 0, m_lastFrame = -1;
-    std::function<void(const RobotPose&, std::uint64_t)> m_follower;
-    std::uint64_t m_letter = 0;
-    std::optional<std::uint64_t> m_jump;
-    // Throws PassCancelled when a stop was asked; false when the drawing
-    // is to go on from another letter.
-    bool goOn() const;
 };

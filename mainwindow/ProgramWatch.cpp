@@ -2,7 +2,7 @@
 
 #include "mainwindow/DrawingModel.h"
 #include "mainwindow/InputGate.h"
-#include "mainwindow/PassWatch.h"
+#include "mainwindow/PaceWatch.h"
 #include "mainwindow/PictureMenu.h"
 #include "mainwindow/ProgramWords.h"
 #include "mainwindow/Services.h"
@@ -64,7 +64,7 @@ void ProgramWatch::start() {
 }
 
 void ProgramWatch::end() {
-    m_pass.reset();
+    m_pace.reset();
     m_started = false;
     m_log = nullptr;
     m_parts.model.endProgram();
@@ -76,7 +76,7 @@ void ProgramWatch::end() {
 void ProgramWatch::setPace(double pixelsPerSecond) {
     m_speed = pixelsPerSecond;
     if (m_headless) return;
-    if (m_pass) return m_pass->changePace(pixelsPerSecond);
+    if (m_pace) return m_pace->changePace(pixelsPerSecond);
     if (!m_log || m_held) return;
     if (pixelsPerSecond <= 0) return m_log->watch(nullptr);
     m_log->watch([this](std::size_t step, const CanvasLog::Step& at, double length) {
@@ -88,24 +88,22 @@ void ProgramWatch::setPace(double pixelsPerSecond) {
 // and waits as a paced pass does.
 void ProgramWatch::stepped(std::size_t step, const RobotPose& robot, double length) {
     if (m_held || !m_started) return;
-    try {
-        if (!m_pass) {
-            if (!m_parts.window.isVisible()) show();
-            m_pass = std::make_unique<PassWatch>(m_parts.window, m_parts.image, true,
-                                                 m_parts.services, m_parts.menu.viewActions());
-            m_pass->pace(m_speed, m_parts.menu.showRobot()->isChecked(),
-                         QString("Program: %1").arg(m_parts.name));
-        }
-        m_pass->stepped(robot, length, step);
-    } catch (const PassCancelled&) {
-        hold(programWords::stopped(m_parts.name, m_log->operations()), 0);
+    if (!m_pace) {
+        if (!m_parts.window.isVisible()) show();
+        m_pace = std::make_unique<PaceWatch>(m_parts.image, *m_parts.services.paceClock,
+                                             m_parts.menu.viewActions());
+        m_pace->pace(m_speed, m_parts.menu.showRobot()->isChecked(),
+                     QString("Program: %1").arg(m_parts.name));
     }
+    if (m_pace->stepped(robot, length, step) == PaceWatch::Step::stop)
+        hold(programWords::stopped(m_parts.name, m_log->operations()), 0);
 }
 
 // Every few thousand operations at once: a program drawing for long shows
 // its window, and the window answers.
 void ProgramWatch::beat() {
-    if (m_headless || m_held || !m_started || m_pass) return;
+    // A paced drawing serves the window itself.
+    if (m_headless || m_held || !m_started || (m_pace && m_pace->speed() > 0)) return;
     const double now = m_parts.services.paceClock->seconds();
     if (!m_parts.window.isVisible()) {
         if (now - m_startedAt < showAfterSeconds) return;
@@ -121,7 +119,11 @@ void ProgramWatch::serve() {
     m_note = programWords::stillDrawing(m_parts.name, m_log->operations());
     m_parts.image.setNote(TImage::Corner::bottomLeft, m_note);
     m_parts.image.repaintChanged();
-    {
+    if (m_pace) {
+        // Once paced: its own gate holds the input back.
+        QApplication::processEvents(QEventLoop::AllEvents);
+        m_stopAsked = m_pace->stopped();
+    } else {
         // Only Escape and the close box: the picture is not whole yet.
         InputGate gate([this] { m_stopAsked = true; });
         gate.letThrough({m_parts.menu.viewActions(), nullptr, {&m_parts.image}});
@@ -141,7 +143,7 @@ void ProgramWatch::hold(const QString& note, int status) {
     // The log's watcher and beat may be what called: they are left in place,
     // and do nothing from now on.
     m_held = true;
-    m_pass.reset();
+    m_pace.reset();
     m_started = false;
     m_log = nullptr;
     m_parts.model.endProgram();

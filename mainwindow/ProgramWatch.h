@@ -11,7 +11,7 @@
 
 class CanvasLog;
 class DrawingModel;
-class PassWatch;
+class PaceWatch;
 class PictureMenu;
 class TImage;
 class QWidget;
@@ -66,7 +66,7 @@ public:
     // The program's own code is drawing: not in Run(), nor stopped.
     bool drawing() const { return m_started && !m_held; }
     // A paced drawing is being watched: the menu stays shut.
-    PassWatch* pacing() const { return m_pass.get(); }
+    bool pacing() const { return m_pace != nullptr; }
 
     // The window stays with what was drawn and the note over it, until it
     // is closed; then the program ends with this status.
@@ -87,7 +87,7 @@ private:
     Parts m_parts;
     bool m_headless;
     CanvasLog* m_log = nullptr;
-    std::unique_ptr<PassWatch> m_pass;
+    std::unique_ptr<PaceWatch> m_pace;
     double m_speed = 0;
     double m_startedAt = 0, m_servedAt = -1;
     QString m_note; // the last said of the drawing going on

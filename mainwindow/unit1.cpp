@@ -424,9 +424,8 @@ void TForm1::explainProgram() {
         Image1->setNote(TImage::Corner::topLeft, programWords::outside(shownName(m_program->name)));
 }
 
-PassWatch* TForm1::watching() const {
-    if (m_watch) return m_watch;
-    return m_programWatch ? m_programWatch->pacing() : nullptr;
+bool TForm1::watching() const {
+    return m_watch || (m_programWatch && m_programWatch->pacing());
 }
 
 TForm1::~TForm1() = default;

@@ -218,8 +218,8 @@ private:
     // A program's window: its area, and the watch of the program's drawing.
     std::optional<ProgramArea> m_program;
     std::unique_ptr<ProgramWatch> m_programWatch;
-    // The watch of a pass, or of a program's paced drawing.
-    PassWatch* watching() const;
+    // A pass, or a program's paced drawing, is being watched.
+    bool watching() const;
 };
 
 extern TForm1* Form1;
