@@ -99,8 +99,9 @@ void measure(long letters, const std::string& kind, const QTemporaryDir& dir) {
     for (const auto& [name, move] : keys) {
         double slowest = 0;
         for (const std::uint64_t from : {all, all / 2, std::uint64_t(0)}) {
-            form.showLetter(from);
-            slowest = std::max(slowest, timed([&, move = move] { form.moveTimeline(move); }));
+            form.pictureActions().showLetter(from);
+            slowest = std::max(
+                slowest, timed([&, move = move] { form.pictureActions().moveTimeline(move); }));
         }
         std::printf(" %s=%.1f", name, slowest);
     }
@@ -116,9 +117,9 @@ void measure(long letters, const std::string& kind, const QTemporaryDir& dir) {
     clock.onSleep = [&] {
         if (std::exchange(asked, true)) return;
         ctrlT = timed([&] { form.timelineAction()->trigger(); });
-        right = timed([&] { form.moveTimeline(Move::stepForward); });
-        left = timed([&] { form.moveTimeline(Move::stepBack); });
-        tenth = timed([&] { form.moveTimeline(Move::tenthForward); });
+        right = timed([&] { form.pictureActions().moveTimeline(Move::stepForward); });
+        left = timed([&] { form.pictureActions().moveTimeline(Move::stepBack); });
+        tenth = timed([&] { form.pictureActions().moveTimeline(Move::tenthForward); });
         for (QAction* a : form.speedMenu()->actions())
             if (a->text() == "&Okamžite") a->trigger(); // the rest at once
     };

@@ -91,7 +91,7 @@ void PrintDialog::accept() {
 }
 
 // The print dialog on the printer: true when the user chose to print.
-bool Services::defaultPrinterChoice(QPrinter& printer, QWidget* parent) {
+bool PictureServices::defaultPrinterChoice(QPrinter& printer, QWidget* parent) {
     PrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
 }

@@ -15,17 +15,12 @@ class QPrinter;
 class WorkerPool;
 class QWidget;
 
-// What the window and its dialogs ask of the world around them: a person's
-// answers, the time, the processor's cores. The real ones by default; a test
-// hands in its own, and a window keeps what it was given.
-struct Services {
-    // "nacitaj subor"'s file, given the folder it opens in; the names a
-    // picture, a command file and an animation (with its seconds) are saved
-    // under, given the proposed path;
-    // the printer. nullopt or false when the person cancels.
-    TOpenDialog::Chooser chooseFile = TOpenDialog::askForExistingFile;
+// What a window with a drawing area asks of the world around it: the names
+// a picture and an animation (with its seconds) are saved under, given the
+// proposed path; the printer; the boxes; the time. The real ones by default;
+// a test hands in its own, and a window keeps what it was given.
+struct PictureServices {
     PictureChooser choosePicture = choosePictureFile;
-    CommandFileChooser chooseCommandFile = ::chooseCommandFile;
     AnimationChooser chooseAnimation = chooseAnimationFile;
     std::function<bool(QPrinter& printer, QWidget* parent)> choosePrinter = defaultPrinterChoice;
 
@@ -37,22 +32,10 @@ struct Services {
 
     // The paced drawing's clock; it outlives the window.
     PaceClock* paceClock = &PaceClock::system();
-    // Asked at every buffer and wait of a pass with the number of the
-    // reading (from 1: in automatic mode the calibration's, then the
-    // drawing's), the bytes read in it and the milliseconds since the
-    // click: true stops the pass as Escape does.
-    std::function<bool(int replay, std::uint64_t bytes, qint64 ms)> stopPass;
     // Called on the writing thread after each block the rules dialog
     // wrote, with the bytes written so far, and after each frame of an
     // animation, with the frames.
     std::function<void(std::uint64_t bytes)> writeGate;
-
-    // The calibration's workers, which outlive the window; none: a pool of
-    // the window's own, a core each (at most 31).
-    WorkerPool* workers = nullptr;
-    // In automatic mode a command file that can be read only once (a pipe,
-    // a device) is kept in a temporary file of at most this many bytes.
-    std::int64_t spoolLimit = PassContext::defaultSpoolLimit;
 
     // The modal message box titled with the application's title (the
     // platform's ShowMessage), and its warning twin.
@@ -60,4 +43,25 @@ struct Services {
     void showWarning(const QString& text) const { warning(boxTitle(), text); }
 
     static bool defaultPrinterChoice(QPrinter& printer, QWidget* parent);
+};
+
+// What the file window and its dialogs ask besides: "nacitaj subor"'s file,
+// given the folder it opens in, and the name a command file is saved under;
+// a stop of a pass; the processor's cores.
+struct Services : PictureServices {
+    TOpenDialog::Chooser chooseFile = TOpenDialog::askForExistingFile;
+    CommandFileChooser chooseCommandFile = ::chooseCommandFile;
+
+    // Asked at every buffer and wait of a pass with the number of the
+    // reading (from 1: in automatic mode the calibration's, then the
+    // drawing's), the bytes read in it and the milliseconds since the
+    // click: true stops the pass as Escape does.
+    std::function<bool(int replay, std::uint64_t bytes, qint64 ms)> stopPass;
+
+    // The calibration's workers, which outlive the window; none: a pool of
+    // the window's own, a core each (at most 31).
+    WorkerPool* workers = nullptr;
+    // In automatic mode a command file that can be read only once (a pipe,
+    // a device) is kept in a temporary file of at most this many bytes.
+    std::int64_t spoolLimit = PassContext::defaultSpoolLimit;
 };

@@ -168,9 +168,6 @@ QRect inkedBounds(const QImage& picture, QRgb paper) {
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// What a picture written over the command file would do, saved or printed.
-const char* const overCommandFile = "ktorý robot kreslí: obrázok by ho prepísal.";
-
 // The busy cursor for the length of a pass, restored however it ends.
 class BusyCursor {
 public:
@@ -256,60 +253,29 @@ TForm1::TForm1(QWidget* parent, Services services, std::optional<ProgramArea> pr
     m_model = std::make_unique<DrawingModel>(Image1->surface());
     m_fileWatch = new FileWatch(this);
     connect(m_fileWatch, &FileWatch::changed, this, &TForm1::fileChanged);
-    auto guarded = [this](void (TForm1::*slot)()) {
-        return [this, slot] { guard([&] { (this->*slot)(); }); };
-    };
-    PictureMenu::Handlers handlers;
-    handlers.save = guarded(&TForm1::savePicture);
-    handlers.copy = guarded(&TForm1::copyPicture);
-    handlers.print = guarded(&TForm1::printPicture);
-    handlers.rules = guarded(&TForm1::figureFromRules);
-    handlers.speed = [this](double pixelsPerSecond) {
+    PictureActions::Host host;
+    host.name = [this] { return drawingName(); };
+    host.folder = [this] { return drawingFolder(); };
+    host.kept = [this] { return commandFileKept(); };
+    host.busy = [this] { return watching() || (m_programWatch && m_programWatch->drawing()); };
+    host.guard = [this](const std::function<void()>& handler) { guard(handler); };
+    host.openTimeline = [this] { return openTimeline(); };
+    host.written = [this] { redrawWhenFree(); };
+    host.rules = [this] { guard([this] { figureFromRules(); }); };
+    host.speed = [this](double pixelsPerSecond) {
         m_speed = pixelsPerSecond;
         // A drawing that is watched goes on at the new pace.
         if (m_programWatch) return m_programWatch->setPace(pixelsPerSecond);
         if (m_watch) m_watch->changePace(pixelsPerSecond);
     };
-    handlers.showRobot = [this](bool) { showRobot(); };
-    handlers.follow = [this](bool on) {
+    host.follow = [this](bool on) {
         m_fileWatch->setPath(QString::fromStdString(FILENAME));
         m_fileWatch->setEnabled(on);
     };
-    handlers.originalSize = [this] { Image1->resetZoom(); };
-    handlers.zoom = [this](int steps) { Image1->zoomSteps(steps); };
-    // From the keyboard the menu opens over the visible part of the area.
-    handlers.keyboardPlace = [this] {
-        const QRect shown = Image1->visibleRegion().boundingRect();
-        return Image1->mapToGlobal(shown.isEmpty() ? QPoint(0, 0) : shown.center());
-    };
-    handlers.mayOpen = [this] {
-        if (watching() || (m_programWatch && m_programWatch->drawing())) return false;
-        updatePictureActions();
-        return true;
-    };
-    handlers.timeline = [this](bool on) { guard([&] { showTimeline(on); }); };
-    handlers.move = [this](PictureMenu::Move move) { guard([&] { moveTimeline(move); }); };
-    handlers.saveAnimation = guarded(&TForm1::saveAnimation);
-    m_pictureMenu = new PictureMenu(*this, std::move(handlers));
-    m_timelineBar = new TimelineBar(Image1);
-    connect(m_timelineBar, &TimelineBar::moved, this,
-            [this](std::uint64_t letter) { guard([&] { showLetter(letter); }); });
-    connect(m_model.get(), &DrawingModel::robotMoved, this, &TForm1::showRobot);
-    connect(m_model.get(), &DrawingModel::timelineForgotten, this, &TForm1::forgetTimeline);
-    connect(m_model.get(), &DrawingModel::timelineReady, this, &TForm1::timelineReady);
+    m_actions = new PictureActions(*this, *Image1, *m_model, m_services, std::move(host));
     connect(m_model.get(), &DrawingModel::timelineFailed, this, &TForm1::timelineFailed);
-    connect(m_model.get(), &DrawingModel::placeShown, m_timelineBar, &TimelineBar::setPlace);
-    connect(m_model.get(), &DrawingModel::pacedMoved, this, [this](const RobotPlace& place) {
-        // Not under a person's drag.
-        if (!m_timelineBar->isHidden() && !m_timelineBar->handle()->isSliderDown())
-            m_timelineBar->setPlace(place);
-    });
-    updatePictureActions();
-    Image1->setContextMenuPolicy(Qt::CustomContextMenu);
     // A click on the area takes the keys from a field, for the timeline's.
     Image1->setFocusPolicy(Qt::ClickFocus);
-    connect(Image1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { m_pictureMenu->popup(Image1->mapToGlobal(pos)); });
     if (!m_program) {
         for (QLineEdit* e : {dlzkaKroku, uholDolava, uholDoprava})
             connect(e, &QLineEdit::textChanged, this, [this, e] { clearMark(e); });
@@ -317,13 +283,6 @@ TForm1::TForm1(QWidget* parent, Services services, std::optional<ProgramArea> pr
         for (QLineEdit* e : {dlzkaKroku, uholDolava, uholDoprava, suradnicaX, suradnicaY, uhol})
             connect(e, &QLineEdit::returnPressed, kresli, &QPushButton::click);
     }
-    // Escape takes the notes over the area away, when there are any.
-    auto* dismiss = new QAction(this);
-    dismiss->setShortcut(Qt::Key_Escape);
-    dismiss->setShortcutContext(Qt::WindowShortcut);
-    addAction(dismiss);
-    connect(dismiss, &QAction::triggered, this, &TForm1::dismissNotes);
-    connect(Image1, &TImage::pressed, this, &TForm1::dismissNotes);
     // What a screen reader says of each control without a text of its own.
     if (!m_program)
         for (auto [edit, name] :
@@ -352,7 +311,7 @@ TForm1::TForm1(QWidget* parent, Services services, std::optional<ProgramArea> pr
             "kreslenia, robot, časová os, pôvodná veľkosť.");
         Image1->setToolTip("Pravé tlačidlo myši: uložiť, kopírovať alebo vytlačiť obrázok, "
                            "rýchlosť kreslenia, robot, časová os, pôvodná veľkosť");
-        m_timelineBar->countOperations();
+        m_actions->bar().countOperations();
         // The area is all there is: it has the keys, for the menu key and
         // the timeline's, and a reader names it with the program.
         Image1->setFocusPolicy(Qt::StrongFocus);
@@ -394,27 +353,27 @@ std::string TForm1::commandFileKept() const {
 ProgramWatch& TForm1::startProgram(bool headless) {
     if (!m_programWatch)
         m_programWatch = std::make_unique<ProgramWatch>(
-            ProgramWatch::Parts{*this, *Image1, *m_model, *m_pictureMenu, m_services,
+            ProgramWatch::Parts{*this, *Image1, *m_model, m_actions->menu(), m_services,
                                 shownName(m_program->name)},
             headless);
     m_programWatch->start();
-    updatePictureActions();
+    m_actions->updateActions();
     return *m_programWatch;
 }
 
 void TForm1::setProgramPace(int paceIndex, double pixelsPerSecond) {
-    m_pictureMenu->showPace(paceIndex);
+    m_actions->menu().showPace(paceIndex);
     m_speed = pixelsPerSecond;
     m_programWatch->setPace(pixelsPerSecond);
 }
 
 void TForm1::setShowRobot(bool shown) {
-    m_pictureMenu->showRobot()->setChecked(shown);
+    m_actions->menu().showRobot()->setChecked(shown);
 }
 
 void TForm1::programEnded() {
     m_programWatch->end();
-    updatePictureActions();
+    m_actions->updateActions();
 }
 
 void TForm1::explainProgram() {
@@ -440,218 +399,6 @@ WorkerPool& TForm1::calibrationWorkers() {
     return *m_workers;
 }
 
-bool TForm1::pictureReady() const {
-    return !watching() && Image1->hasCanvas();
-}
-
-void TForm1::updatePictureActions() {
-    m_pictureMenu->enablePictureItems(Image1->hasCanvas());
-}
-
-BackgroundWrite::Result TForm1::writeInBackground(const QString& label, const std::string& path,
-                                                  const std::function<void(OutputFile&)>& produce) {
-    return writeInBackground(label, path, 0,
-                             [&](OutputFile& file, const std::atomic<bool>&,
-                                 std::atomic<std::uint64_t>&) { produce(file); });
-}
-
-BackgroundWrite::Result TForm1::writeInBackground(const QString& label, const std::string& path,
-                                                  std::uint64_t expected,
-                                                  const BackgroundWrite::Produce& produce) {
-    if (m_write) {
-        BackgroundWrite::Result busy;
-        busy.status = BackgroundWrite::Result::Status::stopped;
-        return busy;
-    }
-    BackgroundWrite write(*this, label, path, expected, produce);
-    m_write = &write;
-    m_model->setWriting(true);
-    BackgroundWrite::Result result = write.run();
-    m_model->setWriting(false);
-    m_write = nullptr;
-    // The progress window had the keys; without a window manager nobody
-    // hands them back.
-    takeKeysBack();
-    if (std::exchange(m_closeAfter, false))
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    else
-        QMetaObject::invokeMethod(this, &TForm1::redrawWhenFree, Qt::QueuedConnection);
-    return result;
-}
-
-void TForm1::takeKeysBack() {
-    if (isVisible() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget() &&
-        QApplication::activeWindow() != this)
-        activateWindow();
-}
-
-void TForm1::savePicture() {
-    if (!pictureReady() || m_write) return;
-    const QString proposed = QDir(folderToSaveIn(drawingFolder(), QStandardPaths::PicturesLocation))
-                                 .absoluteFilePath(drawingName() + ".png");
-    const auto choice = m_services.choosePicture(this, proposed);
-    if (!choice || choice->path.isEmpty()) return;
-    const QString lower = choice->path.toLower();
-    // The name's own extension decides; without one, the filter does.
-    const bool svg = lower.endsWith(".svg") || (choice->svgFilter && !lower.endsWith(".png"));
-    const std::string path = choice->path.toStdString();
-    // What the writer reads stays as it is while the window goes on.
-    // A drawing of more than thin black lines goes into an SVG as its picture.
-    const bool vector = svg && m_model->linesAreWhole();
-    const SvgLines* lines = vector ? m_model->linesShown() : &m_model->lines();
-    if (!lines) return;
-    const QImage picture = Image1->picture();
-    const std::string commandFile = commandFileKept();
-    const auto result = writeInBackground("Ukladám obrázok…", path, [&](OutputFile& file) {
-        BackgroundWrite::refuseCommandFile(path, commandFile);
-        if (svg && !vector)
-            writeSvgPicture(picture, file);
-        else if (svg)
-            writeSvg(*lines, picture.width(), picture.height(), file);
-        else
-            writePng(picture, file);
-    });
-    if (result.status == BackgroundWrite::Result::Status::failed)
-        warnWriteFailed("Obrázok sa nepodarilo uložiť.", overCommandFile, path, result);
-    sayWritten(path, result);
-}
-
-// The last pass's drawing growing, as an animated GIF: its frames are drawn
-// on the area, frozen meanwhile, between the window's events, and written by
-// the write's thread as they come.
-void TForm1::saveAnimation() {
-    if (!m_model->canGrow() || m_write || watching()) return;
-    const QString proposed = QDir(folderToSaveIn(drawingFolder(), QStandardPaths::PicturesLocation))
-                                 .absoluteFilePath(drawingName() + ".gif");
-    const auto choice = m_services.chooseAnimation(this, proposed, Growth::defaultSeconds);
-    if (!choice || choice->path.isEmpty()) return;
-    const std::string path = choice->path.toStdString();
-    std::optional<Growth> growth = m_model->growth(choice->seconds);
-    if (!growth) return;
-    const QImage shown = Image1->picture().copy();
-    Image1->freeze();
-    FrameQueue queue;
-    QTimer drawing;
-    connect(&drawing, &QTimer::timeout, this, [&] {
-        // A full queue is left to the writer: the window goes on meanwhile.
-        if (queue.full()) return drawing.setInterval(5);
-        drawing.setInterval(0);
-        try {
-            const auto frame = growth->next(Image1->surface());
-            if (!frame) {
-                drawing.stop();
-                return queue.end();
-            }
-            const QRect part = frame->part();
-            queue.push({Image1->picture().copy(part), part.topLeft(), frame->delay});
-        } catch (const std::exception& error) {
-            drawing.stop();
-            queue.end(error.what());
-        }
-    });
-    drawing.start(0);
-    const std::string commandFile = commandFileKept();
-    const QSize size = shown.size();
-    const auto& gate = m_services.writeGate;
-    const auto result = writeInBackground(
-        "Ukladám animáciu…", path, std::uint64_t(growth->frames()),
-        [&](OutputFile& file, const std::atomic<bool>& stop, std::atomic<std::uint64_t>& written) {
-            BackgroundWrite::refuseCommandFile(path, commandFile);
-            GifWriter gif(file, size.width(), size.height());
-            while (const auto frame = queue.pop(stop)) {
-                gif.addFrame(frame->part, frame->place, frame->delay);
-                ++written;
-                if (gate) gate(written);
-            }
-            if (!stop) gif.finish();
-        });
-    drawing.stop();
-    Image1->Canvas().Restore(shown);
-    Image1->thaw();
-    if (result.status == BackgroundWrite::Result::Status::failed)
-        warnWriteFailed("Animáciu sa nepodarilo uložiť.",
-                        "ktorý robot kreslí: animácia by ho prepísala.", path, result);
-    sayWritten(path, result);
-}
-
-// Where a file was written, over the area, its folder in the note's tip.
-void TForm1::sayWritten(const std::string& path, const BackgroundWrite::Result& result) {
-    if (result.status == BackgroundWrite::Result::Status::written) sayWritten(path);
-}
-
-void TForm1::sayWritten(const std::string& path) {
-    const QFileInfo written(QString::fromStdString(path));
-    // The folder in the tip, or the whole path where the note leaves out
-    // the name's middle.
-    const QString name = shownName(written.fileName());
-    Image1->setNote(TImage::Corner::topLeft, QString("Uložené: %1").arg(name),
-                    name == wholeName(written.fileName())
-                        ? QDir::toNativeSeparators(written.absolutePath())
-                        : wholeName(QDir::toNativeSeparators(written.absoluteFilePath())));
-}
-
-// The box after a failed write: the command file it would have written
-// over, or the system's reason.
-void TForm1::warnWriteFailed(const QString& failed, const QString& overWhat,
-                             const std::string& path, const BackgroundWrite::Result& result) {
-    m_services.showWarning(failed + "\n\n" + BackgroundWrite::failureText(path, result, overWhat));
-}
-
-void TForm1::copyPicture() {
-    if (!pictureReady()) return;
-    QGuiApplication::clipboard()->setImage(Image1->picture());
-}
-
-void TForm1::printPicture() {
-    if (!pictureReady() || m_write) return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(drawingName());
-    // A picture wider than high fills a page turned the same way.
-    const QImage& picture = Image1->picture();
-    printer.setPageOrientation(picture.width() > picture.height() ? QPageLayout::Landscape
-                                                                  : QPageLayout::Portrait);
-    if (!m_services.choosePrinter(printer, this)) return;
-    // A drawing of lines is printed as its lines, sharp on any page.
-    const SvgLines* lines = m_model->linesAreWhole() ? m_model->linesShown() : nullptr;
-    const QString target = printer.outputFileName();
-    if (printer.outputFormat() != QPrinter::PdfFormat || target.isEmpty()) {
-        if (!::printPicture(printer, Image1->picture(), lines))
-            m_services.showWarning("Obrázok sa nepodarilo vytlačiť.");
-        return;
-    }
-    // A PDF is made in a folder of the program's own, then written where
-    // it was asked for as a picture is saved: never half, and every failure said.
-    QTemporaryDir scratch;
-    const QString made = scratch.filePath("print.pdf");
-    printer.setOutputFileName(made);
-    QFile pdf(made);
-    QByteArray bytes;
-    if (!scratch.isValid() || !::printPicture(printer, Image1->picture(), lines) ||
-        !pdf.open(QIODevice::ReadOnly)) {
-        m_services.showWarning("Obrázok sa nepodarilo vytlačiť.");
-        return;
-    }
-    bytes = pdf.readAll();
-    pdf.close();
-    const std::string path = target.toStdString();
-    const std::string commandFile = commandFileKept();
-    const auto result = writeInBackground("Tlačím do súboru…", path, [&](OutputFile& file) {
-        BackgroundWrite::refuseCommandFile(path, commandFile);
-        file.write(bytes.constData(), std::size_t(bytes.size()));
-    });
-    if (result.status == BackgroundWrite::Result::Status::failed)
-        warnWriteFailed("Obrázok sa nepodarilo vytlačiť.", overCommandFile, path, result);
-    sayWritten(path, result);
-}
-
-void TForm1::showRobot() {
-    const auto& robot = m_model->robot();
-    if (m_pictureMenu->showRobot()->isChecked() && robot)
-        Image1->setMarker(TImage::Marker{robot->x, robot->y, robot->heading});
-    else
-        Image1->setMarker(std::nullopt);
-}
-
 // The followed file was written and then left alone: drawn again as a
 // click would, or once whatever is on now has ended.
 void TForm1::fileChanged() {
@@ -670,8 +417,8 @@ void TForm1::fileChanged() {
 bool TForm1::busyElsewhere() const {
     // A redraw never runs under a box or a dialog of the program, nor
     // during a pass or a write.
-    return watching() || m_write || m_rulesDialog || QApplication::activeModalWidget() ||
-           QApplication::activePopupWidget();
+    return watching() || m_actions->writing() || m_rulesDialog ||
+           QApplication::activeModalWidget() || QApplication::activePopupWidget();
 }
 
 // A redraw that waited runs once, after the last of what it waited for.
@@ -694,7 +441,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::figureFromRules() {
-    if (m_watch || m_write || m_rulesDialog) return;
+    if (m_watch || m_actions->writing() || m_rulesDialog) return;
     const QString folder = QFileInfo(QString::fromStdString(FILENAME)).absolutePath();
     // One worker for every dialog: a dialog that closes leaves its work
     // abandoned to it, never waited for.
@@ -728,7 +475,7 @@ void TForm1::figureFromRules() {
     }
     // The dialog had the keys; without a window manager nobody hands them
     // back.
-    takeKeysBack();
+    m_actions->takeKeysBack();
     if (std::exchange(m_closeAfter, false)) {
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return;
@@ -883,33 +630,6 @@ void TForm1::announceFile() {
     });
 }
 
-void TForm1::dismissNotes() {
-    Image1->setNote(TImage::Corner::topLeft, QString());
-    Image1->setNote(TImage::Corner::bottomLeft, QString());
-}
-
-// The last pass's timeline is gone: nothing to walk or animate.
-void TForm1::forgetTimeline() {
-    {
-        const QSignalBlocker quiet(timelineAction());
-        timelineAction()->setChecked(false);
-    }
-    timelineAction()->setEnabled(false);
-    animationAction()->setEnabled(false);
-    showBar(false);
-}
-
-void TForm1::timelineReady(bool whole) {
-    timelineAction()->setEnabled(true);
-    if (!whole) return;
-    animationAction()->setEnabled(true);
-    // Shown during the drawing, the bar now walks the whole picture.
-    if (timelineAction()->isChecked())
-        QMetaObject::invokeMethod(
-            this, [this] { guard([&] { showTimeline(timelineAction()->isChecked()); }); },
-            Qt::QueuedConnection);
-}
-
 // The file is no longer what was drawn (or cannot be read again): said over
 // the area.
 void TForm1::timelineFailed() {
@@ -923,10 +643,20 @@ void TForm1::timelineFailed() {
 // A timeline not yet made replays the file once, watched as a pass is; the
 // area ends as it was.
 std::optional<std::uint64_t> TForm1::openTimeline() {
+    if (m_program) {
+        const std::optional<std::uint64_t> letters = m_model->openTimeline();
+        // A program's timeline that could not keep every operation says so.
+        if (const CanvasLog* log = m_model->program();
+            letters && log && log->steps() < log->operations())
+            Image1->setNote(
+                TImage::Corner::topLeft,
+                programWords::timelineCut(log->steps(), log->operations(), log->budget()));
+        return letters;
+    }
     if (!m_model->timelineNeedsReplay()) return m_model->openTimeline();
     if (m_watch) return std::nullopt;
     const QImage whole = Image1->picture().copy();
-    PassWatch watch(*this, *Image1, true, m_services, m_pictureMenu->viewActions());
+    PassWatch watch(*this, *Image1, true, m_services, m_actions->menu().viewActions());
     struct Watching {
         TForm1& form;
         PassWatch& watch;
@@ -944,65 +674,10 @@ std::optional<std::uint64_t> TForm1::openTimeline() {
     return m_model->openTimeline(&watch);
 }
 
-// During a paced drawing the bar follows the drawing over the file's
-// letters, and moving the handle moves the drawing; after a pass it walks
-// the kept timeline.
-void TForm1::showTimeline(bool shown) {
-    if (!shown) {
-        m_model->closeTimeline();
-        return showBar(false);
-    }
-    const std::optional<std::uint64_t> letters = openTimeline();
-    if (!letters) {
-        const QSignalBlocker quiet(timelineAction());
-        timelineAction()->setChecked(false);
-        return;
-    }
-    m_timelineBar->setLetters(*letters);
-    showBar(true);
-    // A program's timeline that could not keep every operation says so.
-    if (const CanvasLog* log = m_model->program();
-        log && m_program && log->steps() < log->operations())
-        Image1->setNote(TImage::Corner::topLeft,
-                        programWords::timelineCut(log->steps(), log->operations(), log->budget()));
-    if (m_model->mode() == DrawingModel::Mode::paced)
-        m_timelineBar->setPlace(m_model->pacedPlace());
-    else
-        showLetter(m_model->shownLetter());
-}
-
-// The bar and its keys; the area's bottom note stands above it.
-void TForm1::showBar(bool shown) {
-    // Shown, the handle has the focus; hidden, the focus goes back.
-    QWidget* handle = m_timelineBar->handle();
-    if (shown && m_timelineBar->isHidden()) m_focusBeforeBar = QApplication::focusWidget();
-    if (!shown && handle->hasFocus() && m_focusBeforeBar && m_focusBeforeBar->isVisible() &&
-        m_focusBeforeBar->isEnabled())
-        m_focusBeforeBar->setFocus();
-    if (shown) m_timelineBar->place();
-    m_timelineBar->setVisible(shown);
-    if (shown) handle->setFocus();
-    m_pictureMenu->enableMoves(shown);
-    Image1->setBottomInset(shown ? m_timelineBar->height() : 0);
-}
-
-void TForm1::moveTimeline(PictureMenu::Move move) {
-    const bool paced = m_model->mode() == DrawingModel::Mode::paced;
-    const std::uint64_t at = paced ? m_timelineBar->letter() : m_model->shownLetter();
-    if (const auto to = m_model->target(move, at)) showLetter(*to);
-}
-
-// The area holds the picture after that letter, so that saving, copying and
-// printing keep what is shown; the marker stands where the robot stood.
-void TForm1::showLetter(std::uint64_t letter) {
-    m_model->show(letter);
-    Image1->repaintChanged();
-}
-
 void TForm1::kresliClick(QObject*) {
     BusyCursor busy;
     FormFields fields(*this);
-    PassWatch watch(*this, *Image1, fields.manual(), m_services, m_pictureMenu->viewActions());
+    PassWatch watch(*this, *Image1, fields.manual(), m_services, m_actions->menu().viewActions());
     // However the pass ends, the window forgets it; a close asked for
     // meanwhile follows once the click is over.
     struct Watching {
@@ -1010,7 +685,7 @@ void TForm1::kresliClick(QObject*) {
         PassWatch& watch;
         ~Watching() {
             form.m_watch = nullptr;
-            form.updatePictureActions();
+            form.m_actions->updateActions();
             if (watch.closeRequested())
                 QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
             else if (form.m_redrawAfterPass)
@@ -1020,11 +695,11 @@ void TForm1::kresliClick(QObject*) {
     m_watch = &watch;
     m_fileWatch->setPath(QString::fromStdString(FILENAME));
     showFileName();
-    dismissNotes();
+    m_actions->dismissNotes();
     const std::string saved = std::exchange(m_savedBeforePass, std::string());
     if (m_speed <= 0) announceFile();
     if (m_speed > 0)
-        watch.pace(m_speed, m_pictureMenu->showRobot()->isChecked(),
+        watch.pace(m_speed, m_actions->menu().showRobot()->isChecked(),
                    QString("Súbor: %1").arg(fileShown(FILENAME)));
     watch.follow([this](const RobotPose& robot, std::uint64_t letter) {
         m_model->reached(RobotPlace{letter, -1, robot, std::nullopt});
@@ -1047,7 +722,7 @@ void TForm1::kresliClick(QObject*) {
     // The rules dialog's file, drawn now: where it went, unless a note
     // about the drawing says more.
     if (!saved.empty() && saved == FILENAME && Image1->note(TImage::Corner::topLeft).isEmpty())
-        sayWritten(saved);
+        m_actions->sayWritten(saved);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -1061,9 +736,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
     }
     // What is being written is stopped, the dialog closed; the window
     // closes once they have ended.
-    if (m_write || m_rulesDialog) {
-        m_closeAfter = true;
-        if (m_write) m_write->stop();
+    if (m_actions->writing() || m_rulesDialog) {
+        if (m_actions->writing()) m_actions->closeAfterWrite();
+        m_closeAfter = m_rulesDialog != nullptr;
         if (m_rulesDialog) m_rulesDialog->reject();
         event->ignore();
         return;

@@ -2,7 +2,7 @@
 
 #include "mainwindow/BackgroundWrite.h"
 #include "mainwindow/DrawingModel.h"
-#include "mainwindow/PictureMenu.h"
+#include "mainwindow/PictureActions.h"
 #include "mainwindow/Services.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
@@ -91,40 +91,34 @@ public:
     void openFile(const std::string& path);
 
     // The drawing area's menu; its actions' shortcuts work in the whole window.
-    QMenu* pictureMenu() const { return m_pictureMenu->menu(); }
-    QAction* saveAction() const { return m_pictureMenu->save(); }
-    QAction* copyAction() const { return m_pictureMenu->copy(); }
-    QAction* printAction() const { return m_pictureMenu->print(); }
-    void savePicture();
+    PictureActions& pictureActions() const { return *m_actions; }
+    QMenu* pictureMenu() const { return m_actions->menu().menu(); }
+    QAction* saveAction() const { return m_actions->menu().save(); }
+    QAction* copyAction() const { return m_actions->menu().copy(); }
+    QAction* printAction() const { return m_actions->menu().print(); }
     // The last pass's drawing growing, as an animated GIF.
-    QAction* animationAction() const { return m_pictureMenu->saveAnimation(); }
-    void saveAnimation();
-    void copyPicture();
-    void printPicture();
+    QAction* animationAction() const { return m_actions->menu().saveAnimation(); }
 
     DesignScroller* scroller() const { return m_scroller; }
 
     // Watching the drawing: its pace in pixels of path a second (0 at
     // once), the robot over the picture, the view's zoom, the file followed.
-    QMenu* speedMenu() const { return m_pictureMenu->speedMenu(); }
+    QMenu* speedMenu() const { return m_actions->menu().speedMenu(); }
     double drawingSpeed() const { return m_speed; }
-    QAction* showRobotAction() const { return m_pictureMenu->showRobot(); }
-    QAction* originalSizeAction() const { return m_pictureMenu->originalSize(); }
-    QAction* followFileAction() const { return m_pictureMenu->followFile(); }
+    QAction* showRobotAction() const { return m_actions->menu().showRobot(); }
+    QAction* originalSizeAction() const { return m_actions->menu().originalSize(); }
+    QAction* followFileAction() const { return m_actions->menu().followFile(); }
     FileWatch* fileWatch() const { return m_fileWatch; }
 
     // A figure from L-system rules: the dialog writes its command file,
     // which then becomes FILENAME and is drawn.
-    QAction* rulesAction() const { return m_pictureMenu->rules(); }
+    QAction* rulesAction() const { return m_actions->menu().rules(); }
     void figureFromRules();
 
     // The last pass's drawing on a timeline: the area shows it after any
     // letter of the file, and the bar says where the robot is there.
-    QAction* timelineAction() const { return m_pictureMenu->timeline(); }
-    TimelineBar* timelineBar() const { return m_timelineBar; }
-    void showTimeline(bool shown);
-    void moveTimeline(PictureMenu::Move move);
-    void showLetter(std::uint64_t letter);
+    QAction* timelineAction() const { return m_actions->menu().timeline(); }
+    TimelineBar* timelineBar() const { return &m_actions->bar(); }
 
     // A program's window: what its robots draw is kept from now on, paced
     // at the window's pace, and watched (headless: no window is shown).
@@ -151,30 +145,17 @@ protected:
 private:
     // A program's window has none of the controls of the file window.
     void deleteFileControls();
-    bool pictureReady() const;
     // The name a saved picture is proposed under, without its extension,
     // the folder it is proposed in, and the command file it may never
     // overwrite (none for a program).
     QString drawingName() const;
     QString drawingFolder() const;
     std::string commandFileKept() const;
-    // The window has the keys again after a window of its own closed.
-    void takeKeysBack();
-    void updatePictureActions();
     void markInvalid(QLineEdit* edit);
     void clearMark(QLineEdit* edit);
-    void showRobot();
     void showFileName();
     void announceFile();
     void explainPicture(const PassResult& result);
-    void dismissNotes();
-    void forgetTimeline();
-    void timelineReady(bool whole);
-    void showBar(bool shown);
-    void sayWritten(const std::string& path, const BackgroundWrite::Result& result);
-    void sayWritten(const std::string& path);
-    void warnWriteFailed(const QString& failed, const QString& overWhat, const std::string& path,
-                         const BackgroundWrite::Result& result);
     void timelineFailed();
     // The timeline opened, its replay watched as a pass is when it needs one.
     std::optional<std::uint64_t> openTimeline();
@@ -183,14 +164,6 @@ private:
     // redraw waits for all of them to end.
     bool busyElsewhere() const;
     void redrawWhenFree();
-    // Writes path on a thread of its own, one write at a time; the result's
-    // status is stopped when another write is on.
-    BackgroundWrite::Result writeInBackground(const QString& label, const std::string& path,
-                                              const std::function<void(OutputFile&)>& produce);
-    // With the progress window's bar over `expected` units of `written`.
-    BackgroundWrite::Result writeInBackground(const QString& label, const std::string& path,
-                                              std::uint64_t expected,
-                                              const BackgroundWrite::Produce& produce);
 
     // Runs a handler; what it throws goes to the error report.
     void guard(const std::function<void()>& handler);
@@ -201,20 +174,17 @@ private:
     std::unique_ptr<Ui::TForm1> m_ui;
     PassWatch* m_watch = nullptr; // while a pass runs
     DesignScroller* m_scroller = nullptr;
-    PictureMenu* m_pictureMenu = nullptr;
+    PictureActions* m_actions = nullptr;
     double m_speed = 0;
     RulesDialog* m_rulesDialog = nullptr; // while it is open
     std::unique_ptr<PreviewWorker> m_previewWorker;
-    BackgroundWrite* m_write = nullptr; // while a picture is written
-    bool m_closeAfter = false;          // the close box came during the write or the dialog
+    bool m_closeAfter = false; // the close box came during the dialog
     FileWatch* m_fileWatch = nullptr;
     bool m_redrawAfterPass = false;
     std::string m_savedBeforePass; // the rules dialog's file, to be said after its pass
     bool m_awaitingFree = false;   // the event filter looks for boxes closing
     // What the area shows and keeps: the passes, the timeline, the robot.
     std::unique_ptr<DrawingModel> m_model;
-    TimelineBar* m_timelineBar = nullptr;
-    QPointer<QWidget> m_focusBeforeBar; // where the focus goes back to
     // A program's window: its area, and the watch of the program's drawing.
     std::optional<ProgramArea> m_program;
     std::unique_ptr<ProgramWatch> m_programWatch;
