@@ -19,28 +19,29 @@ PaceWatch::~PaceWatch() {
         m_image.setNote(TImage::Corner::bottomLeft, QString());
 }
 
-void PaceWatch::pace(double pixelsPerSecond, bool showRobot, const QString& drawn) {
-    m_speed = pixelsPerSecond;
+void PaceWatch::pace(Pace pace, bool showRobot, const QString& drawn) {
+    m_speed = pixelsPerSecond(pace);
     m_showRobot = showRobot;
     m_drawn = drawn;
 }
 
-void PaceWatch::changePace(double pixelsPerSecond) {
+void PaceWatch::changePace(Pace pace) {
+    const double speed = pixelsPerSecond(pace);
     if (!m_pacing) {
         // Not drawing yet (the calibration): the drawing starts at it.
-        m_speed = pixelsPerSecond;
+        m_speed = speed;
         return;
     }
-    if (pixelsPerSecond > 0) {
+    if (speed > 0) {
         // The path so far is where the new pace starts from.
         const double now = m_clock.seconds();
-        m_paceStart = now - m_pausedFor - m_path / pixelsPerSecond;
+        m_paceStart = now - m_pausedFor - m_path / speed;
     } else {
         // The rest at once: nothing to pause any more.
         m_paused = false;
         showPaceNote(QString());
     }
-    m_speed = pixelsPerSecond;
+    m_speed = speed;
 }
 
 void PaceWatch::showPaceNote(const QString& text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwindow/InputGate.h"
+#include "mainwindow/Pace.h"
 #include "turtle/Geometry.h"
 
 #include <QList>
@@ -30,10 +31,10 @@ public:
     // The drawing advances at this many pixels of path a second; the robot
     // is shown over it when asked. A corner of the area names what is drawn
     // and the keys, and says when the drawing is paused.
-    void pace(double pixelsPerSecond, bool showRobot, const QString& drawn);
-    // While it draws or is paused, from the present point on; 0 draws the
-    // rest at once.
-    void changePace(double pixelsPerSecond);
+    void pace(Pace pace, bool showRobot, const QString& drawn);
+    // While it draws or is paused, from the present point on; the instant
+    // pace draws the rest at once.
+    void changePace(Pace pace);
     double speed() const { return m_speed; }
     bool paused() const { return m_paused; }
     // A paced drawing is on the screen (it may be paused).

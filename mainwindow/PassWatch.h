@@ -40,12 +40,12 @@ public:
     // The drawing advances at this many pixels of path a second; the robot
     // is shown over it when asked. A corner of the area names what is drawn
     // ("Súbor: NAME") and the keys, and says when the drawing is paused.
-    void pace(double pixelsPerSecond, bool showRobot, const QString& drawn) {
-        m_pace.pace(pixelsPerSecond, showRobot, drawn);
+    void pace(Pace pace, bool showRobot, const QString& drawn) {
+        m_pace.pace(pace, showRobot, drawn);
     }
-    // While it draws or is paused, from the present point on; 0 draws the
-    // rest at once.
-    void changePace(double pixelsPerSecond) { m_pace.changePace(pixelsPerSecond); }
+    // While it draws or is paused, from the present point on; the instant
+    // pace draws the rest at once.
+    void changePace(Pace pace) { m_pace.changePace(pace); }
     bool stepped(const TRobot& robot, double length, std::uint64_t letter) override;
     // The same for a robot that stands there now.
     bool stepped(const RobotPose& robot, double length, std::uint64_t letter);

@@ -43,7 +43,7 @@ public:
         std::function<void()> written;
         // The window's own items of the menu.
         std::function<void()> rules;
-        std::function<void(double pixelsPerSecond)> speed;
+        std::function<void(Pace pace)> speed;
         std::function<void(bool followed)> follow;
     };
     PictureActions(QWidget& window, TImage& image, DrawingModel& model,

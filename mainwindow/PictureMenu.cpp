@@ -53,17 +53,16 @@ void PictureMenu::addWatchingItems() {
     auto* speeds = new QActionGroup(this);
     // Ctrl+1 ... Ctrl+4 choose them, while a drawing is watched too.
     int key = Qt::Key_1;
-    for (auto [text, pace] :
-         {std::pair{"&Okamžite", Pace::instant}, std::pair{"&Rýchlo", Pace::fast},
-          std::pair{"&Stredne", Pace::medium}, std::pair{"&Pomaly", Pace::slow}}) {
-        QAction* a = windowAction(text, {QKeySequence(Qt::CTRL | Qt::Key(key++))});
+    for (const PaceChoice& choice : paceChoices) {
+        QAction* a =
+            windowAction(QString::fromUtf8(choice.name), {QKeySequence(Qt::CTRL | Qt::Key(key++))});
         m_speedMenu->addAction(a);
         m_speeds << a;
         a->setCheckable(true);
-        a->setChecked(pace == Pace::instant);
+        a->setChecked(choice.pace == Pace::instant);
         speeds->addAction(a);
         connect(a, &QAction::triggered, this,
-                [this, pps = pixelsPerSecond(pace)] { m_handlers.speed(pps); });
+                [this, pace = choice.pace] { m_handlers.speed(pace); });
     }
     m_showRobot = m_menu->addAction("Ukázať ro&bota");
     m_showRobot->setCheckable(true);
@@ -87,13 +86,18 @@ void PictureMenu::addWatchingItems() {
     m_originalSize = windowAction("&Pôvodná veľkosť", {QKeySequence(Qt::CTRL | Qt::Key_0)});
     m_menu->addAction(m_originalSize);
     connect(m_originalSize, &QAction::triggered, this, [this] { m_handlers.originalSize(); });
-    m_followFile = m_menu->addAction("Prekresliť pri &zmene súboru");
-    m_followFile->setCheckable(true);
-    connect(m_followFile, &QAction::toggled, this, [this](bool on) { m_handlers.follow(on); });
-    m_menu->addSeparator();
-    m_rules = windowAction("&Obrázok z pravidiel…", {QKeySequence(Qt::CTRL | Qt::Key_L)});
-    m_menu->addAction(m_rules);
-    connect(m_rules, &QAction::triggered, this, [this] { m_handlers.rules(); });
+    // A command file's items, for a window that draws one.
+    if (m_handlers.follow) {
+        m_followFile = m_menu->addAction("Prekresliť pri &zmene súboru");
+        m_followFile->setCheckable(true);
+        connect(m_followFile, &QAction::toggled, this, [this](bool on) { m_handlers.follow(on); });
+    }
+    if (m_handlers.rules) {
+        m_menu->addSeparator();
+        m_rules = windowAction("&Obrázok z pravidiel…", {QKeySequence(Qt::CTRL | Qt::Key_L)});
+        m_menu->addAction(m_rules);
+        connect(m_rules, &QAction::triggered, this, [this] { m_handlers.rules(); });
+    }
     // Zooming around the area's centre, by the keyboard.
     m_zoomIn = windowAction(
         QString(), {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
@@ -107,8 +111,9 @@ void PictureMenu::enablePictureItems(bool enabled) {
         a->setEnabled(enabled);
 }
 
-void PictureMenu::showPace(int index) {
-    if (index >= 0 && index < m_speeds.size()) m_speeds[index]->setChecked(true);
+void PictureMenu::showPace(Pace pace) {
+    for (std::size_t i = 0; i < paceChoices.size(); ++i)
+        if (paceChoices[i].pace == pace) m_speeds[qsizetype(i)]->setChecked(true);
 }
 
 void PictureMenu::enableMoves(bool enabled) {

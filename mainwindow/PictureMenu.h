@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwindow/DrawingModel.h"
+#include "mainwindow/Pace.h"
 
 #include <QList>
 #include <QObject>
@@ -21,7 +22,7 @@ public:
     using Move = TimelineMove;
     struct Handlers {
         std::function<void()> save, copy, print, rules;
-        std::function<void(double pixelsPerSecond)> speed;
+        std::function<void(Pace pace)> speed;
         std::function<void(bool shown)> showRobot;
         std::function<void(bool followed)> follow;
         std::function<void()> originalSize;
@@ -49,7 +50,7 @@ public:
     QAction* rules() const { return m_rules; }
     QAction* timeline() const { return m_timeline; }
     // The pace chosen as the menu shows it, without a handler's call.
-    void showPace(int index);
+    void showPace(Pace pace);
     // The moves' keys work only while the timeline is shown.
     void enableMoves(bool enabled);
     // What works while a drawing is watched: the view's zoom, the pace and

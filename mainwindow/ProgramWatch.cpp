@@ -60,11 +60,11 @@ void ProgramWatch::start() {
     m_started = true;
     m_startedAt = m_parts.services.paceClock->seconds();
     m_servedAt = -1;
-    setPace(m_speed);
+    setPace(m_pace);
 }
 
 void ProgramWatch::end() {
-    m_pace.reset();
+    m_watch.reset();
     m_started = false;
     m_log = nullptr;
     m_parts.model.endProgram();
@@ -73,12 +73,12 @@ void ProgramWatch::end() {
 }
 
 // Watched only at a pace: at once, an operation costs no call.
-void ProgramWatch::setPace(double pixelsPerSecond) {
-    m_speed = pixelsPerSecond;
+void ProgramWatch::setPace(Pace pace) {
+    m_pace = pace;
     if (m_headless) return;
-    if (m_pace) return m_pace->changePace(pixelsPerSecond);
+    if (m_watch) return m_watch->changePace(pace);
     if (!m_log || m_held) return;
-    if (pixelsPerSecond <= 0) return m_log->watch(nullptr);
+    if (pace == Pace::instant) return m_log->watch(nullptr);
     m_log->watch([this](std::size_t step, const CanvasLog::Step& at, double length) {
         stepped(step, RobotPose{at.x, at.y, at.heading}, length);
     });
@@ -88,14 +88,14 @@ void ProgramWatch::setPace(double pixelsPerSecond) {
 // and waits as a paced pass does.
 void ProgramWatch::stepped(std::size_t step, const RobotPose& robot, double length) {
     if (m_held || !m_started) return;
-    if (!m_pace) {
+    if (!m_watch) {
         if (!m_parts.window.isVisible()) show();
-        m_pace = std::make_unique<PaceWatch>(m_parts.image, *m_parts.services.paceClock,
-                                             m_parts.menu.viewActions());
-        m_pace->pace(m_speed, m_parts.menu.showRobot()->isChecked(),
-                     QString("Program: %1").arg(m_parts.name));
+        m_watch = std::make_unique<PaceWatch>(m_parts.image, *m_parts.services.paceClock,
+                                              m_parts.menu.viewActions());
+        m_watch->pace(m_pace, m_parts.menu.showRobot()->isChecked(),
+                      QString("Program: %1").arg(m_parts.name));
     }
-    if (m_pace->stepped(robot, length, step) == PaceWatch::Step::stop)
+    if (m_watch->stepped(robot, length, step) == PaceWatch::Step::stop)
         hold(programWords::stopped(m_parts.name, m_log->operations()), 0);
 }
 
@@ -103,7 +103,7 @@ void ProgramWatch::stepped(std::size_t step, const RobotPose& robot, double leng
 // its window, and the window answers.
 void ProgramWatch::beat() {
     // A paced drawing serves the window itself.
-    if (m_headless || m_held || !m_started || (m_pace && m_pace->speed() > 0)) return;
+    if (m_headless || m_held || !m_started || (m_watch && m_watch->speed() > 0)) return;
     const double now = m_parts.services.paceClock->seconds();
     if (!m_parts.window.isVisible()) {
         if (now - m_startedAt < showAfterSeconds) return;
@@ -119,10 +119,10 @@ void ProgramWatch::serve() {
     m_note = programWords::stillDrawing(m_parts.name, m_log->operations());
     m_parts.image.setNote(TImage::Corner::bottomLeft, m_note);
     m_parts.image.repaintChanged();
-    if (m_pace) {
+    if (m_watch) {
         // Once paced: its own gate holds the input back.
         QApplication::processEvents(QEventLoop::AllEvents);
-        m_stopAsked = m_pace->stopped();
+        m_stopAsked = m_watch->stopped();
     } else {
         // Only Escape and the close box: the picture is not whole yet.
         InputGate gate([this] { m_stopAsked = true; });
@@ -143,7 +143,7 @@ void ProgramWatch::hold(const QString& note, int status) {
     // The log's watcher and beat may be what called: they are left in place,
     // and do nothing from now on.
     m_held = true;
-    m_pace.reset();
+    m_watch.reset();
     m_started = false;
     m_log = nullptr;
     m_parts.model.endProgram();

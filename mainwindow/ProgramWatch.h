@@ -61,12 +61,12 @@ public:
     // Run() shows the window: the drawing so far can be walked and saved.
     void end();
     // The pace chosen by the program or the menu, from now on.
-    void setPace(double pixelsPerSecond);
+    void setPace(Pace pace);
 
     // The program's own code is drawing: not in Run(), nor stopped.
     bool drawing() const { return m_started && !m_held; }
     // A paced drawing is being watched: the menu stays shut.
-    bool pacing() const { return m_pace != nullptr; }
+    bool pacing() const { return m_watch != nullptr; }
 
     // The window stays with what was drawn and the note over it, until it
     // is closed; then the program ends with this status.
@@ -87,8 +87,8 @@ private:
     Parts m_parts;
     bool m_headless;
     CanvasLog* m_log = nullptr;
-    std::unique_ptr<PaceWatch> m_pace;
-    double m_speed = 0;
+    std::unique_ptr<PaceWatch> m_watch;
+    Pace m_pace = Pace::instant;
     double m_startedAt = 0, m_servedAt = -1;
     QString m_note; // the last said of the drawing going on
     bool m_started = false, m_held = false, m_stopAsked = false;

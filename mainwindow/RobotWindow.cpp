@@ -155,7 +155,7 @@ TRobotWindow::~TRobotWindow() {
 }
 
 void TRobotWindow::setPace(Pace pace) {
-    m_window->form->setProgramPace(int(pace), pixelsPerSecond(pace));
+    m_window->form->setProgramPace(pace);
 }
 
 void TRobotWindow::showRobot(bool shown) {

@@ -262,11 +262,11 @@ TForm1::TForm1(QWidget* parent, Services services, std::optional<ProgramArea> pr
     host.openTimeline = [this] { return openTimeline(); };
     host.written = [this] { redrawWhenFree(); };
     host.rules = [this] { guard([this] { figureFromRules(); }); };
-    host.speed = [this](double pixelsPerSecond) {
-        m_speed = pixelsPerSecond;
+    host.speed = [this](Pace pace) {
+        m_pace = pace;
         // A drawing that is watched goes on at the new pace.
-        if (m_programWatch) return m_programWatch->setPace(pixelsPerSecond);
-        if (m_watch) m_watch->changePace(pixelsPerSecond);
+        if (m_programWatch) return m_programWatch->setPace(pace);
+        if (m_watch) m_watch->changePace(pace);
     };
     host.follow = [this](bool on) {
         m_fileWatch->setPath(QString::fromStdString(FILENAME));
@@ -361,10 +361,10 @@ ProgramWatch& TForm1::startProgram(bool headless) {
     return *m_programWatch;
 }
 
-void TForm1::setProgramPace(int paceIndex, double pixelsPerSecond) {
-    m_actions->menu().showPace(paceIndex);
-    m_speed = pixelsPerSecond;
-    m_programWatch->setPace(pixelsPerSecond);
+void TForm1::setProgramPace(Pace pace) {
+    m_actions->menu().showPace(pace);
+    m_pace = pace;
+    m_programWatch->setPace(pace);
 }
 
 void TForm1::setShowRobot(bool shown) {
@@ -697,9 +697,10 @@ void TForm1::kresliClick(QObject*) {
     showFileName();
     m_actions->dismissNotes();
     const std::string saved = std::exchange(m_savedBeforePass, std::string());
-    if (m_speed <= 0) announceFile();
-    if (m_speed > 0)
-        watch.pace(m_speed, m_actions->menu().showRobot()->isChecked(),
+    const bool paced = m_pace != Pace::instant;
+    if (!paced) announceFile();
+    if (paced)
+        watch.pace(m_pace, m_actions->menu().showRobot()->isChecked(),
                    QString("Súbor: %1").arg(fileShown(FILENAME)));
     watch.follow([this](const RobotPose& robot, std::uint64_t letter) {
         m_model->reached(RobotPlace{letter, -1, robot, std::nullopt});
@@ -709,7 +710,7 @@ void TForm1::kresliClick(QObject*) {
     context.spoolLimit = m_services.spoolLimit;
     std::optional<PassResult> result;
     try {
-        result = m_model->draw(fields, FILENAME, watch, m_speed > 0, context);
+        result = m_model->draw(fields, FILENAME, watch, paced, context);
     } catch (const EInOutError&) {
         // A file that could not be read was not drawn: it is not named as drawn.
         Image1->setNote(TImage::Corner::bottomLeft, QString());

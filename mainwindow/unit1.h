@@ -104,7 +104,7 @@ public:
     // Watching the drawing: its pace in pixels of path a second (0 at
     // once), the robot over the picture, the view's zoom, the file followed.
     QMenu* speedMenu() const { return m_actions->menu().speedMenu(); }
-    double drawingSpeed() const { return m_speed; }
+    double drawingSpeed() const { return pixelsPerSecond(m_pace); }
     QAction* showRobotAction() const { return m_actions->menu().showRobot(); }
     QAction* originalSizeAction() const { return m_actions->menu().originalSize(); }
     QAction* followFileAction() const { return m_actions->menu().followFile(); }
@@ -125,7 +125,7 @@ public:
     bool programWindow() const { return m_program.has_value(); }
     ProgramWatch& startProgram(bool headless);
     // The pace of the program's drawing from now on, as the menu sets it.
-    void setProgramPace(int paceIndex, double pixelsPerSecond);
+    void setProgramPace(Pace pace);
     void setShowRobot(bool shown);
     // The program has drawn: its drawing can be walked, grown and saved.
     void programEnded();
@@ -175,7 +175,7 @@ private:
     PassWatch* m_watch = nullptr; // while a pass runs
     DesignScroller* m_scroller = nullptr;
     PictureActions* m_actions = nullptr;
-    double m_speed = 0;
+    Pace m_pace = Pace::instant;
     RulesDialog* m_rulesDialog = nullptr; // while it is open
     std::unique_ptr<PreviewWorker> m_previewWorker;
     bool m_closeAfter = false; // the close box came during the dialog
