@@ -16,7 +16,7 @@ class PictureMenu;
 class TImage;
 class QWidget;
 struct RobotPose;
-struct Services;
+struct PictureServices;
 
 // Watches a program's own code as it draws, before and between the
 // window's Run(): a program is code nobody here controls, so whatever it
@@ -39,7 +39,7 @@ public:
         TImage& image;
         DrawingModel& model;
         PictureMenu& menu;
-        const Services& services;
+        const PictureServices& services;
         QString name; // the program's, as the notes name it
     };
     // Headless: there is no window to show (a picture is written instead,

@@ -1,8 +1,9 @@
 #include "mainwindow/RobotWindow.h"
 
+#include "mainwindow/DrawingModel.h"
 #include "mainwindow/ProgramWatch.h"
+#include "mainwindow/ProgramWindow.h"
 #include "mainwindow/ProgramWords.h"
-#include "mainwindow/unit1.h"
 #include "pass/Growth.h"
 #include "platform/CanvasLog.h"
 #include "platform/DesignScroller.h"
@@ -94,7 +95,7 @@ struct TRobotWindow::Window {
     std::string output; // ROBOT_OUTPUT: a picture is written instead of a window
     bool noDisplay = false;
     std::unique_ptr<TApplication> application;
-    TForm1* form = nullptr;
+    ProgramWindow* form = nullptr;
     ProgramWatch* watch = nullptr;
 
     bool headless() const { return !output.empty() || noDisplay; }
@@ -128,15 +129,16 @@ TRobotWindow::TRobotWindow(int& argc, char** argv, int width, int height, PaceCl
         argc, argv, [](const QString&, const QString& text) { say(text); });
     dropSessionNotes();
     Application->Initialize();
-    Services services;
+    PictureServices services;
     services.paceClock = &clock;
-    Application->CreateForm(w.form, nullptr, std::move(services),
-                            TForm1::ProgramArea{width, height, QString::fromStdString(p.name)});
+    Application->CreateForm(w.form, width, height, QString::fromStdString(p.name),
+                            std::move(services), w.headless());
     // The window fits the screen, the area shown smaller; a tiny area is
     // shown larger in a window that can hold its menu and notes.
     w.form->resize(w.form->size().expandedTo(QSize(smallestWindow, smallestWindow * 2 / 3)));
     if (!w.headless()) w.form->scroller()->fitScreen();
-    w.watch = &w.form->startProgram(w.headless());
+    w.form->startDrawing();
+    w.watch = &w.form->watch();
 
     // What the process says as it ends, whichever way it ends.
     if (!p.made) {
@@ -155,7 +157,7 @@ TRobotWindow::~TRobotWindow() {
 }
 
 void TRobotWindow::setPace(Pace pace) {
-    m_window->form->setProgramPace(pace);
+    m_window->form->setPace(pace);
 }
 
 void TRobotWindow::showRobot(bool shown) {
@@ -167,17 +169,17 @@ TForm* TRobotWindow::form() const {
 }
 
 TImage* TRobotWindow::image() const {
-    return m_window->form->Image1;
+    return m_window->form->image();
 }
 
 int TRobotWindow::Run() {
     Window& w = *m_window;
     program().runReached = true;
-    w.form->programEnded();
+    w.form->endDrawing();
     // After Run() the program may draw on: kept as before, for the next Run().
     struct Resume {
         Window& w;
-        ~Resume() { w.watch = &w.form->startProgram(w.headless()); }
+        ~Resume() { w.form->startDrawing(); }
     } resume{w};
     if (!w.output.empty()) {
         try {
@@ -192,7 +194,7 @@ int TRobotWindow::Run() {
         say(programWords::noDisplay());
         return 1;
     }
-    w.form->explainProgram();
+    w.form->explain();
     return Application->Run();
 }
 
@@ -201,7 +203,7 @@ int TRobotWindow::Run() {
 void TRobotWindow::Window::write() const {
     const std::string extension = extensionOf(output);
     DrawingModel& model = form->model();
-    TImage& image = *form->Image1;
+    TImage& image = *form->image();
     // Not held while a GIF's frames are drawn: that would copy the area.
     const QSize size = image.picture().size();
     auto cannot = [&](const std::string& reason) {
@@ -239,7 +241,7 @@ void TRobotWindow::Window::failed(const std::exception_ptr& error) {
     const QString words = watch->failure(error);
     say(words);
     if (!output.empty()) {
-        form->programEnded();
+        form->endDrawing();
         try {
             write();
         } catch (const std::exception& e) {

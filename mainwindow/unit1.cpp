@@ -6,15 +6,12 @@
 #include "mainwindow/PassWatch.h"
 #include "mainwindow/PictureMenu.h"
 #include "mainwindow/PicturePrint.h"
-#include "mainwindow/ProgramWatch.h"
-#include "mainwindow/ProgramWords.h"
 #include "mainwindow/RulesDialog.h"
 #include "mainwindow/RulesPreview.h"
 #include "mainwindow/TimelineBar.h"
 #include "pass/DrawingPass.h"
 #include "pass/Growth.h"
 #include "pass/Timeline.h"
-#include "platform/CanvasLog.h"
 #include "platform/Conversions.h"
 #include "platform/Design.h"
 #include "platform/DesignScroller.h"
@@ -176,9 +173,8 @@ public:
 };
 } // namespace
 
-TForm1::TForm1(QWidget* parent, Services services, std::optional<ProgramArea> program)
-    : TForm(parent), m_services(std::move(services)), m_ui(std::make_unique<Ui::TForm1>()),
-      m_program(std::move(program)) {
+TForm1::TForm1(QWidget* parent, Services services)
+    : TForm(parent), m_services(std::move(services)), m_ui(std::make_unique<Ui::TForm1>()) {
     m_ui->setupUi(this);
     CheckBox1 = m_ui->CheckBox1;
     dlzkaKroku = m_ui->dlzkaKroku;
@@ -232,20 +228,9 @@ TForm1::TForm1(QWidget* parent, Services services, std::optional<ProgramArea> pr
     handle(zavriet, &TForm1::zavrietClick);
     handle(nacitajSubor, &TForm1::nacitajSuborClick);
 
-    // A program's window is its area alone, at the program's size: the
-    // file window's controls are not made part of it, not even hidden, so
-    // that a screen reader finds only the area.
-    if (m_program) {
-        deleteFileControls();
-        Image1->setGeometry(0, 0, m_program->width, m_program->height);
-        resize(m_program->width, m_program->height);
-        setWindowTitle(m_program->name);
-    }
     // Beyond the design: a small screen scrolls the window's content, and
     // the drawing area's menu keeps the picture.
-    m_scroller =
-        new DesignScroller(*this, m_program ? QSize(m_program->width, m_program->height)
-                                            : QSize(design::windowWidth, design::windowHeight));
+    m_scroller = new DesignScroller(*this, QSize(design::windowWidth, design::windowHeight));
     // and a larger window shows the picture larger, the raster staying the
     // size it was designed.
     Image1->setRasterSize(Image1->size());
@@ -257,7 +242,7 @@ TForm1::TForm1(QWidget* parent, Services services, std::optional<ProgramArea> pr
     host.name = [this] { return drawingName(); };
     host.folder = [this] { return drawingFolder(); };
     host.kept = [this] { return commandFileKept(); };
-    host.busy = [this] { return watching() || (m_programWatch && m_programWatch->drawing()); };
+    host.busy = [this] { return m_watch != nullptr; };
     host.guard = [this](const std::function<void()>& handler) { guard(handler); };
     host.openTimeline = [this] { return openTimeline(); };
     host.written = [this] { redrawWhenFree(); };
@@ -265,7 +250,6 @@ TForm1::TForm1(QWidget* parent, Services services, std::optional<ProgramArea> pr
     host.speed = [this](Pace pace) {
         m_pace = pace;
         // A drawing that is watched goes on at the new pace.
-        if (m_programWatch) return m_programWatch->setPace(pace);
         if (m_watch) m_watch->changePace(pace);
     };
     host.follow = [this](bool on) {
@@ -276,22 +260,18 @@ TForm1::TForm1(QWidget* parent, Services services, std::optional<ProgramArea> pr
     connect(m_model.get(), &DrawingModel::timelineFailed, this, &TForm1::timelineFailed);
     // A click on the area takes the keys from a field, for the timeline's.
     Image1->setFocusPolicy(Qt::ClickFocus);
-    if (!m_program) {
-        for (QLineEdit* e : {dlzkaKroku, uholDolava, uholDoprava})
-            connect(e, &QLineEdit::textChanged, this, [this, e] { clearMark(e); });
-        // Enter in a field draws, as the button does.
-        for (QLineEdit* e : {dlzkaKroku, uholDolava, uholDoprava, suradnicaX, suradnicaY, uhol})
-            connect(e, &QLineEdit::returnPressed, kresli, &QPushButton::click);
-    }
+    for (QLineEdit* e : {dlzkaKroku, uholDolava, uholDoprava})
+        connect(e, &QLineEdit::textChanged, this, [this, e] { clearMark(e); });
+    // Enter in a field draws, as the button does.
+    for (QLineEdit* e : {dlzkaKroku, uholDolava, uholDoprava, suradnicaX, suradnicaY, uhol})
+        connect(e, &QLineEdit::returnPressed, kresli, &QPushButton::click);
     // What a screen reader says of each control without a text of its own.
-    if (!m_program)
-        for (auto [edit, name] :
-             {std::pair{dlzkaKroku, "dopredu: dĺžka kroku v pixeloch"},
-              std::pair{uholDolava, "dolava: uhol otočenia vľavo v stupňoch"},
-              std::pair{uholDoprava, "doprava: uhol otočenia vpravo v stupňoch"},
-              std::pair{suradnicaX, "štart: x"}, std::pair{suradnicaY, "štart: y"},
-              std::pair{uhol, "štart: uhol"}})
-            edit->setAccessibleName(QString::fromUtf8(name));
+    for (auto [edit, name] : {std::pair{dlzkaKroku, "dopredu: dĺžka kroku v pixeloch"},
+                              std::pair{uholDolava, "dolava: uhol otočenia vľavo v stupňoch"},
+                              std::pair{uholDoprava, "doprava: uhol otočenia vpravo v stupňoch"},
+                              std::pair{suradnicaX, "štart: x"}, std::pair{suradnicaY, "štart: y"},
+                              std::pair{uhol, "štart: uhol"}})
+        edit->setAccessibleName(QString::fromUtf8(name));
     Image1->setAccessibleName("Kresliaca plocha");
     Image1->setAccessibleDescription(
         "Obrázok, ktorý robot nakreslil. Pravé tlačidlo myši alebo kláves Menu otvorí ponuku: "
@@ -299,92 +279,21 @@ TForm1::TForm1(QWidget* parent, Services services, std::optional<ProgramArea> pr
         "robot, časová os, pôvodná veľkosť, prekreslenie pri zmene súboru, obrázok z pravidiel.");
     Image1->setToolTip("Pravé tlačidlo myši: uložiť, kopírovať alebo vytlačiť obrázok, "
                        "rýchlosť kreslenia, robot, pôvodná veľkosť, prekreslenie pri zmene");
-    if (m_program) {
-        // Nothing of command files: the program draws what it draws.
-        for (QAction* a : {rulesAction(), followFileAction()}) {
-            a->setVisible(false);
-            a->setEnabled(false);
-        }
-        Image1->setAccessibleDescription(
-            "Obrázok, ktorý program nakreslil. Pravé tlačidlo myši alebo kláves Menu otvorí "
-            "ponuku: uložiť obrázok alebo animáciu, kopírovať alebo vytlačiť obrázok, rýchlosť "
-            "kreslenia, robot, časová os, pôvodná veľkosť.");
-        Image1->setToolTip("Pravé tlačidlo myši: uložiť, kopírovať alebo vytlačiť obrázok, "
-                           "rýchlosť kreslenia, robot, časová os, pôvodná veľkosť");
-        m_actions->bar().countOperations();
-        // The area is all there is: it has the keys, for the menu key and
-        // the timeline's, and a reader names it with the program.
-        Image1->setFocusPolicy(Qt::StrongFocus);
-        Image1->setAccessibleName(
-            QString("Kresliaca plocha programu %1").arg(shownName(m_program->name)));
-        setFocusProxy(Image1);
-        Image1->setFocus();
-        return;
-    }
     setAcceptDrops(true);
 
     guard([this] { FormCreate(this); });
 }
 
-void TForm1::deleteFileControls() {
-    auto drop = [](auto*& control) {
-        delete control;
-        control = nullptr;
-    };
-    drop(CheckBox1), drop(dlzkaKroku), drop(Label4), drop(suradnicaX), drop(suradnicaY);
-    drop(uhol), drop(Label1), drop(Label2), drop(Label3), drop(uholDolava), drop(uholDoprava);
-    drop(zavriet), drop(kresli), drop(nacitajSubor);
-}
-
 QString TForm1::drawingName() const {
-    if (m_program) return m_program->name;
     return QFileInfo(QString::fromStdString(FILENAME)).completeBaseName();
 }
 
 QString TForm1::drawingFolder() const {
-    if (m_program) return QDir::currentPath();
     return QFileInfo(QString::fromStdString(FILENAME)).absolutePath();
 }
 
 std::string TForm1::commandFileKept() const {
-    return m_program ? std::string() : pathToOpen(FILENAME);
-}
-
-ProgramWatch& TForm1::startProgram(bool headless) {
-    if (!m_programWatch)
-        m_programWatch = std::make_unique<ProgramWatch>(
-            ProgramWatch::Parts{*this, *Image1, *m_model, m_actions->menu(), m_services,
-                                shownName(m_program->name)},
-            headless);
-    m_programWatch->start();
-    m_actions->updateActions();
-    return *m_programWatch;
-}
-
-void TForm1::setProgramPace(Pace pace) {
-    m_actions->menu().showPace(pace);
-    m_pace = pace;
-    m_programWatch->setPace(pace);
-}
-
-void TForm1::setShowRobot(bool shown) {
-    m_actions->menu().showRobot()->setChecked(shown);
-}
-
-void TForm1::programEnded() {
-    m_programWatch->end();
-    m_actions->updateActions();
-}
-
-void TForm1::explainProgram() {
-    const CanvasLog* log = m_model->program();
-    if (!log || !log->drewMarks()) return;
-    if (inkedBounds(Image1->picture(), qRgb(255, 255, 255)).isEmpty())
-        Image1->setNote(TImage::Corner::topLeft, programWords::outside(shownName(m_program->name)));
-}
-
-bool TForm1::watching() const {
-    return m_watch || (m_programWatch && m_programWatch->pacing());
+    return pathToOpen(FILENAME);
 }
 
 TForm1::~TForm1() = default;
@@ -417,8 +326,8 @@ void TForm1::fileChanged() {
 bool TForm1::busyElsewhere() const {
     // A redraw never runs under a box or a dialog of the program, nor
     // during a pass or a write.
-    return watching() || m_actions->writing() || m_rulesDialog ||
-           QApplication::activeModalWidget() || QApplication::activePopupWidget();
+    return m_watch || m_actions->writing() || m_rulesDialog || QApplication::activeModalWidget() ||
+           QApplication::activePopupWidget();
 }
 
 // A redraw that waited runs once, after the last of what it waited for.
@@ -643,16 +552,6 @@ void TForm1::timelineFailed() {
 // A timeline not yet made replays the file once, watched as a pass is; the
 // area ends as it was.
 std::optional<std::uint64_t> TForm1::openTimeline() {
-    if (m_program) {
-        const std::optional<std::uint64_t> letters = m_model->openTimeline();
-        // A program's timeline that could not keep every operation says so.
-        if (const CanvasLog* log = m_model->program();
-            letters && log && log->steps() < log->operations())
-            Image1->setNote(
-                TImage::Corner::topLeft,
-                programWords::timelineCut(log->steps(), log->operations(), log->budget()));
-        return letters;
-    }
     if (!m_model->timelineNeedsReplay()) return m_model->openTimeline();
     if (m_watch) return std::nullopt;
     const QImage whole = Image1->picture().copy();
@@ -727,9 +626,6 @@ void TForm1::kresliClick(QObject*) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    // A program's own code may never come back to the window: its window's
-    // close box ends it, whatever it is doing.
-    if (m_programWatch && m_programWatch->drawing()) ProgramWatch::endProcess(0);
     if (m_watch) {
         m_watch->requestClose();
         event->ignore();

@@ -31,7 +31,6 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class PassWatch;
-class ProgramWatch;
 class TImage;
 class TimelineBar;
 class WorkerPool;
@@ -45,16 +44,9 @@ class TForm1;
 class TForm1 : public TForm {
     Q_OBJECT
 public:
-    // A program's own window: the drawing area alone, at its size, showing
-    // what the program's robots draw; its name names what is saved.
-    struct ProgramArea {
-        int width = 0, height = 0;
-        QString name;
-    };
     // The window asks services for what a person answers, the time and
     // the cores; a test hands in its own, and may change them as it goes.
-    explicit TForm1(QWidget* parent = nullptr, Services services = {},
-                    std::optional<ProgramArea> program = std::nullopt);
+    explicit TForm1(QWidget* parent = nullptr, Services services = {});
     // How long the file a pass draws is named over the area.
     static constexpr int fileNoteMs = 4000;
     // An automatic drawing no larger than this many pixels each way is
@@ -120,18 +112,6 @@ public:
     QAction* timelineAction() const { return m_actions->menu().timeline(); }
     TimelineBar* timelineBar() const { return &m_actions->bar(); }
 
-    // A program's window: what its robots draw is kept from now on, paced
-    // at the window's pace, and watched (headless: no window is shown).
-    bool programWindow() const { return m_program.has_value(); }
-    ProgramWatch& startProgram(bool headless);
-    // The pace of the program's drawing from now on, as the menu sets it.
-    void setProgramPace(Pace pace);
-    void setShowRobot(bool shown);
-    // The program has drawn: its drawing can be walked, grown and saved.
-    void programEnded();
-    // Why the window of a program shows nothing, when it does not.
-    void explainProgram();
-
 protected:
     // During a pass, a write or the rules dialog the close box stops them,
     // and the window closes after.
@@ -143,11 +123,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // A program's window has none of the controls of the file window.
-    void deleteFileControls();
     // The name a saved picture is proposed under, without its extension,
     // the folder it is proposed in, and the command file it may never
-    // overwrite (none for a program).
+    // overwrite.
     QString drawingName() const;
     QString drawingFolder() const;
     std::string commandFileKept() const;
@@ -185,11 +163,6 @@ private:
     bool m_awaitingFree = false;   // the event filter looks for boxes closing
     // What the area shows and keeps: the passes, the timeline, the robot.
     std::unique_ptr<DrawingModel> m_model;
-    // A program's window: its area, and the watch of the program's drawing.
-    std::optional<ProgramArea> m_program;
-    std::unique_ptr<ProgramWatch> m_programWatch;
-    // A pass, or a program's paced drawing, is being watched.
-    bool watching() const;
 };
 
 extern TForm1* Form1;
