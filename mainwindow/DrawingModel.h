@@ -2,19 +2,15 @@
 
 #include "pass/DrawingPass.h"
 #include "pass/Timeline.h"
+#include "picture/ShownDrawing.h"
 #include "turtle/Geometry.h"
-
-#include <QObject>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
-class CanvasLog;
-class Growth;
 class LetterIndex;
-class ProgramTimeline;
 class SvgLines;
 class TSurface;
 class PassFields;
@@ -35,16 +31,14 @@ public:
     virtual std::optional<RobotPose> shownRobot() const = 0;
 };
 
-// A move along the timeline.
-enum class TimelineMove { stepBack, stepForward, tenthBack, tenthForward, start, end };
-
-// What the window draws and keeps, apart from its widgets: the last pass,
-// the paced drawing, the timeline over either, the animation's source, the
-// lines an SVG holds and where the robot stands. It draws on the area's
-// surface and tells the form what to show through its signals.
-class DrawingModel : public QObject {
+// What the file window draws and keeps, apart from its widgets: the last
+// pass, the paced drawing, the timeline over either, the animation's
+// source, the lines an SVG holds and where the robot stands. It draws on
+// the area's surface and tells the form what to show through its signals.
+class DrawingModel : public ShownDrawing {
     Q_OBJECT
 public:
+    // What the model is doing, the one question every action asks.
     enum class Mode {
         idle,      // a picture, or none, and nothing on
         drawing,   // a pass, or the replay that makes the timeline
@@ -56,7 +50,7 @@ public:
     explicit DrawingModel(TSurface& surface, QObject* parent = nullptr);
     ~DrawingModel() override;
 
-    Mode mode() const;
+    Mode mode() const { return m_mode; }
 
     // One pass of `file` with the fields, watched: what the last pass kept
     // goes, and the area's lines are recorded from its clearing on. Paced,
@@ -68,79 +62,64 @@ public:
     // Told at every picture of a paced drawing where the robot has got.
     void reached(const RobotPlace& place);
 
-    // A program's drawing: from now on the area keeps every mark and
-    // every robot operation, and the lines an SVG holds, in the log; after
-    // endProgram(), on in the same log.
-    CanvasLog& startProgram();
-    // The program's log, once a program draws.
-    const CanvasLog* program() const;
-    // The program has drawn: its operations can be walked and grown.
-    void endProgram();
-    // Whether the lines hold the whole picture: a program may also have
-    // drawn dots, texts, fills, colours and widths.
-    bool linesAreWhole() const;
-
-    // Where the robot stands on the area, when that is known.
-    const std::optional<RobotPose>& robot() const { return m_robot; }
-    // Every line drawn since the area was last cleared.
-    const SvgLines& lines() const { return *m_lines; }
+    const SvgLines& lines() const override { return *m_lines; }
+    const SvgLines* linesShown() override;
+    bool linesAreWhole() const override { return true; }
     // What the last whole pass drew; null when there is none to replay.
     const TimelineStart* lastPass() const { return m_lastPass.get(); }
-    // There is a drawing to grow as an animation: a pass's or a program's.
-    bool canGrow() const { return m_lastPass || m_programEnded; }
+    bool canGrow() const override { return m_lastPass != nullptr; }
+    std::unique_ptr<Growing> growth(double seconds) override;
 
     // The timeline: over a paced drawing while it draws, else over the
     // last pass, replayed first (watched by `monitor`) when it has not been.
     // The letters it walks; none when it was stopped or failed (said).
     bool timelineNeedsReplay() const;
-    std::optional<std::uint64_t> openTimeline(ReadMonitor* monitor = nullptr);
-    void closeTimeline();
-    // The letter a move from `at` reaches; none when it failed (said).
-    std::optional<std::uint64_t> target(TimelineMove move, std::uint64_t at);
+    std::optional<std::uint64_t> openTimeline() override { return openTimeline(nullptr); }
+    std::optional<std::uint64_t> openTimeline(ReadMonitor* monitor);
+    void closeTimeline() override;
+    std::optional<std::uint64_t> target(TimelineMove move, std::uint64_t at) override;
     // The area holds the picture after that letter; during a paced drawing
     // the drawing goes on from there instead.
-    void show(std::uint64_t letter);
-    std::uint64_t shownLetter() const { return m_shownLetter; }
-    const RobotPlace& pacedPlace() const { return m_pacedPlace; }
+    void show(std::uint64_t letter) override;
+    std::uint64_t shownLetter() const override { return m_shownLetter; }
+    bool following() const override { return m_mode == Mode::paced; }
+    RobotPlace followed() const override { return m_paced ? m_paced->place : RobotPlace{}; }
+    const RobotPlace& pacedPlace() const { return m_paced->place; }
 
-    // The lines of the picture shown, for an SVG; null when the file is no
-    // longer what was drawn (said).
-    const SvgLines* linesShown();
-    // The last pass growing over `seconds`; none when its file is no longer
-    // what was drawn (said).
-    std::optional<Growth> growth(double seconds);
-
-    // While a picture or an animation is written.
-    void setWriting(bool writing) { m_writing = writing; }
-
-signals:
-    // The robot's place changed, or it is no longer known.
-    void robotMoved();
-    // The last pass and its timeline are gone: nothing to walk or animate.
-    void timelineForgotten();
-    // There is something to walk: a paced drawing to follow, or (whole) a
-    // finished pass that can also grow as an animation.
-    void timelineReady(bool whole);
-    // The file is no longer what was drawn, or cannot be read again; what
-    // the timeline kept is forgotten.
-    void timelineFailed();
-    // The timeline's picture at a place is on the area, or a paced
-    // drawing reached one.
-    void placeShown(const RobotPlace& place);
-    void pacedMoved(const RobotPlace& place);
+    void setWriting(bool writing) override;
 
 private:
+    // A paced drawing of a file: the file as it reads it, where its letters
+    // stand (once the timeline has asked) and where it has got.
+    struct Paced {
+        std::string file;
+        FileStamp stamp;
+        std::unique_ptr<LetterIndex> index;
+        RobotPlace place;
+    };
+    // The model is in `mode` for a scope, and back in the one before after.
+    class InMode {
+    public:
+        InMode(DrawingModel& model, Mode mode)
+            : m_model(model), m_was(std::exchange(model.m_mode, mode)) {}
+        ~InMode() { m_model.m_mode = m_was; }
+        InMode(const InMode&) = delete;
+        InMode& operator=(const InMode&) = delete;
+
+    private:
+        DrawingModel& m_model;
+        Mode m_was;
+    };
     void forget();
     void failed();
     const LetterIndex& pacedIndex();
-    bool following() const { return m_running && m_pacedPass; }
+    bool busy() const { return m_mode == Mode::drawing || m_mode == Mode::paced; }
 
     TSurface& m_surface;
-    bool m_running = false; // a pass or a timeline's replay
-    bool m_timelineOpen = false;
-    bool m_writing = false;
+    Mode m_mode = Mode::idle;
+    Mode m_beforeWriting = Mode::idle;
     DrawingWatch* m_watch = nullptr; // during a pass
-    std::optional<RobotPose> m_robot;
+    std::optional<Paced> m_paced;    // during a paced pass
     std::unique_ptr<SvgLines> m_lines;
     std::unique_ptr<TimelineStart> m_lastPass;
     std::unique_ptr<Timeline> m_timeline;
@@ -149,16 +128,4 @@ private:
     // The lines up to the letter the timeline shows, when that is another.
     std::unique_ptr<SvgLines> m_shownLines;
     std::uint64_t m_shownLinesLetter = 0;
-    // A paced drawing of a file: the file as it reads it, where its letters
-    // stand (once the timeline has asked) and where it has got.
-    bool m_pacedPass = false;
-    std::string m_pacedFile;
-    FileStamp m_pacedStamp;
-    std::unique_ptr<LetterIndex> m_pacedIndex;
-    RobotPlace m_pacedPlace;
-    // A program's drawing, and its timeline once asked for.
-    std::unique_ptr<CanvasLog> m_program;
-    bool m_programEnded = false;
-    std::unique_ptr<ProgramTimeline> m_programTimeline;
-    const ProgramTimeline& programTimeline();
 };

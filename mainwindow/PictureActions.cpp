@@ -1,11 +1,10 @@
 #include "mainwindow/PictureActions.h"
 
-#include "mainwindow/DrawingModel.h"
 #include "mainwindow/FrameQueue.h"
 #include "mainwindow/PicturePrint.h"
 #include "mainwindow/Services.h"
 #include "mainwindow/TimelineBar.h"
-#include "pass/Growth.h"
+#include "picture/ShownDrawing.h"
 #include "platform/Dialogs.h"
 #include "platform/GifFile.h"
 #include "platform/Image.h"
@@ -31,7 +30,7 @@ namespace {
 const char* const overCommandFile = "ktorý robot kreslí: obrázok by ho prepísal.";
 } // namespace
 
-PictureActions::PictureActions(QWidget& window, TImage& image, DrawingModel& model,
+PictureActions::PictureActions(QWidget& window, TImage& image, ShownDrawing& model,
                                const PictureServices& services, Host host)
     : QObject(&window), m_window(window), m_image(image), m_model(model), m_services(services),
       m_host(std::move(host)) {
@@ -66,11 +65,11 @@ PictureActions::PictureActions(QWidget& window, TImage& image, DrawingModel& mod
     m_bar = new TimelineBar(&image);
     connect(m_bar, &TimelineBar::moved, this,
             [this](std::uint64_t letter) { m_host.guard([&] { showLetter(letter); }); });
-    connect(&model, &DrawingModel::robotMoved, this, &PictureActions::showRobot);
-    connect(&model, &DrawingModel::timelineForgotten, this, &PictureActions::forgetTimeline);
-    connect(&model, &DrawingModel::timelineReady, this, &PictureActions::timelineReady);
-    connect(&model, &DrawingModel::placeShown, m_bar, &TimelineBar::setPlace);
-    connect(&model, &DrawingModel::pacedMoved, this, [this](const RobotPlace& place) {
+    connect(&model, &ShownDrawing::robotMoved, this, &PictureActions::showRobot);
+    connect(&model, &ShownDrawing::timelineForgotten, this, &PictureActions::forgetTimeline);
+    connect(&model, &ShownDrawing::timelineReady, this, &PictureActions::timelineReady);
+    connect(&model, &ShownDrawing::placeShown, m_bar, &TimelineBar::setPlace);
+    connect(&model, &ShownDrawing::followedMoved, this, [this](const RobotPlace& place) {
         // Not under a person's drag.
         if (!m_bar->isHidden() && !m_bar->handle()->isSliderDown()) m_bar->setPlace(place);
     });
@@ -182,10 +181,10 @@ void PictureActions::saveAnimation() {
     if (!m_model.canGrow() || m_write || m_host.busy()) return;
     const QString proposed = QDir(folderToSaveIn(m_host.folder(), QStandardPaths::PicturesLocation))
                                  .absoluteFilePath(m_host.name() + ".gif");
-    const auto choice = m_services.chooseAnimation(&m_window, proposed, Growth::defaultSeconds);
+    const auto choice = m_services.chooseAnimation(&m_window, proposed, Growing::defaultSeconds);
     if (!choice || choice->path.isEmpty()) return;
     const std::string path = choice->path.toStdString();
-    std::optional<Growth> growth = m_model.growth(choice->seconds);
+    const std::unique_ptr<Growing> growth = m_model.growth(choice->seconds);
     if (!growth) return;
     const QImage shown = m_image.picture().copy();
     m_image.freeze();
@@ -349,8 +348,8 @@ void PictureActions::showTimeline(bool shown) {
     }
     m_bar->setLetters(*letters);
     showBar(true);
-    if (m_model.mode() == DrawingModel::Mode::paced)
-        m_bar->setPlace(m_model.pacedPlace());
+    if (m_model.following())
+        m_bar->setPlace(m_model.followed());
     else
         showLetter(m_model.shownLetter());
 }
@@ -371,8 +370,7 @@ void PictureActions::showBar(bool shown) {
 }
 
 void PictureActions::moveTimeline(PictureMenu::Move move) {
-    const bool paced = m_model.mode() == DrawingModel::Mode::paced;
-    const std::uint64_t at = paced ? m_bar->letter() : m_model.shownLetter();
+    const std::uint64_t at = m_model.following() ? m_bar->letter() : m_model.shownLetter();
     if (const auto to = m_model.target(move, at)) showLetter(*to);
 }
 

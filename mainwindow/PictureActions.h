@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-class DrawingModel;
+class ShownDrawing;
 class OutputFile;
 class TimelineBar;
 class TImage;
@@ -46,7 +46,7 @@ public:
         std::function<void(Pace pace)> speed;
         std::function<void(bool followed)> follow;
     };
-    PictureActions(QWidget& window, TImage& image, DrawingModel& model,
+    PictureActions(QWidget& window, TImage& image, ShownDrawing& model,
                    const PictureServices& services, Host host);
 
     PictureMenu& menu() const { return *m_menu; }
@@ -93,7 +93,7 @@ private:
 
     QWidget& m_window;
     TImage& m_image;
-    DrawingModel& m_model;
+    ShownDrawing& m_model;
     const PictureServices& m_services;
     Host m_host;
     PictureMenu* m_menu = nullptr;

@@ -1,11 +1,11 @@
 #include "mainwindow/ProgramWatch.h"
 
-#include "mainwindow/DrawingModel.h"
 #include "mainwindow/InputGate.h"
 #include "mainwindow/PaceWatch.h"
 #include "mainwindow/PictureMenu.h"
 #include "mainwindow/ProgramWords.h"
 #include "mainwindow/Services.h"
+#include "picture/ProgramModel.h"
 #include "platform/CanvasLog.h"
 #include "platform/Image.h"
 #include "platform/Memory.h"
@@ -54,7 +54,7 @@ ProgramWatch::ProgramWatch(Parts parts, bool headless)
 ProgramWatch::~ProgramWatch() = default;
 
 void ProgramWatch::start() {
-    m_log = &m_parts.model.startProgram();
+    m_log = &m_parts.model.start();
     m_log->setBudget(keptBudget());
     m_log->setBeat([this] { beat(); });
     m_started = true;
@@ -67,7 +67,7 @@ void ProgramWatch::end() {
     m_watch.reset();
     m_started = false;
     m_log = nullptr;
-    m_parts.model.endProgram();
+    m_parts.model.end();
     if (m_parts.image.note(TImage::Corner::bottomLeft) == m_note)
         m_parts.image.setNote(TImage::Corner::bottomLeft, QString());
 }
@@ -146,7 +146,7 @@ void ProgramWatch::hold(const QString& note, int status) {
     m_watch.reset();
     m_started = false;
     m_log = nullptr;
-    m_parts.model.endProgram();
+    m_parts.model.end();
     m_parts.image.setNote(TImage::Corner::bottomLeft, QString());
     m_parts.image.setNote(TImage::Corner::topLeft, note);
     if (!m_parts.window.isVisible()) show();

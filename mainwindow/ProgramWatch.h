@@ -10,7 +10,7 @@
 #include <memory>
 
 class CanvasLog;
-class DrawingModel;
+class ProgramModel;
 class PaceWatch;
 class PictureMenu;
 class TImage;
@@ -37,7 +37,7 @@ public:
     struct Parts {
         QWidget& window;
         TImage& image;
-        DrawingModel& model;
+        ProgramModel& model;
         PictureMenu& menu;
         const PictureServices& services;
         QString name; // the program's, as the notes name it

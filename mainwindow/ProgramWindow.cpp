@@ -1,10 +1,10 @@
 #include "mainwindow/ProgramWindow.h"
 
-#include "mainwindow/DrawingModel.h"
 #include "mainwindow/PictureActions.h"
 #include "mainwindow/ProgramWatch.h"
 #include "mainwindow/ProgramWords.h"
 #include "mainwindow/TimelineBar.h"
+#include "picture/ProgramModel.h"
 #include "platform/CanvasLog.h"
 #include "platform/DesignScroller.h"
 #include "platform/Image.h"
@@ -39,7 +39,7 @@ ProgramWindow::ProgramWindow(int width, int height, QString name, PictureService
     m_scroller = new DesignScroller(*this, QSize(width, height));
     m_image->setRasterSize(m_image->size());
     m_scroller->growWith(m_image);
-    m_model = std::make_unique<DrawingModel>(m_image->surface());
+    m_model = std::make_unique<ProgramModel>(m_image->surface());
     PictureActions::Host host;
     host.name = [name] { return name; };
     host.folder = [] { return QDir::currentPath(); };
@@ -85,7 +85,7 @@ void ProgramWindow::endDrawing() {
 }
 
 void ProgramWindow::explain() {
-    const CanvasLog* log = m_model->program();
+    const CanvasLog* log = m_model->log();
     if (log && log->drewMarks() && !anyInk(m_image->picture()))
         m_image->setNote(TImage::Corner::topLeft, programWords::outside(m_name));
 }
@@ -102,8 +102,7 @@ void ProgramWindow::setShowRobot(bool shown) {
 // A timeline that could not keep every operation says so.
 std::optional<std::uint64_t> ProgramWindow::openTimeline() {
     const std::optional<std::uint64_t> letters = m_model->openTimeline();
-    if (const CanvasLog* log = m_model->program();
-        letters && log && log->steps() < log->operations())
+    if (const CanvasLog* log = m_model->log(); letters && log && log->steps() < log->operations())
         m_image->setNote(TImage::Corner::topLeft,
                          programWords::timelineCut(log->steps(), log->operations(), log->budget()));
     return letters;

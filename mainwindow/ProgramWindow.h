@@ -9,7 +9,7 @@
 #include <memory>
 
 class DesignScroller;
-class DrawingModel;
+class ProgramModel;
 class PictureActions;
 class ProgramWatch;
 class QCloseEvent;
@@ -28,7 +28,7 @@ public:
     ~ProgramWindow() override;
 
     TImage* image() const { return m_image; }
-    DrawingModel& model() const { return *m_model; }
+    ProgramModel& model() const { return *m_model; }
     PictureActions& pictureActions() const { return *m_actions; }
     DesignScroller* scroller() const { return m_scroller; }
 
@@ -58,7 +58,7 @@ private:
     bool m_headless;
     TImage* m_image;
     DesignScroller* m_scroller;
-    std::unique_ptr<DrawingModel> m_model;
+    std::unique_ptr<ProgramModel> m_model;
     PictureActions* m_actions;
     std::unique_ptr<ProgramWatch> m_watch;
 };

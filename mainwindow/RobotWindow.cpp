@@ -1,10 +1,9 @@
 #include "mainwindow/RobotWindow.h"
 
-#include "mainwindow/DrawingModel.h"
 #include "mainwindow/ProgramWatch.h"
 #include "mainwindow/ProgramWindow.h"
 #include "mainwindow/ProgramWords.h"
-#include "pass/Growth.h"
+#include "picture/ProgramModel.h"
 #include "platform/CanvasLog.h"
 #include "platform/DesignScroller.h"
 #include "platform/DesktopStart.h"
@@ -202,7 +201,7 @@ int TRobotWindow::Run() {
 // never a half-written file.
 void TRobotWindow::Window::write() const {
     const std::string extension = extensionOf(output);
-    DrawingModel& model = form->model();
+    ProgramModel& model = form->model();
     TImage& image = *form->image();
     // Not held while a GIF's frames are drawn: that would copy the area.
     const QSize size = image.picture().size();
@@ -219,11 +218,11 @@ void TRobotWindow::Window::write() const {
                 writeSvgPicture(image.picture(), file);
         } else if (extension == "gif") {
             GifWriter gif(file, size.width(), size.height());
-            if (std::optional<Growth> growth = model.growth(Growth::defaultSeconds)) {
+            if (const std::unique_ptr<Growing> growth = model.growth(Growing::defaultSeconds)) {
                 while (const auto frame = growth->next(image.surface()))
                     gif.addFrame(image.picture(), frame->part(), frame->delay);
             } else {
-                gif.addFrame(image.picture(), QRect(QPoint(0, 0), size), Growth::lastDelay);
+                gif.addFrame(image.picture(), QRect(QPoint(0, 0), size), Growing::lastDelay);
             }
             gif.finish();
         } else {

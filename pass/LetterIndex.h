@@ -1,19 +1,12 @@
 #pragma once
 
+#include "turtle/Place.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class ReadMonitor;
-
-// Where a byte of a text file stands for the person who wrote it: its line
-// and its column, both from 1, the column in characters (UTF-8). A line
-// ends at LF, at CR LF and at a CR alone; a byte order mark at the file's
-// start is no column.
-struct TextPlace {
-    std::uint64_t line = 1, column = 1;
-    bool operator==(const TextPlace&) const = default;
-};
 
 // Where a file's letters F, L and R stand: the byte after every
 // `interval`-th of them, and the first and the last F of each interval, so

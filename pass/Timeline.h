@@ -29,17 +29,6 @@ struct TimelineStart {
 // What a pass over the file drew.
 TimelineStart drawnBy(const std::string& file, const PassResult& result);
 
-// A place in a command file that a drawing reached: after so many letters
-// F, L and R, the byte after the last of them (-1 where it is not known),
-// and where the robot stands there.
-struct RobotPlace {
-    std::uint64_t letter = 0;
-    std::int64_t offset = 0;
-    RobotPose pose;
-    // Where the letter stands for the file's writer, when that is known.
-    std::optional<TextPlace> text;
-};
-
 // The drawing of a pass resumed from a place in its file: a robot there,
 // its pen down, replays at most `letters` more letters with the drawing's
 // values on the robots' surface. The place reached (its offset unknown).

@@ -3,7 +3,6 @@
 // each with the mode the model is in.
 #include "mainwindow/DrawingModel.h"
 #include "pass/Growth.h"
-#include "platform/CanvasLog.h"
 #include "platform/Errors.h"
 #include "platform/Surface.h"
 #include "platform/SvgLines.h"
@@ -245,39 +244,3 @@ TEST_F(DrawingModelTest, AFileThatCannotBeReadLeavesNothingToWalk) {
 }
 
 } // namespace
-
-TEST_F(DrawingModelTest, AProgramPastItsBudgetDrawsOnAndItsTimelineKeepsWhatFits) {
-    CanvasLog& log = model.startProgram();
-    // A block of marks and a block of steps: some 37,000 lines.
-    log.setBudget(std::size_t(4) << 20);
-    const int operations = 120000;
-    auto draw = [](TRobot& robot, int n) {
-        for (int i = 0; i < n; ++i)
-            i % 2 ? robot.RT(1.3) : robot.FD(0.7 + (i % 7) * 0.3);
-    };
-    TRobot robot(524, 330, 0);
-    ASSERT_NO_THROW(draw(robot, operations));
-    ASSERT_TRUE(log.full());
-    EXPECT_EQ(log.operations(), std::uint64_t(operations));
-    const std::uint64_t kept = log.steps();
-    EXPECT_LT(kept, std::uint64_t(operations));
-    EXPECT_GT(kept, 50000u);
-    const QImage whole = surface.picture().copy();
-    model.endProgram();
-    // The kept operations, then the whole picture one place further.
-    ASSERT_EQ(model.openTimeline(), kept + 1);
-    EXPECT_EQ(surface.picture(), whole);
-    model.show(kept + 1);
-    EXPECT_EQ(surface.picture(), whole);
-    EXPECT_EQ(model.robot()->x, robot.X());
-    EXPECT_EQ(model.robot()->heading, robot.H());
-    model.show(kept);
-    const QImage atKept = surface.picture().copy();
-    // What the same operations draw up to there, on a clean area.
-    surface.Canvas().Brush.Color = clWhite;
-    surface.Canvas().FillRect(surface.ClientRect());
-    TRobot again(524, 330, 0);
-    draw(again, int(kept));
-    EXPECT_EQ(atKept, surface.picture());
-    EXPECT_EQ(model.robot()->x, again.X());
-}

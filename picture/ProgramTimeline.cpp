@@ -1,4 +1,4 @@
-#include "pass/ProgramTimeline.h"
+#include "picture/ProgramTimeline.h"
 
 #include "platform/CanvasLog.h"
 #include "platform/Surface.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pass/Timeline.h"
+#include "turtle/Place.h"
 
 #include <QImage>
 

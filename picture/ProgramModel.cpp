@@ -1,0 +1,116 @@
+#include "picture/ProgramModel.h"
+
+#include "picture/ProgramGrowth.h"
+#include "picture/ProgramTimeline.h"
+#include "platform/CanvasLog.h"
+#include "platform/Surface.h"
+#include "platform/SvgLines.h"
+#include "turtle/KeptOperations.h"
+
+#include <algorithm>
+
+ProgramModel::ProgramModel(TSurface& surface, QObject* parent)
+    : ShownDrawing(parent), m_surface(surface), m_lines(std::make_unique<SvgLines>()) {}
+
+ProgramModel::~ProgramModel() {
+    if (drawing()) m_surface.setLog(nullptr);
+}
+
+CanvasLog& ProgramModel::start() {
+    if (m_log) {
+        // Drawing again after the window was shown: on the whole picture,
+        // kept on in the same log.
+        if (m_timeline) m_timeline->show(m_surface, m_timeline->letters());
+        m_timeline.reset();
+        m_shownLines.reset();
+        m_ended = false;
+        emit timelineForgotten();
+    } else {
+        m_log = std::make_unique<CanvasLog>();
+        keepRobotOperations(*m_log);
+    }
+    m_lines->attach(m_surface.Canvas());
+    m_surface.setLog(m_log.get());
+    return *m_log;
+}
+
+void ProgramModel::end() {
+    if (!drawing()) return;
+    m_surface.setLog(nullptr);
+    m_lines->detach();
+    m_ended = true;
+    if (m_log->operations() == 0) return;
+    const CanvasLog::Step& last = m_log->lastPose();
+    m_robot = RobotPose{last.x, last.y, last.heading};
+    m_shownLetter = m_linesLetter = ProgramTimeline::lettersOf(*m_log);
+    emit robotMoved();
+    emit timelineReady(true);
+}
+
+bool ProgramModel::linesAreWhole() const {
+    return !m_log || m_log->onlyThinBlackLines();
+}
+
+bool ProgramModel::canGrow() const {
+    return m_ended && m_log->operations() > 0;
+}
+
+const ProgramTimeline& ProgramModel::timeline() {
+    if (!m_timeline) m_timeline = std::make_unique<ProgramTimeline>(*m_log, m_surface);
+    return *m_timeline;
+}
+
+std::unique_ptr<Growing> ProgramModel::growth(double seconds) {
+    if (!canGrow()) return nullptr;
+    return std::make_unique<ProgramGrowth>(timeline(),
+                                           std::clamp(seconds, 0.04, Growing::longestSeconds));
+}
+
+std::optional<std::uint64_t> ProgramModel::openTimeline() {
+    if (!canGrow()) return std::nullopt;
+    return timeline().letters();
+}
+
+std::optional<std::uint64_t> ProgramModel::target(TimelineMove move, std::uint64_t at) {
+    if (!m_timeline) return std::nullopt;
+    const std::uint64_t all = m_timeline->letters();
+    const std::uint64_t tenth = std::max<std::uint64_t>(1, all / 10);
+    switch (move) {
+    case TimelineMove::stepBack:
+        return m_timeline->stepBack(at);
+    case TimelineMove::stepForward:
+        return m_timeline->stepForward(at);
+    case TimelineMove::tenthBack:
+        return at > tenth ? at - tenth : 0;
+    case TimelineMove::tenthForward:
+        return std::min(all, at + tenth);
+    case TimelineMove::start:
+        return 0;
+    case TimelineMove::end:
+        break;
+    }
+    return all;
+}
+
+void ProgramModel::show(std::uint64_t step) {
+    if (!m_timeline) return;
+    const RobotPlace place = m_timeline->show(m_surface, step);
+    m_shownLetter = place.letter;
+    m_robot = place.pose;
+    emit placeShown(place);
+    emit robotMoved();
+}
+
+const SvgLines* ProgramModel::linesShown() {
+    // The lines of a picture the timeline shows are those up to its
+    // operation: drawn again from the clean area, the lines followed. The
+    // whole drawing's lines stay as they are.
+    if (!m_timeline || m_shownLetter == m_linesLetter) return m_lines.get();
+    if (m_shownLines && m_shownLinesLetter == m_shownLetter) return m_shownLines.get();
+    m_shownLines = std::make_unique<SvgLines>();
+    m_shownLines->attach(m_surface.Canvas());
+    m_timeline->show(m_surface, m_shownLetter, true);
+    m_shownLines->detach();
+    m_shownLinesLetter = m_shownLetter;
+    return m_shownLines.get();
+}
