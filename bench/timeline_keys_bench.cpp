@@ -12,9 +12,9 @@
 //
 //   timeline_keys_bench                 10^8 letters
 //   timeline_keys_bench --letters N     another length
-#include "mainwindow/PaceClock.h"
-#include "mainwindow/PictureMenu.h"
-#include "mainwindow/TimelineBar.h"
+#include "view/PaceClock.h"
+#include "view/PictureMenu.h"
+#include "view/TimelineBar.h"
 #include "mainwindow/unit1.h"
 #include "platform/DesktopStart.h"
 #include "platform/Forms.h"

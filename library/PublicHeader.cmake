@@ -1,7 +1,7 @@
 # Writes a header as a program that uses the library sees it: every header of
 # the project it includes is one of the library's own, beside it.
 file(READ ${SOURCE} text)
-string(REGEX REPLACE "#include \"(platform|turtle|mainwindow|library)/([A-Za-z]+\\.h)\"" "#include <robot/\\2>"
+string(REGEX REPLACE "#include \"(platform|turtle|view|program|library)/([A-Za-z]+\\.h)\"" "#include <robot/\\2>"
   text "${text}")
 # A comment on a line of its own documents what follows it, for the reference.
 string(REGEX REPLACE "(^|\n)([ ]*)// " "\\1\\2/// " text "${text}")

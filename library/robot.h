@@ -32,7 +32,7 @@
 #if __cplusplus < 202002L
 #error "robot.h potrebuje C++20: prekladajte s -std=c++20 (pkg-config --cflags robot ho pridá)"
 #else
-#include "mainwindow/RobotWindow.h"
+#include "program/RobotWindow.h"
 #include "platform/Forms.h"
 #include "platform/Image.h"
 #include "turtle/RobotUnit.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "mainwindow/DrawingModel.h"
-#include "mainwindow/PaceWatch.h"
 #include "mainwindow/PassProgress.h"
 #include "replay/Replay.h"
+#include "view/PaceWatch.h"
 
 #include <QElapsedTimer>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "mainwindow/RulesDialog.h"
 
-#include "mainwindow/BackgroundWrite.h"
 #include "mainwindow/RulesPreview.h"
 #include "mainwindow/RulesText.h"
+#include "view/BackgroundWrite.h"
 
 #include "lsystem/Figure.h"
 #include "lsystem/FigureFile.h"

@@ -1,5 +1,7 @@
 #include "mainwindow/RulesText.h"
 
+#include "platform/ShownName.h"
+
 #include "lsystem/Figure.h"
 #include "platform/Conversions.h"
 #include "platform/Errors.h"
@@ -56,13 +58,6 @@ QString bracketError(const QString& text) {
 }
 
 } // namespace
-
-QString grouped(std::uint64_t n) {
-    QString digits = QString::number(n);
-    for (int at = digits.size() - 3; at > 0; at -= 3)
-        digits.insert(at, QChar(0x00A0));
-    return digits;
-}
 
 RulesReading readRules(const RulesFields& f) {
     RulesReading r;

@@ -14,7 +14,6 @@
 
 // 1234567 as "1 234 567", thousands apart by no-break spaces, as every
 // count the window shows.
-QString grouped(std::uint64_t n);
 
 // The fields as typed.
 struct RulesFields {

@@ -1,14 +1,9 @@
 #include "mainwindow/unit1.h"
 
 #include "mainwindow/FileWatch.h"
-#include "mainwindow/FrameQueue.h"
-#include "mainwindow/InputGate.h"
 #include "mainwindow/PassWatch.h"
-#include "mainwindow/PictureMenu.h"
-#include "mainwindow/PicturePrint.h"
 #include "mainwindow/RulesDialog.h"
 #include "mainwindow/RulesPreview.h"
-#include "mainwindow/TimelineBar.h"
 #include "pass/DrawingPass.h"
 #include "pass/Growth.h"
 #include "pass/Timeline.h"
@@ -28,6 +23,11 @@
 #include "replay/WorkerPool.h"
 #include "turtle/RobotUnit.h"
 #include "ui_Form1.h"
+#include "view/FrameQueue.h"
+#include "view/InputGate.h"
+#include "view/PictureMenu.h"
+#include "view/PicturePrint.h"
+#include "view/TimelineBar.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "mainwindow/BackgroundWrite.h"
 #include "mainwindow/DrawingModel.h"
-#include "mainwindow/PictureActions.h"
 #include "mainwindow/Services.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "view/BackgroundWrite.h"
+#include "view/PictureActions.h"
 
 #include <QPointer>
 

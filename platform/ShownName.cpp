@@ -45,3 +45,10 @@ QString shownName(const QString& name, int longest) {
 QString wholeName(const QString& name) {
     return isolated(shownCharacters(name).join(QString()));
 }
+
+QString grouped(std::uint64_t n) {
+    QString digits = QString::number(n);
+    for (int at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, QChar(0x00A0));
+    return digits;
+}

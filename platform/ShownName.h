@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 // A name (a file's, a program's) as the program's notes and boxes show it
 // among their Slovak words: isolated from the words around it, so that its
 // own direction (a right-to-left override in it) never turns the sentence;
@@ -11,3 +13,7 @@
 QString shownName(const QString& name, int longest = 60);
 // The whole name, written out and isolated: for a tooltip.
 QString wholeName(const QString& name);
+
+// A count as the notes and readouts show it: its digits in groups of three,
+// a non-breaking space between them ("188 325").
+QString grouped(std::uint64_t n);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/PaceClock.h"
+#include "view/PaceClock.h"
 
 #include <functional>
 

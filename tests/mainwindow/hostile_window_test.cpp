@@ -6,11 +6,11 @@
 #include "TestClock.h"
 
 #include "mainwindow/FileWatch.h"
-#include "mainwindow/InputGate.h"
-#include "mainwindow/PicturePrint.h"
+#include "view/InputGate.h"
+#include "view/PicturePrint.h"
 #include "mainwindow/RulesDialog.h"
 #include "mainwindow/RulesPreview.h"
-#include "mainwindow/TimelineBar.h"
+#include "view/TimelineBar.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "ToolRun.h"
 
 #include "mainwindow/PassWatch.h"
-#include "mainwindow/PicturePrint.h"
+#include "view/PicturePrint.h"
 #include "platform/Conversions.h"
 #include "platform/DesignScroller.h"
 

@@ -7,7 +7,7 @@
 #include "FormFixture.h"
 #include "ToolRun.h"
 
-#include "mainwindow/TimelineBar.h"
+#include "view/TimelineBar.h"
 #include "platform/Image.h"
 
 #include <QAccessible>

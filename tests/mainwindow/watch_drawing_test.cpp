@@ -7,7 +7,7 @@
 
 #include "mainwindow/FileWatch.h"
 #include "mainwindow/PassWatch.h"
-#include "mainwindow/TimelineBar.h"
+#include "view/TimelineBar.h"
 #include "turtle/RobotUnit.h"
 
 #include <QAction>

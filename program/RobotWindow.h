@@ -1,8 +1,8 @@
 #pragma once
 
-#include "mainwindow/Pace.h"
-#include "mainwindow/PaceClock.h"
 #include "platform/Export.h"
+#include "view/Pace.h"
+#include "view/PaceClock.h"
 
 #include <memory>
 

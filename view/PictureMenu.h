@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mainwindow/DrawingModel.h"
-#include "mainwindow/Pace.h"
+#include "picture/ShownDrawing.h"
+#include "view/Pace.h"
 
 #include <QList>
 #include <QObject>

@@ -1,9 +1,9 @@
-#include "mainwindow/ProgramWords.h"
+#include "program/ProgramWords.h"
 
-#include "mainwindow/RulesText.h"
 #include "platform/DesktopStart.h"
 #include "platform/Errors.h"
 #include "platform/Memory.h"
+#include "platform/ShownName.h"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "mainwindow/InputGate.h"
-#include "mainwindow/Pace.h"
 #include "turtle/Geometry.h"
+#include "view/InputGate.h"
+#include "view/Pace.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,5 @@
-#include "mainwindow/PictureActions.h"
+#include "view/PictureActions.h"
 
-#include "mainwindow/FrameQueue.h"
-#include "mainwindow/PicturePrint.h"
-#include "mainwindow/Services.h"
-#include "mainwindow/TimelineBar.h"
 #include "picture/ShownDrawing.h"
 #include "platform/Dialogs.h"
 #include "platform/GifFile.h"
@@ -12,6 +8,10 @@
 #include "platform/PictureFile.h"
 #include "platform/ShownName.h"
 #include "platform/SvgLines.h"
+#include "view/FrameQueue.h"
+#include "view/PicturePrint.h"
+#include "view/PictureServices.h"
+#include "view/TimelineBar.h"
 
 #include <QAction>
 #include <QApplication>

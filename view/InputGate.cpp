@@ -1,6 +1,6 @@
-#include "mainwindow/InputGate.h"
+#include "view/InputGate.h"
 
-#include "mainwindow/UserInput.h"
+#include "view/UserInput.h"
 
 #include <QAction>
 #include <QApplication>

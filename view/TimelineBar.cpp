@@ -1,9 +1,9 @@
-#include "mainwindow/TimelineBar.h"
+#include "view/TimelineBar.h"
 
-#include "mainwindow/RulesText.h"
-#include "pass/Timeline.h"
 #include "platform/Conversions.h"
 #include "platform/Image.h"
+#include "platform/ShownName.h"
+#include "turtle/Place.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

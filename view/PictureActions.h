@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mainwindow/BackgroundWrite.h"
-#include "mainwindow/PictureMenu.h"
+#include "view/BackgroundWrite.h"
+#include "view/PictureMenu.h"
 
 #include <QObject>
 #include <QPointer>

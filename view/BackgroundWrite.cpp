@@ -1,9 +1,9 @@
-#include "mainwindow/BackgroundWrite.h"
+#include "view/BackgroundWrite.h"
 
-#include "mainwindow/InputGate.h"
 #include "platform/OutputFile.h"
 #include "platform/Paths.h"
 #include "platform/ShownName.h"
+#include "view/InputGate.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,8 +1,5 @@
-#include "mainwindow/RobotWindow.h"
+#include "program/RobotWindow.h"
 
-#include "mainwindow/ProgramWatch.h"
-#include "mainwindow/ProgramWindow.h"
-#include "mainwindow/ProgramWords.h"
 #include "picture/ProgramModel.h"
 #include "platform/CanvasLog.h"
 #include "platform/DesignScroller.h"
@@ -15,6 +12,9 @@
 #include "platform/Paths.h"
 #include "platform/PictureFile.h"
 #include "platform/SvgLines.h"
+#include "program/ProgramWatch.h"
+#include "program/ProgramWindow.h"
+#include "program/ProgramWords.h"
 
 #include <QFileInfo>
 #include <QScreen>

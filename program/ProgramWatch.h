@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/Pace.h"
+#include "view/Pace.h"
 
 #include <QString>
 

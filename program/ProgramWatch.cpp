@@ -1,14 +1,14 @@
-#include "mainwindow/ProgramWatch.h"
+#include "program/ProgramWatch.h"
 
-#include "mainwindow/InputGate.h"
-#include "mainwindow/PaceWatch.h"
-#include "mainwindow/PictureMenu.h"
-#include "mainwindow/ProgramWords.h"
-#include "mainwindow/Services.h"
 #include "picture/ProgramModel.h"
 #include "platform/CanvasLog.h"
 #include "platform/Image.h"
 #include "platform/Memory.h"
+#include "program/ProgramWords.h"
+#include "view/InputGate.h"
+#include "view/PaceWatch.h"
+#include "view/PictureMenu.h"
+#include "view/PictureServices.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "mainwindow/PicturePrint.h"
+#include "view/PicturePrint.h"
 
-#include "mainwindow/Services.h"
 #include "platform/SvgLines.h"
+#include "view/PictureServices.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>

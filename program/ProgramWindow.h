@@ -1,8 +1,8 @@
 #pragma once
 
-#include "mainwindow/Pace.h"
-#include "mainwindow/Services.h"
 #include "platform/Forms.h"
+#include "view/Pace.h"
+#include "view/PictureServices.h"
 
 #include <QString>
 

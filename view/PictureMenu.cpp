@@ -1,6 +1,6 @@
-#include "mainwindow/PictureMenu.h"
+#include "view/PictureMenu.h"
 
-#include "mainwindow/Pace.h"
+#include "view/Pace.h"
 
 #include <QAction>
 #include <QActionGroup>

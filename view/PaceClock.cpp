@@ -1,4 +1,4 @@
-#include "mainwindow/PaceClock.h"
+#include "view/PaceClock.h"
 
 #include <QElapsedTimer>
 #include <QThread>

@@ -1,14 +1,14 @@
-#include "mainwindow/ProgramWindow.h"
+#include "program/ProgramWindow.h"
 
-#include "mainwindow/PictureActions.h"
-#include "mainwindow/ProgramWatch.h"
-#include "mainwindow/ProgramWords.h"
-#include "mainwindow/TimelineBar.h"
 #include "picture/ProgramModel.h"
 #include "platform/CanvasLog.h"
 #include "platform/DesignScroller.h"
 #include "platform/Image.h"
 #include "platform/ShownName.h"
+#include "program/ProgramWatch.h"
+#include "program/ProgramWords.h"
+#include "view/PictureActions.h"
+#include "view/TimelineBar.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
-#include "mainwindow/PaceWatch.h"
+#include "view/PaceWatch.h"
 
-#include "mainwindow/PaceClock.h"
 #include "platform/Image.h"
+#include "view/PaceClock.h"
 
 #include <QApplication>
 
