@@ -5,7 +5,8 @@
 // does one way, best of five, and prints
 //   way=... ms=... [log_bytes=... bytes_per_operation=...]
 // The ways:
-//   surface   a TRobot on a surface of its own (both builds)
+//   surface   a TRobot on a surface of its own (static)
+//   forms     a TRobot on an image control of a window of its own (library)
 //   window    a TRobot in TRobotWindow, which keeps the drawing (library)
 //   kept      a TRobot on a surface keeping its drawing (static)
 //   painter   the same path's lines drawn by QPainter into a QImage (static)
@@ -27,6 +28,7 @@
 #include "turtle/KeptOperations.h"
 #include "turtle/RobotUnit.h"
 #else
+#include <robot/forms.h>
 #include <robot/robot.h>
 #endif
 
@@ -78,7 +80,7 @@ double painter() {
             p.drawLine(QPointF(std::nearbyint(x), std::nearbyint(y)),
                        QPointF(std::nearbyint(nx), std::nearbyint(ny)));
             x = nx, y = ny;
-            h = TRobot::normalHeading(h + turn);
+            h = normalHeading(h + turn);
         }
         p.end();
         ms = std::min(
@@ -131,11 +133,13 @@ int main(int argc, char** argv) {
         std::printf("way=window ms=%.1f\n", best(robot));
         return 0;
     }
-    QGuiApplication application(argc, argv);
-    TSurface surface(1048, 660);
-    bindSurface(&surface);
+    // A program's own window: an image control that keeps nothing.
+    TApplication application(argc, argv);
+    TForm* form;
+    application.CreateForm(form);
+    (new TImage(form))->setGeometry(0, 0, 1048, 660);
     TRobot robot(524, 171, 90);
-    std::printf("way=surface ms=%.1f\n", best(robot));
+    std::printf("way=forms ms=%.1f\n", best(robot));
 #endif
     return 0;
 }

@@ -299,7 +299,7 @@ std::string TForm1::commandFileKept() const {
 TForm1::~TForm1() = default;
 
 void TForm1::guard(const std::function<void()>& handler) {
-    Application->guard(handler, m_services.errorBox);
+    runGuarded(handler, m_services.errorBox);
 }
 
 WorkerPool& TForm1::calibrationWorkers() {

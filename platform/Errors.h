@@ -1,32 +1,4 @@
 #pragma once
 
-#include "platform/Export.h"
-
-#include <stdexcept>
-#include <string>
-
-// The runtime's error classes. Their messages are the runtime's own English
-// texts; the default error report shows them to the user.
-class ROBOT_API Exception : public std::runtime_error {
-public:
-    explicit Exception(const std::string& message) : std::runtime_error(message) {}
-};
-
-// Failures of file input: opening, reading, closing.
-class ROBOT_API EInOutError : public Exception {
-public:
-    explicit EInOutError(const std::string& message) : Exception(message) {}
-};
-
-// An arithmetic result no coordinate can hold (a rounded position beyond
-// 64-bit whole numbers).
-class ROBOT_API EInvalidOp : public Exception {
-public:
-    EInvalidOp() : Exception("Invalid floating point operation") {}
-};
-
-// A result too large for a double.
-class ROBOT_API EOverflow : public Exception {
-public:
-    EOverflow() : Exception("Floating point overflow") {}
-};
+// The runtime's error classes, as the library offers them.
+#include "api/errors.h"

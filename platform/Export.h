@@ -1,4 +1,4 @@
 #pragma once
 
 // What the robot library offers a program: every other symbol stays inside.
-#define ROBOT_API __attribute__((visibility("default")))
+#include "api/export.h"

@@ -6,12 +6,15 @@
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
 #include "platform/Image.h"
+#include "platform/Messages.h"
+#include "platform/Surface.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QTranslator>
 
 #include <cstdio>
@@ -19,9 +22,20 @@
 
 TApplication* Application = nullptr;
 
+struct TApplication::Data {
+    QApplication* qt;
+    // Qt's own texts (its file, save and print dialogs) in the user's language.
+    std::unique_ptr<QTranslator> qtTexts;
+    MessageSink messages;
+    QPointer<TForm> mainForm;
+    std::vector<QPointer<QObject>> components;
+};
+
 TForm::TForm(QWidget* parent) : QWidget(parent) {
     if (Application) Application->insertComponent(this);
 }
+
+TForm::~TForm() = default;
 
 namespace {
 // Qt would abort without a display to open: the program says so and ends.
@@ -36,10 +50,29 @@ int& checkedForDisplay(int& argc, char** argv) {
 }
 } // namespace
 
-TApplication::TApplication(int& argc, char** argv, MessageSink messages)
-    : m_qt(new QApplication(checkedForDisplay(argc, argv), argv)), m_messages(std::move(messages)) {
+TApplication::TApplication(int& argc, char** argv) : TApplication(argc, argv, showInformationBox) {}
+
+TApplication::TApplication(int& argc, char** argv,
+                           std::function<void(const QString& title, const QString& text)> messages)
+    : d(new Data{new QApplication(checkedForDisplay(argc, argv), argv),
+                 nullptr,
+                 std::move(messages),
+                 nullptr,
+                 {}}) {
     Application = this;
     setSurfaceFinder([this] { return offeredSurface(); });
+}
+
+void TApplication::formMade(TForm* form) {
+    if (!d->mainForm) d->mainForm = form;
+}
+
+void TApplication::insertComponent(QObject* component) {
+    d->components.push_back(component);
+}
+
+TForm* TApplication::MainForm() const {
+    return d->mainForm;
 }
 
 // A robot bound to no surface draws on the first image control of the main
@@ -52,7 +85,7 @@ TSurface* TApplication::offeredSurface() {
         form = qobject_cast<TForm*>(component);
     }
     if (!form) {
-        m_messages(Title(), "vadná aplikácia - Robot nenašiel formulár");
+        d->messages(Title(), "vadná aplikácia - Robot nenašiel formulár");
         Halt(1);
     }
     TImage* image = nullptr;
@@ -61,7 +94,7 @@ TSurface* TApplication::offeredSurface() {
         if (image) break;
     }
     if (!image) {
-        m_messages(Title(), "vadná aplikácia - Robot nenašiel grafickú plochu");
+        d->messages(Title(), "vadná aplikácia - Robot nenašiel grafickú plochu");
         Halt(1);
     }
     form->DoubleBuffered = true;
@@ -70,10 +103,10 @@ TSurface* TApplication::offeredSurface() {
 
 TApplication::~TApplication() {
     setSurfaceFinder({});
-    for (auto& component : m_components)
+    for (auto& component : d->components)
         delete component.data(); // the forms still open
-    m_qtTexts.reset();
-    delete m_qt;
+    d->qtTexts.reset();
+    delete d->qt;
     if (Application == this) Application = nullptr;
 }
 
@@ -103,18 +136,18 @@ void TApplication::Initialize() {
     if (texts->load(QLocale::system(), "qt", "_",
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(texts.get());
-        m_qtTexts = std::move(texts);
+        d->qtTexts = std::move(texts);
     }
 }
 
 int TApplication::Run() {
-    if (m_mainForm) m_mainForm->show();
+    if (d->mainForm) d->mainForm->show();
     return QApplication::exec();
 }
 
 std::vector<QObject*> TApplication::Components() const {
     std::vector<QObject*> alive;
-    for (const auto& component : m_components)
+    for (const auto& component : d->components)
         if (component) alive.push_back(component.data());
     return alive;
 }
@@ -123,7 +156,7 @@ QString TApplication::Title() const {
     return QFileInfo(QApplication::applicationFilePath()).completeBaseName();
 }
 
-void TApplication::guard(const std::function<void()>& handler, const ErrorBox& box) {
+void runGuarded(const std::function<void()>& handler, const ErrorBox& box) {
     try {
         handler();
     } catch (const std::exception& error) {

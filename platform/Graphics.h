@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/colors.h"
 #include "platform/Export.h"
 
 #include <QFont>
@@ -12,13 +13,6 @@
 
 class CanvasLog;
 
-// Colour as 0x00BBGGRR: red in the lowest byte, then green, then blue.
-using TGraphicsColor = std::uint32_t;
-constexpr TGraphicsColor clBlack = 0x000000;
-constexpr TGraphicsColor clWhite = 0xFFFFFF;
-constexpr TGraphicsColor clRed = 0x0000FF;
-constexpr TGraphicsColor clLime = 0x00FF00;
-constexpr TGraphicsColor clBlue = 0xFF0000;
 // What Pixels reports for a point off the surface: no colour of the raster.
 constexpr TGraphicsColor clNone = 0x1FFFFFFF;
 
@@ -68,7 +62,7 @@ struct TRect {
 //
 // Coordinates are 64-bit; whatever falls off the raster is clipped before it
 // is stepped, so no shape costs more than one across the surface.
-class ROBOT_API TCanvas {
+class TCanvas {
 public:
     explicit TCanvas(QImage& image);
 

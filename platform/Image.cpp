@@ -33,17 +33,6 @@ protected:
 
 const char* const readerNames[2] = {"noteTopLeft", "noteBottomLeft"};
 
-// Marks a raster whose size is set apart from the control's; a child, as
-// the note readers are.
-class RasterSize : public QObject {
-public:
-    explicit RasterSize(QObject* image) : QObject(image) { setObjectName("rasterSize"); }
-};
-
-bool rasterSizeSet(const QObject* image) {
-    return image->findChild<QObject*>("rasterSize", Qt::FindDirectChildrenOnly) != nullptr;
-}
-
 // A notification, which a reader speaks as it shows.
 QAccessibleInterface* readerAccessible(const QString&, QObject* object) {
     auto* reader = dynamic_cast<NoteReader*>(object);
@@ -51,7 +40,62 @@ QAccessibleInterface* readerAccessible(const QString&, QObject* object) {
 }
 } // namespace
 
-TImage::TImage(QWidget* parent) : QWidget(parent) {
+struct TImage::Data {
+    TSurface surface;
+    bool rasterSizeSet = false; // apart from the control's size
+    QImage frozen;              // shares its pixels with the picture until drawing detaches them
+    std::optional<Marker> marker;
+    QString notes[2], tips[2];
+    int bottomInset = 0;
+    int zoom = 1;
+    QPointF origin;
+    std::optional<QPointF> dragFrom; // the raster point held by the pointer
+    int wheel = 0;                   // wheel turns short of one notch
+
+    // Drawing runs to its end inside one handler; a repaint of the changed
+    // area is asked for once, and happens when the event loop gets control
+    // back.
+    static void canvasChanged(void* image) {
+        QMetaObject::invokeMethod(static_cast<TImage*>(image), &TImage::repaintChanged,
+                                  Qt::QueuedConnection);
+    }
+    void followSize(const TImage& image) {
+        if (!rasterSizeSet) surface.setSize(image.width(), image.height());
+    }
+    // The view's magnification: the zoom times the view's scale.
+    double factor(const TImage& image) const { return zoom * image.viewScale(); }
+};
+
+namespace {
+// Notes grow with an enlarged view, never shrink below the control's font.
+QFont noteFont(const TImage& image) {
+    QFont f = image.font();
+    if (const double s = image.viewScale(); s > 1) f.setPointSizeF(f.pointSizeF() * s);
+    return f;
+}
+
+QWidget* noteReader(const TImage& image, TImage::Corner corner) {
+    return image.findChild<QWidget*>(readerNames[int(corner)], Qt::FindDirectChildrenOnly);
+}
+
+void placeNoteReaders(const TImage& image) {
+    for (const TImage::Corner corner : {TImage::Corner::topLeft, TImage::Corner::bottomLeft})
+        noteReader(image, corner)->setGeometry(image.noteRect(corner));
+}
+
+// The rectangle of the control a rectangle of the raster shows in.
+QRect widgetRect(const TImage& image, const QRect& raster, double factor) {
+    if (factor == 1 && image.viewOrigin().isNull()) return raster;
+    // Smoothing reaches a pixel beyond the changed ones.
+    const int reach = factor == image.zoom() ? 1 : 2;
+    const QPointF topLeft = image.toWidget(raster.topLeft());
+    return QRectF(topLeft, QSizeF(raster.size()) * factor)
+        .toAlignedRect()
+        .adjusted(-reach, -reach, reach, reach);
+}
+} // namespace
+
+TImage::TImage(QWidget* parent) : QWidget(parent), d(std::make_unique<Data>()) {
     // Once for the program: factories are asked before Qt's own.
     static const bool installed = [] {
         QAccessible::installFactory(readerAccessible);
@@ -60,92 +104,95 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {
     (void)installed;
     for (const char* name : readerNames)
         new NoteReader(this, name);
-    m_surface.setSize(width(), height());
-    m_surface.setChangeNotifier(&TImage::canvasChanged, this);
-    m_surface.whenCreated([this] { update(); });
+    d->surface.setSize(width(), height());
+    d->surface.setChangeNotifier(&Data::canvasChanged, this);
+    d->surface.whenCreated([this] { update(); });
 }
 
 TImage::~TImage() = default;
 
+TSurface& TImage::surface() {
+    if (!d->surface.hasCanvas()) d->followSize(*this);
+    return d->surface;
+}
+
+TCanvas& TImage::Canvas() {
+    return surface().Canvas();
+}
+
+bool TImage::hasCanvas() const {
+    return d->surface.hasCanvas();
+}
+
+TRect TImage::ClientRect() const {
+    return {0, 0, Width(), Height()};
+}
+
+const QImage& TImage::picture() const {
+    return d->surface.picture();
+}
+
+const std::optional<TImage::Marker>& TImage::marker() const {
+    return d->marker;
+}
+
+QString TImage::note(Corner corner) const {
+    return d->notes[int(corner)];
+}
+
+QString TImage::noteTip(Corner corner) const {
+    return d->tips[int(corner)];
+}
+
+int TImage::zoom() const {
+    return d->zoom;
+}
+
+QPointF TImage::viewOrigin() const {
+    return d->origin;
+}
+
 void TImage::setRasterSize(QSize size) {
-    if (!rasterSizeSet(this)) new RasterSize(this);
-    m_surface.setSize(size.width(), size.height());
+    d->rasterSizeSet = true;
+    d->surface.setSize(size.width(), size.height());
     update();
 }
 
 // The surface holds the raster's size once one is set (or the raster's own,
 // once it is made).
 int TImage::Width() const {
-    return rasterSizeSet(this) ? m_surface.Width() : width();
+    return d->rasterSizeSet ? d->surface.Width() : width();
 }
 
 int TImage::Height() const {
-    return rasterSizeSet(this) ? m_surface.Height() : height();
-}
-
-void TImage::followSize() {
-    if (!rasterSizeSet(this)) m_surface.setSize(width(), height());
+    return d->rasterSizeSet ? d->surface.Height() : height();
 }
 
 double TImage::viewScale() const {
-    if (!rasterSizeSet(this)) return 1;
-    const int w = m_surface.Width(), h = m_surface.Height();
+    if (!d->rasterSizeSet) return 1;
+    const int w = d->surface.Width(), h = d->surface.Height();
     if (w <= 0 || h <= 0 || (width() == w && height() == h)) return 1;
     return std::min(double(width()) / w, double(height()) / h);
 }
 
 QPointF TImage::toWidget(QPointF raster) const {
-    return (raster - m_origin) * factor();
+    return (raster - d->origin) * d->factor(*this);
 }
 
 QPointF TImage::toRaster(QPointF widget) const {
-    return widget / factor() + m_origin;
-}
-
-// Notes grow with an enlarged view, never shrink below the control's font.
-QFont TImage::noteFont() const {
-    QFont f = font();
-    if (const double s = viewScale(); s > 1) f.setPointSizeF(f.pointSizeF() * s);
-    return f;
-}
-
-QWidget* TImage::noteReader(Corner corner) const {
-    return findChild<QWidget*>(readerNames[int(corner)], Qt::FindDirectChildrenOnly);
-}
-
-void TImage::placeNoteReaders() {
-    for (const Corner corner : {Corner::topLeft, Corner::bottomLeft})
-        noteReader(corner)->setGeometry(noteRect(corner));
+    return widget / d->factor(*this) + d->origin;
 }
 
 void TImage::resizeEvent(QResizeEvent* event) {
-    followSize();
-    placeNoteReaders();
+    d->followSize(*this);
+    placeNoteReaders(*this);
     QWidget::resizeEvent(event);
 }
 
-// Drawing runs to its end inside one handler; a repaint of the changed area
-// is asked for once, and happens when the event loop gets control back.
-void TImage::canvasChanged(void* self) {
-    auto* image = static_cast<TImage*>(self);
-    QMetaObject::invokeMethod(image, &TImage::repaintChanged, Qt::QueuedConnection);
-}
-
 void TImage::repaintChanged() {
-    if (!m_surface.hasCanvas()) return;
-    const QRect changed = m_surface.Canvas().takeDirty();
-    if (m_frozen.isNull()) update(widgetRect(changed));
-}
-
-QRect TImage::widgetRect(const QRect& raster) const {
-    const double f = factor();
-    if (f == 1 && m_origin.isNull()) return raster;
-    // Smoothing reaches a pixel beyond the changed ones.
-    const int reach = f == m_zoom ? 1 : 2;
-    const QPointF topLeft = toWidget(raster.topLeft());
-    return QRectF(topLeft, QSizeF(raster.size()) * f)
-        .toAlignedRect()
-        .adjusted(-reach, -reach, reach, reach);
+    if (!d->surface.hasCanvas()) return;
+    const QRect changed = d->surface.Canvas().takeDirty();
+    if (d->frozen.isNull()) update(widgetRect(*this, changed, d->factor(*this)));
 }
 
 namespace {
@@ -153,112 +200,118 @@ namespace {
 // ahead of the robot, its tail this far behind, a halo round it.
 constexpr double markerTip = 12, markerTail = 8, markerHalo = 2;
 constexpr int noteMargin = 6, notePadding = 5;
-} // namespace
 
-QRect TImage::markerRect() const {
-    if (!m_marker) return {};
-    const QPointF at = toWidget({m_marker->x + 0.5, m_marker->y + 0.5});
+// Where the marker stands over the control; empty for none.
+QRect markerRect(const TImage& image) {
+    const auto& marker = image.marker();
+    if (!marker) return {};
+    const QPointF at = image.toWidget({marker->x + 0.5, marker->y + 0.5});
     const double r = markerTip + markerHalo + 1;
     return QRectF(at - QPointF(r, r), QSizeF(2 * r, 2 * r)).toAlignedRect();
 }
+} // namespace
 
 QRect TImage::noteRect(Corner corner) const {
-    const QString& text = m_notes[int(corner)];
+    const QString& text = d->notes[int(corner)];
     if (text.isEmpty()) return {};
     const int room = std::max(40, width() - 2 * noteMargin - 2 * notePadding);
-    QRect r = QFontMetrics(noteFont(), const_cast<TImage*>(this))
+    QRect r = QFontMetrics(noteFont(*this), const_cast<TImage*>(this))
                   .boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, text);
     r.setSize(r.size() + QSize(2 * notePadding, 2 * notePadding));
     if (corner == Corner::topLeft)
         r.moveTopLeft({noteMargin, noteMargin});
     else
-        r.moveBottomLeft({noteMargin, height() - 1 - noteMargin - m_bottomInset});
+        r.moveBottomLeft({noteMargin, height() - 1 - noteMargin - d->bottomInset});
     return r;
 }
 
 void TImage::setBottomInset(int pixels) {
-    if (m_bottomInset == pixels) return;
+    if (d->bottomInset == pixels) return;
     const QRect old = noteRect(Corner::bottomLeft);
-    m_bottomInset = pixels;
+    d->bottomInset = pixels;
     update(old | noteRect(Corner::bottomLeft));
-    placeNoteReaders();
+    placeNoteReaders(*this);
 }
 
 void TImage::setNote(Corner corner, const QString& text, const QString& tip) {
     // A note's tip shown goes with the note.
-    const QString oldTip = m_tips[int(corner)];
-    m_tips[int(corner)] = text.isEmpty() ? QString() : tip;
-    if (!oldTip.isEmpty() && oldTip != m_tips[int(corner)] && QToolTip::isVisible() &&
+    const QString oldTip = d->tips[int(corner)];
+    d->tips[int(corner)] = text.isEmpty() ? QString() : tip;
+    if (!oldTip.isEmpty() && oldTip != d->tips[int(corner)] && QToolTip::isVisible() &&
         QToolTip::text() == oldTip)
         QToolTip::hideText();
-    if (m_notes[int(corner)] == text) return;
+    if (d->notes[int(corner)] == text) return;
     const QRect old = noteRect(corner);
-    m_notes[int(corner)] = text;
+    d->notes[int(corner)] = text;
     update(old | noteRect(corner));
     // Shown anew for a new text, so that a reader speaks it as it does a
     // note that appears.
-    QWidget* reader = noteReader(corner);
+    QWidget* reader = noteReader(*this, corner);
     reader->hide();
     reader->setAccessibleName(text);
     reader->setGeometry(noteRect(corner));
     reader->setVisible(!text.isEmpty());
 }
 
-void TImage::paintNote(QPainter& painter, Corner corner) const {
-    const QRect r = noteRect(corner);
+namespace {
+void paintNote(const TImage& image, QPainter& painter, TImage::Corner corner) {
+    const QRect r = image.noteRect(corner);
     if (r.isEmpty()) return;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(60, 60, 60), 1));
     painter.setBrush(QColor(255, 255, 225, 235));
     painter.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     painter.setPen(Qt::black);
-    painter.setFont(noteFont());
+    painter.setFont(noteFont(image));
     painter.drawText(r.adjusted(notePadding, notePadding, -notePadding, -notePadding),
-                     Qt::TextWordWrap, m_notes[int(corner)]);
+                     Qt::TextWordWrap, image.note(corner));
 }
+} // namespace
 
 void TImage::setMarker(std::optional<Marker> marker) {
-    if (!m_marker && !marker) return;
-    const QRect old = markerRect();
-    m_marker = marker;
-    update(old | markerRect());
+    if (!d->marker && !marker) return;
+    const QRect old = markerRect(*this);
+    d->marker = marker;
+    update(old | markerRect(*this));
 }
 
-void TImage::setOrigin(QPointF origin) {
-    // The view stays on the raster.
-    const double w = width() / viewScale(), h = height() / viewScale();
-    const double maxX = std::max(0.0, w - w / m_zoom), maxY = std::max(0.0, h - h / m_zoom);
-    origin.setX(std::clamp(origin.x(), 0.0, maxX));
-    origin.setY(std::clamp(origin.y(), 0.0, maxY));
-    if (origin == m_origin) return;
-    m_origin = origin;
-    update();
+namespace {
+// The view stays on the raster.
+QPointF kept(const TImage& image, QPointF origin) {
+    const double w = image.width() / image.viewScale(), h = image.height() / image.viewScale();
+    const double maxX = std::max(0.0, w - w / image.zoom());
+    const double maxY = std::max(0.0, h - h / image.zoom());
+    return {std::clamp(origin.x(), 0.0, maxX), std::clamp(origin.y(), 0.0, maxY)};
 }
+} // namespace
 
 void TImage::zoomAt(QPointF at, int zoom) {
     zoom = std::clamp(zoom, 1, maxZoom);
     const QPointF held = toRaster(at);
-    const bool changed = zoom != m_zoom;
-    m_zoom = zoom;
-    setOrigin(held - at / zoom);
-    if (changed) update();
+    const bool changed = zoom != d->zoom;
+    d->zoom = zoom;
+    const QPointF origin = kept(*this, held - at / zoom);
+    if (origin != d->origin || changed) {
+        d->origin = origin;
+        update();
+    }
 }
 
 void TImage::zoomSteps(int steps, std::optional<QPointF> at) {
-    int zoom = m_zoom;
+    int zoom = d->zoom;
     for (; steps > 0 && zoom < maxZoom; --steps)
         zoom *= 2;
     for (; steps < 0 && zoom > 1; ++steps)
         zoom /= 2;
-    if (zoom != m_zoom) zoomAt(at.value_or(QRectF(rect()).center()), zoom);
+    if (zoom != d->zoom) zoomAt(at.value_or(QRectF(rect()).center()), zoom);
 }
 
 void TImage::wheelEvent(QWheelEvent* event) {
-    m_wheel += event->angleDelta().y();
+    d->wheel += event->angleDelta().y();
     int steps = 0;
-    for (; m_wheel >= 120; m_wheel -= 120)
+    for (; d->wheel >= 120; d->wheel -= 120)
         ++steps;
-    for (; m_wheel <= -120; m_wheel += 120)
+    for (; d->wheel <= -120; d->wheel += 120)
         --steps;
     zoomSteps(steps, event->position());
     event->accept();
@@ -266,46 +319,49 @@ void TImage::wheelEvent(QWheelEvent* event) {
 
 void TImage::mousePressEvent(QMouseEvent* event) {
     emit pressed();
-    if (event->button() != Qt::LeftButton || m_zoom == 1) return QWidget::mousePressEvent(event);
-    m_dragFrom = toRaster(event->position());
+    if (event->button() != Qt::LeftButton || d->zoom == 1) return QWidget::mousePressEvent(event);
+    d->dragFrom = toRaster(event->position());
     setCursor(Qt::ClosedHandCursor);
 }
 
 void TImage::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_dragFrom) return QWidget::mouseMoveEvent(event);
-    setOrigin(*m_dragFrom - event->position() / factor());
+    if (!d->dragFrom) return QWidget::mouseMoveEvent(event);
+    const QPointF origin = kept(*this, *d->dragFrom - event->position() / d->factor(*this));
+    if (origin == d->origin) return;
+    d->origin = origin;
+    update();
 }
 
 void TImage::mouseReleaseEvent(QMouseEvent* event) {
-    if (!m_dragFrom || event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
-    m_dragFrom.reset();
+    if (!d->dragFrom || event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+    d->dragFrom.reset();
     unsetCursor();
 }
 
 void TImage::freeze() {
-    m_frozen = m_surface.picture();
+    d->frozen = d->surface.picture();
 }
 
 void TImage::thaw() {
-    if (m_frozen.isNull()) return;
-    m_frozen = QImage();
+    if (d->frozen.isNull()) return;
+    d->frozen = QImage();
     update();
 }
 
 void TImage::paintEvent(QPaintEvent* event) {
-    const QImage& shown = m_frozen.isNull() ? m_surface.picture() : m_frozen;
+    const QImage& shown = d->frozen.isNull() ? d->surface.picture() : d->frozen;
     if (shown.isNull()) return;
     QPainter painter(this);
     // At a fractional scale factor a raster pixel spans one screen pixel or
     // two in turn: smoothed, every line of one width looks one width.
     const double scale = devicePixelRatioF();
-    if (scale != std::floor(scale) && m_zoom == 1)
+    if (scale != std::floor(scale) && d->zoom == 1)
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const double f = factor();
-    if (f == 1 && m_origin.isNull()) {
+    const double f = d->factor(*this);
+    if (f == 1 && d->origin.isNull()) {
         const QRect area = event->rect() & shown.rect();
         painter.drawImage(area.topLeft(), shown, area);
-    } else if (m_zoom == 1) {
+    } else if (d->zoom == 1) {
         // Enlarged to fit, smoothly: the whole raster drawn through the
         // repainted part's clip, so that no seam shows where parts meet.
         const QRectF whole(QPointF(0, 0), QSizeF(shown.size()) * f);
@@ -322,9 +378,9 @@ void TImage::paintEvent(QPaintEvent* event) {
         painter.drawImage(QRectF(toWidget(source.topLeft()), QSizeF(source.size()) * f), shown,
                           source);
     }
-    if (m_marker) {
-        const QPointF at = toWidget({m_marker->x + 0.5, m_marker->y + 0.5});
-        const double h = m_marker->heading * M_PI / 180;
+    if (const auto& marker = d->marker) {
+        const QPointF at = toWidget({marker->x + 0.5, marker->y + 0.5});
+        const double h = marker->heading * M_PI / 180;
         auto point = [&](double angle, double r) {
             return at + QPointF(r * std::sin(h + angle), -r * std::cos(h + angle));
         };
@@ -346,16 +402,16 @@ void TImage::paintEvent(QPaintEvent* event) {
         painter.drawPath(dart);
         painter.setRenderHint(QPainter::Antialiasing, false);
     }
-    paintNote(painter, Corner::topLeft);
-    paintNote(painter, Corner::bottomLeft);
+    paintNote(*this, painter, Corner::topLeft);
+    paintNote(*this, painter, Corner::bottomLeft);
 }
 
 bool TImage::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         for (const Corner corner : {Corner::topLeft, Corner::bottomLeft}) {
-            if (!m_tips[int(corner)].isEmpty() && noteRect(corner).contains(help->pos())) {
-                QToolTip::showText(help->globalPos(), m_tips[int(corner)], this);
+            if (!d->tips[int(corner)].isEmpty() && noteRect(corner).contains(help->pos())) {
+                QToolTip::showText(help->globalPos(), d->tips[int(corner)], this);
                 return true;
             }
         }

@@ -13,7 +13,7 @@ class CanvasLog;
 // A drawing surface: one raster and its canvas, made on the first request
 // for the canvas at the surface's size then, painted white. It needs no
 // window: the image control shows one, a tool draws on one of its own.
-class ROBOT_API TSurface {
+class TSurface {
 public:
     TSurface() = default;
     TSurface(int width, int height) : m_width(width), m_height(height) {}
@@ -61,5 +61,5 @@ private:
 // offers the first image control of its main window. The application
 // object sets the finder; without one there is no surface to find.
 using SurfaceFinder = std::function<TSurface*()>;
-ROBOT_API void setSurfaceFinder(SurfaceFinder finder);
-ROBOT_API TSurface* findSurface();
+void setSurfaceFinder(SurfaceFinder finder);
+TSurface* findSurface();

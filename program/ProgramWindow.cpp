@@ -67,7 +67,7 @@ ProgramWindow::ProgramWindow(int width, int height, QString name, PictureService
 ProgramWindow::~ProgramWindow() = default;
 
 void ProgramWindow::guard(const std::function<void()>& handler) {
-    Application->guard(handler, m_services.errorBox);
+    runGuarded(handler, m_services.errorBox);
 }
 
 void ProgramWindow::startDrawing() {

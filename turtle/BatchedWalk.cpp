@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <typeinfo>
 
 bool BatchedWalk::canWalk(const TRobot& robot) {
@@ -9,19 +10,23 @@ bool BatchedWalk::canWalk(const TRobot& robot) {
 }
 
 BatchedWalk::BatchedWalk(TRobot& robot)
-    : m_robot(robot), m_x(robot.FX), m_y(robot.FY), m_h(robot.FH) {}
+    : m_robot(robot), m_x(robot.X()), m_y(robot.Y()), m_h(robot.H()) {}
 
+// The robot's own operations, not its overrides (it has none), hand the
+// state back: the position where the last line ended, its pixel that line's
+// end, the heading turned (already in [0, 360), so SETH keeps it).
 BatchedWalk::~BatchedWalk() {
     drawQueued();
-    m_robot.FX = m_x;
-    m_robot.FY = m_y;
-    m_robot.FH = m_h;
+    // Bit for bit: -0 is not 0.
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    if (!same(m_x, m_robot.X()) || !same(m_y, m_robot.Y())) m_robot.TRobot::MOVEXY(m_x, m_y);
+    if (!same(m_h, m_robot.H())) m_robot.TRobot::SETH(m_h);
 }
 
 // The robot takes the first step itself, which sets the pen up on the
 // canvas and moves it to the robot's pixel; every later step only draws on.
 void BatchedWalk::firstStep(double x, double y) {
-    const double fromX = m_robot.FX, fromY = m_robot.FY;
+    const double fromX = m_robot.X(), fromY = m_robot.Y();
     m_robot.TRobot::SETXY(x, y);
     m_x = x;
     m_y = y;
@@ -55,10 +60,6 @@ void BatchedWalk::drawQueued() {
     } else {
         for (int i = 0; i < m_queued; ++i)
             m_canvas->LineTo(m_queue[i].x, m_queue[i].y);
-    }
-    if (m_queued > 0) {
-        m_robot.m_pixelX = m_queue[m_queued - 1].x;
-        m_robot.m_pixelY = m_queue[m_queued - 1].y;
     }
     m_queued = 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/angles.h"
 #include "platform/Errors.h"
 
 #include <algorithm>
@@ -13,8 +14,6 @@
 // its batched walk and the calibration's candidates all step through these,
 // so that they reach the same points, bit for bit.
 
-constexpr double RAD = 1.7453292519943296E-0002; // pi / 180
-constexpr double DEG = 5.7295779513082321E+0001; // 180 / pi
 
 struct StepEnd {
     double x, y;

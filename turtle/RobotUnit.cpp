@@ -35,6 +35,13 @@ TCanvas& canvas() {
     return MYIMAGE->Canvas();
 }
 
+// Where the robot's position rounds to.
+template <typename State> void rememberPixel(State& state, double x, double y) {
+    state.pixelX = roundToInt64(x);
+    state.pixelY = roundToInt64(y);
+    state.pixelValid = true;
+}
+
 // One operation of a robot, as a surface that keeps its drawing counts it:
 // whatever other operations it calls are part of it.
 class Operation {
@@ -100,20 +107,37 @@ void bindSurface(TSurface* surface) {
     });
 }
 
-TRobot::TRobot() {
-    bindSurface(nullptr);
-    *this = TRobot(MYIMAGE->Width() / 2.0, MYIMAGE->Height() / 2.0, 0);
+// What a robot keeps besides the fields of its class: the position rounded
+// to pixels, kept from the last move so that each step rounds only its new
+// end point.
+struct TRobot::State {
+    bool pixelValid = false;
+    std::int64_t pixelX = 0, pixelY = 0;
+};
+
+TRobot::TRobot() : TRobot(0, 0, 0) {
+    FX = MYIMAGE->Width() / 2.0;
+    FY = MYIMAGE->Height() / 2.0;
 }
 
-TRobot::TRobot(double NEWX, double NEWY, double ANGLE) {
+TRobot::TRobot(double NEWX, double NEWY, double ANGLE)
+    : FX(NEWX), FY(NEWY), FH(ANGLE), FDOWN(true), FPC(clBlack), FPW(1),
+      m_state(std::make_unique<State>()) {
     bindSurface(nullptr);
-    FX = NEWX;
-    FY = NEWY;
-    FH = ANGLE;
-    FPC = clBlack;
-    FPW = 1;
-    FDOWN = true;
 }
+
+TRobot::TRobot(const TRobot& other)
+    : FX(other.FX), FY(other.FY), FH(other.FH), FDOWN(other.FDOWN), FPC(other.FPC), FPW(other.FPW),
+      VALUE(other.VALUE), m_state(std::make_unique<State>(*other.m_state)) {}
+
+TRobot& TRobot::operator=(const TRobot& other) {
+    FX = other.FX, FY = other.FY, FH = other.FH, FDOWN = other.FDOWN;
+    FPC = other.FPC, FPW = other.FPW, VALUE = other.VALUE;
+    *m_state = *other.m_state;
+    return *this;
+}
+
+TRobot::~TRobot() = default;
 
 void keepRobotOperations(CanvasLog& log) {
     log.setStepper([](CanvasLog::Plain operation, double argument, CanvasLog::Step& pose) {
@@ -174,15 +198,16 @@ void TRobot::SETXY(double NEWX, double NEWY) {
     c.Brush.Style = TBrushStyle::bsSolid;
     c.Pen.Color = FPC;
     c.Pen.Width = FPW;
-    if (!m_pixelValid) rememberPixel();
-    c.MoveTo(m_pixelX, m_pixelY);
+    State& at = *m_state;
+    if (!at.pixelValid) rememberPixel(at, FX, FY);
+    c.MoveTo(at.pixelX, at.pixelY);
     const std::int64_t x = roundToInt64(NEWX), y = roundToInt64(NEWY);
     // Told only for a line that will be drawn, so that it goes with that one.
-    if (c.observed() && (x != m_pixelX || y != m_pixelY))
+    if (c.observed() && (x != at.pixelX || y != at.pixelY))
         c.setExactLine({FX, FY, nullptr, 0, NEWX, NEWY});
     FX = NEWX;
     FY = NEWY;
-    m_pixelX = x, m_pixelY = y;
+    at.pixelX = x, at.pixelY = y;
     c.LineTo(x, y);
 }
 
@@ -200,15 +225,8 @@ void TRobot::MOVEXY(double NEWX, double NEWY) {
     const Operation operation(*this, "MOVEXY", NEWX, NEWY, 2);
     FX = NEWX;
     FY = NEWY;
-    m_pixelValid = false;
-    rememberPixel();
-    canvas().MoveTo(m_pixelX, m_pixelY);
-}
-
-void TRobot::rememberPixel() {
-    m_pixelX = roundToInt64(FX);
-    m_pixelY = roundToInt64(FY);
-    m_pixelValid = true;
+    rememberPixel(*m_state, FX, FY);
+    canvas().MoveTo(m_state->pixelX, m_state->pixelY);
 }
 
 void TRobot::PU() {
@@ -251,11 +269,7 @@ void TRobot::TOWARDS(double ANYX, double ANYY) {
 }
 
 double TRobot::DIST(double ANYX, double ANYY) {
-    return distance(FX, FY, ANYX, ANYY);
-}
-
-double TRobot::distance(double x, double y, double ANYX, double ANYY) {
-    return pointDistance(x, y, ANYX, ANYY);
+    return pointDistance(FX, FY, ANYX, ANYY);
 }
 
 bool TRobot::ISNEAR(double ANYX, double ANYY) {

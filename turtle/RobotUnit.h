@@ -1,133 +1,18 @@
 #pragma once
 
-#include "platform/Errors.h"
-#include "platform/Export.h"
+#include "api/turtle.h"
 #include "platform/Graphics.h"
 #include "platform/Surface.h"
 #include "turtle/Geometry.h"
 
-#include <cmath>
-#include <cstdint>
-#include <string>
-
-class TImage;
-
-// The drawing surface every robot draws on. It refers to the surface without
-// owning it, and lapses only if that surface is destroyed.
-ROBOT_API extern TSurface* MYIMAGE;
-
-// Binds the drawing surface once per run: the given image, or else the first
-// image control of the application's main window (or of its first form).
-// Without one the program cannot draw: it says so and ends. (A program with
-// windows links it with the robot; see bindSurface for one without.)
-ROBOT_API void SETIMAGE(TImage* IMAGE);
 // The same for a surface of a program without windows: the given one, or
 // else the one the application offers (findSurface), whitened when bound.
-ROBOT_API void bindSurface(TSurface* surface);
+void bindSurface(TSurface* surface);
 // For whoever clears or reads a surface and has a robot draw on it: throws
 // std::logic_error unless the robots draw on this very surface (bound).
-ROBOT_API void requireRobotSurface(const TSurface& surface);
+void requireRobotSurface(const TSurface& surface);
 
-// A turtle carrying a pen over the drawing surface. Coordinates are real
-// pixels from the top-left corner, y downward; the heading is in degrees,
-// 0 up, turning right adds. Operations call one another virtually, so a
-// robot that overrides one changes every operation built on it. Robots are
-// made and driven in the thread that made the surface (the window's): in
-// another, making one or any of its drawing operations throws
-// std::logic_error, every time. A position no coordinate can hold (NaN, an
-// infinity, beyond 2^63 pixels) throws EInvalidOp.
-class ROBOT_API TRobot {
-public:
-    // At the centre of the surface, heading 0, pen down, black, width 1;
-    // the first robot binds the surface (SETIMAGE) and paints it white.
-    TRobot();
-    // At (NEWX, NEWY) with heading ANGLE (kept as given until a turn).
-    TRobot(double NEWX, double NEWY, double ANGLE);
-    virtual ~TRobot() = default;
-
-    // Forward (dopredu) D pixels along the heading, drawing if the pen is
-    // down; a negative D goes back. Moves through SETXY.
-    virtual void FD(double D);
-    // Turn right (doprava) or left (doľava) by ANGLE degrees, through SETH.
-    virtual void RT(double ANGLE);
-    virtual void LT(double ANGLE);
-    // Set the heading, brought into [0, 360).
-    virtual void SETH(double ANGLE);
-    // Go to a point, drawing a line there if the pen is down (else through
-    // MOVEXY); SETX and SETY change one coordinate, through SETXY.
-    virtual void SETXY(double NEWX, double NEWY);
-    virtual void SETX(double NEWX);
-    virtual void SETY(double NEWY);
-    // Jump to a point without drawing, whatever the pen.
-    virtual void MOVEXY(double NEWX, double NEWY);
-    // Lift the pen up, put it down, or either (SETPEN(true) is PD).
-    virtual void PU();
-    virtual void PD();
-    virtual void SETPEN(bool DOWN);
-    // The pen's colour (0x00BBGGRR) and width in pixels, for what is drawn
-    // from now on. A negative width is taken as 0, the thinnest pen (lines
-    // one pixel wide, POINT(0) a dot of one pixel).
-    virtual void SETPC(TGraphicsColor NEWCOLOR);
-    virtual void SETPW(std::int32_t NEWWIDTH);
-    // A filled dot of about NEWWIDTH pixels across (0: the pen's width) in
-    // the pen's colour, centred on the robot.
-    virtual void POINT(double NEWWIDTH);
-    // Text (UTF-8) in the pen's colour, its top-left corner at the robot.
-    virtual void TEXT(const std::string& NEWTEXT);
-    // Turn to face a point, through SETH.
-    virtual void TOWARDS(double ANYX, double ANYY);
-    // Recolour the connected area of one colour under the robot.
-    virtual void FILL(TGraphicsColor NEWCOLOR);
-    // How far a point lies from the robot.
-    virtual double DIST(double ANYX, double ANYY);
-    // What DIST gives for a robot at (x, y), without one.
-    static double distance(double x, double y, double ANYX, double ANYY);
-    // Whether a point lies closer than 10 pixels.
-    virtual bool ISNEAR(double ANYX, double ANYY);
-    // Shows the robot as a dot of the pen's width: POINT(0).
-    virtual void DRAW();
-    // Does nothing: for a robot of one's own to fill in.
-    virtual void ACTION();
-
-    // Read-only views of the robot's state, for callers and derived robots.
-    double X() const { return FX; }
-    double Y() const { return FY; }
-    double H() const { return FH; }
-    bool isDown() const { return FDOWN; }
-    TGraphicsColor penColor() const { return FPC; }
-    std::int32_t penWidth() const { return FPW; }
-
-    std::int32_t VALUE = 0; // free for the robot's users; the robot never touches it
-
-    // The heading in [0, 360) that ANGLE points along, as SETH sets it.
-    static double normalHeading(double ANGLE);
-    // The same for an ANGLE within a turn of that range (a heading in it
-    // turned by less than a turn), where normalHeading's guard never acts.
-    static double nearHeading(double ANGLE);
-
-private:
-    friend class BatchedWalk;
-    void rememberPixel();
-
-    double FX, FY, FH;
-    bool FDOWN;
-    TGraphicsColor FPC;
-    std::int32_t FPW;
-    // The position rounded to pixels, kept from the last move so that each
-    // step rounds only its new end point.
-    bool m_pixelValid = false;
-    std::int64_t m_pixelX = 0, m_pixelY = 0;
-};
-
-inline double TRobot::normalHeading(double ANGLE) {
-    return ::normalHeading(ANGLE);
-}
-
-inline double TRobot::nearHeading(double ANGLE) {
-    return ::nearHeading(ANGLE);
-}
-
-// Where the robot stands and looks, as the replays and the window keep it.
+// Where a robot stands and looks, as the replays and the window keep it.
 inline RobotPose poseOf(const TRobot& robot) {
     return {robot.X(), robot.Y(), robot.H()};
 }

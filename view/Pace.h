@@ -1,10 +1,8 @@
 #pragma once
 
-#include <array>
+#include "api/pace.h"
 
-// How fast a drawing is drawn, as the area's menu offers it: at once, or at
-// so many pixels of path a second.
-enum class Pace { instant, fast, medium, slow };
+#include <array>
 
 // Every pace, in the menu's order, with its Slovak name there (a mnemonic
 // each) and its speed.

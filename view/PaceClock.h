@@ -1,14 +1,5 @@
 #pragma once
 
-#include "platform/Export.h"
-
-// The clock of a paced drawing: the time, and a wait.
-class ROBOT_API PaceClock {
-public:
-    virtual ~PaceClock() = default;
-    virtual double seconds() = 0;
-    virtual void sleep(double seconds) = 0;
-
-    // The system's monotonic clock.
-    static PaceClock& system();
-};
+// The clock of a paced drawing: the time, and a wait (PaceClock), as the
+// library offers it.
+#include "api/pace.h"

@@ -3,7 +3,8 @@
 // Program s vlastným oknom si urobí aplikáciu (TApplication), formulár
 // (TForm) a na ňom obrázok (TImage). Prvý robot si ten obrázok nájde sám:
 // prvý obrázok hlavného okna. Okno robota (TRobotWindow) tu netreba.
-#include <robot/robot.h>
+// Formuláre a obrázok prináša robot/forms.h, a s nimi knižnicu Qt.
+#include <robot/forms.h>
 
 class TMojeOkno : public TForm {
 public:

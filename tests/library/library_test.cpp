@@ -1,6 +1,7 @@
 // The robot library as a program of one's own uses it: its public headers
 // alone, linked against the shared library. Each test runs in a process of
 // its own, as a program has one window.
+#include <robot/forms.h>
 #include <robot/robot.h>
 
 #include <gmock/gmock.h>

@@ -44,20 +44,20 @@ TEST(ErrorReportAnswers, OkGoesOnAndTheBoxIsTitledWithTheProgram) {
         return ErrorAnswer::Ok;
     };
     bool after = false;
-    Application->guard([] { throw std::runtime_error("Access denied"); }, box);
+    runGuarded([] { throw std::runtime_error("Access denied"); }, box);
     after = true;
     EXPECT_TRUE(after);
     EXPECT_EQ(title, "platformwidgets_tests");
     EXPECT_TRUE(text.startsWith("Access denied.\n\n"));
     // A second error is reported again, the program still running.
     text.clear();
-    Application->guard([] { throw std::runtime_error("Disk read error"); }, box);
+    runGuarded([] { throw std::runtime_error("Disk read error"); }, box);
     EXPECT_TRUE(text.startsWith("Disk read error."));
 }
 
 TEST(ErrorReportAnswers, HandlerThatThrowsNothingShowsNothing) {
     int shown = 0;
-    Application->guard([] {},
+    runGuarded([] {},
                        [&](const QString&, const QString&) {
                            ++shown;
                            return ErrorAnswer::Ok;
@@ -67,13 +67,13 @@ TEST(ErrorReportAnswers, HandlerThatThrowsNothingShowsNothing) {
 
 TEST(ErrorReportDeathTest, CancelEndsTheProgramWithStatusOne) {
     EXPECT_EXIT(
-        Application->guard([] { throw std::runtime_error("File not found"); },
+        runGuarded([] { throw std::runtime_error("File not found"); },
                            [](const QString&, const QString&) { return ErrorAnswer::Cancel; }),
         ::testing::ExitedWithCode(1), "");
 }
 
 TEST(ErrorReportDeathTest, AnErrorWhileReportingEndsTheProgramWithStatusOne) {
-    EXPECT_EXIT(Application->guard([] { throw std::runtime_error("first"); },
+    EXPECT_EXIT(runGuarded([] { throw std::runtime_error("first"); },
                                    [](const QString&, const QString&) {
                                        reportError("second");
                                        return ErrorAnswer::Ok;
