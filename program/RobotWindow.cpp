@@ -98,10 +98,14 @@ struct TRobotWindow::Window {
     ProgramWatch* watch = nullptr;
 
     bool headless() const { return !output.empty() || noDisplay; }
-    void write() const;
-    // The error the program did not catch: said, its drawing kept.
-    [[noreturn]] void failed(const std::exception_ptr& error);
 };
+
+namespace {
+// What the robots drew, written to ROBOT_OUTPUT.
+void write(const TRobotWindow::Window& w);
+// The error the program did not catch: said, its drawing kept.
+[[noreturn]] void failed(TRobotWindow::Window& w, const std::exception_ptr& error);
+} // namespace
 
 TRobotWindow::TRobotWindow(int& argc, char** argv, int width, int height)
     : TRobotWindow(argc, argv, width, height, PaceClock::system()) {}
@@ -148,7 +152,7 @@ TRobotWindow::TRobotWindow(int& argc, char** argv, int width, int height, PaceCl
     p.output = w.output;
     p.runReached = false;
     p.thread = std::this_thread::get_id();
-    p.fail = [&w](const std::exception_ptr& error) { w.failed(error); };
+    p.fail = [&w](const std::exception_ptr& error) { failed(w, error); };
 }
 
 TRobotWindow::~TRobotWindow() {
@@ -182,7 +186,7 @@ int TRobotWindow::Run() {
     } resume{w};
     if (!w.output.empty()) {
         try {
-            w.write();
+            write(w);
         } catch (const std::exception& error) {
             say(QString::fromUtf8(error.what()));
             return 1;
@@ -199,7 +203,10 @@ int TRobotWindow::Run() {
 
 // What the robots drew, by the file's extension, as robot-render writes it:
 // never a half-written file.
-void TRobotWindow::Window::write() const {
+namespace {
+void write(const TRobotWindow::Window& w) {
+    const std::string& output = w.output;
+    ProgramWindow* const form = w.form;
     const std::string extension = extensionOf(output);
     ProgramModel& model = form->model();
     TImage& image = *form->image();
@@ -236,23 +243,25 @@ void TRobotWindow::Window::write() const {
     if (!file.commit()) throw cannot(file.errorText());
 }
 
-void TRobotWindow::Window::failed(const std::exception_ptr& error) {
+void failed(TRobotWindow::Window& w, const std::exception_ptr& error) {
+    const std::string& output = w.output;
+    ProgramWindow* const form = w.form;
+    ProgramWatch* const watch = w.watch;
     const QString words = watch->failure(error);
     say(words);
     if (!output.empty()) {
         form->endDrawing();
         try {
-            write();
+            write(w);
         } catch (const std::exception& e) {
             say(QString::fromUtf8(e.what()));
         }
         ProgramWatch::endProcess(1);
     }
-    if (noDisplay) ProgramWatch::endProcess(1);
+    if (w.noDisplay) ProgramWatch::endProcess(1);
     watch->hold(words, 1);
 }
 
-namespace {
 // An error the program did not catch ends here, where it was thrown: the
 // robots' drawing is still there to be shown or written.
 void programFailed() {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian packages from build/ (robot, librobot1, librobot-dev),
+# Builds the Debian packages from build/ (robot, librobot2, librobot-dev),
 # unpacks the programs' into a fresh root and uses them from there; checks
 # the launcher and the AppStream file. scripts/library-check.sh uses the
 # library's.
@@ -27,12 +27,12 @@ done
 rm -f build/*.deb
 (cd build && cpack -G DEB > /dev/null)
 deb=$(ls build/robot_*.deb)
-debs=(build/robot_*.deb build/librobot1_*.deb build/librobot-dev_*.deb)
+debs=(build/robot_*.deb build/librobot2_*.deb build/librobot-dev_*.deb)
 ls "${debs[@]}" > /dev/null
-dpkg-deb -c build/librobot1_*.deb | grep -q "usr/lib/$(gcc -print-multiarch)/librobot\.so\.1 " ||
-  { echo "librobot.so.1 is not in the architecture's library folder"; exit 1; }
-test -n "$(ls "$prefix"/lib*/librobot.so.1 "$prefix"/lib/*/librobot.so.1 2> /dev/null)" ||
-  { echo "cmake --install left out librobot.so.1"; exit 1; }
+dpkg-deb -c build/librobot2_*.deb | grep -q "usr/lib/$(gcc -print-multiarch)/librobot\.so\.2 " ||
+  { echo "librobot.so.2 is not in the architecture's library folder"; exit 1; }
+test -n "$(ls "$prefix"/lib*/librobot.so.2 "$prefix"/lib/*/librobot.so.2 2> /dev/null)" ||
+  { echo "cmake --install left out librobot.so.2"; exit 1; }
 dpkg-deb -f "$deb" Depends
 dpkg-deb -f "$deb" Depends | grep -q libqt6printsupport6 || { echo "no print support in Depends"; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q libgif7 || { echo "no giflib in Depends"; exit 1; }

@@ -34,7 +34,7 @@ TEST(WindowStart, HelpAndVersionNeedNoDisplay) {
     EXPECT_EQ(help.err, "");
     const Started version = robot({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "robot 1.1.0\n");
+    EXPECT_EQ(version.out, "robot 2.0.0\n");
 }
 
 // Refused before any window is tried: without a display that would end 1.

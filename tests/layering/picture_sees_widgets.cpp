@@ -1,0 +1,2 @@
+// Must not build: a drawing's model knows no widget.
+#include <QWidget>

@@ -1,0 +1,2 @@
+// Must not build: a program's window stands on none of the pass.
+#include "pass/DrawingPass.h"
