@@ -4,6 +4,7 @@
 #include "platform/Conversions.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
+#include "platform/PictureKind.h"
 
 #include <cctype>
 #include <charconv>
@@ -148,7 +149,7 @@ RenderOptions parse(const std::vector<std::string>& argv) {
         } else if (a == "--format") {
             need(i, 1, "--format");
             o.format = argv[++i];
-            if (o.format != "png" && o.format != "svg" && o.format != "gif")
+            if (!pictureKindNamed(o.format))
                 badArguments("--format takes png, svg or gif: '" + o.format + "'");
         } else if (a == "-o") {
             need(i, 1, "-o");
@@ -167,8 +168,7 @@ RenderOptions parse(const std::vector<std::string>& argv) {
     // name that says otherwise. Devices and pipes are written as they are.
     if (o.format.empty() && o.out && !o.animate && o.files.size() == 1 && !isFolder(*o.out) &&
         writtenAsFile(*o.out)) {
-        const std::string kind = extensionOf(*o.out);
-        if (kind != "png" && kind != "svg" && kind != "gif")
+        if (!pictureKindOf(*o.out))
             badArguments("a picture is written as PNG, SVG or GIF: OUT ends in .png, .svg or "
                          ".gif, or --format says which: '" +
                          *o.out + "'");
@@ -178,7 +178,7 @@ RenderOptions parse(const std::vector<std::string>& argv) {
     if (o.animate && o.upto) badArguments("--animate draws every letter: no --upto with it");
     if (o.animate) o.format = "gif";
     // An OUT named .gif is an animation of the default length.
-    if (o.format.empty() && o.out && extensionOf(*o.out) == "gif") o.format = "gif";
+    if (o.format.empty() && o.out && pictureKindOf(*o.out) == PictureKind::gif) o.format = "gif";
     if (o.format == "gif" && o.upto)
         badArguments("--upto draws one picture, not an animation: save it as PNG or SVG");
     if (o.format == "gif" && !o.animate) o.animate = Growth::defaultSeconds;

@@ -13,7 +13,7 @@
 #include "platform/Memory.h"
 #include "platform/OutputFile.h"
 #include "platform/Paths.h"
-#include "platform/PictureFile.h"
+#include "platform/PictureWriter.h"
 #include "platform/StandardStreams.h"
 #include "platform/Surface.h"
 #include "platform/SvgLines.h"
@@ -41,9 +41,10 @@ namespace {
 
 using Options = RenderOptions;
 
-// The format of a picture saved to out.
-bool svgOutput(const Options& o, const std::string& out) {
-    return o.format.empty() ? extensionOf(out) == "svg" : o.format == "svg";
+// The kind of a picture saved to out: --format's, else its name's, else PNG.
+PictureKind kindOf(const Options& o, const std::string& out) {
+    if (const auto named = pictureKindNamed(o.format)) return *named;
+    return pictureKindOf(out).value_or(PictureKind::png);
 }
 
 // The name without its last extension, with the picture's after it, in the
@@ -165,18 +166,13 @@ int saveAnimation(const PassResult& result, const std::string& file, double seco
         throw Exception("An animation reads the command file again: it must be a regular "
                         "file, not a pipe or a device");
     Growth growth(drawnBy(pathToOpen(file), result), seconds);
-    OutputFile output(out);
-    if (!output.create()) throw Exception("Cannot write " + out + ": " + output.errorText());
-    try {
-        GifWriter gif(output, image.picture().width(), image.picture().height());
-        while (const auto frame = growth.next(image)) {
-            gif.addFrame(image.picture(), frame->part(), frame->delay);
-        }
-        gif.finish();
-    } catch (const std::runtime_error& error) {
-        throw Exception("Cannot write " + out + ": " + error.what());
-    }
-    if (!output.commit()) throw Exception("Cannot write " + out + ": " + output.errorText());
+    const PictureSource source{image.picture(), nullptr, [&]() -> std::optional<PictureFrame> {
+                                   const std::optional<GrowthFrame> frame = growth.next(image);
+                                   if (!frame) return std::nullopt;
+                                   return PictureFrame{image.picture(), frame->part(),
+                                                       frame->part().topLeft(), frame->delay};
+                               }};
+    savePicture(PictureKind::gif, source, out);
     return growth.frames();
 }
 
@@ -206,7 +202,8 @@ void renderFile(const Options& options, const std::string& file, const std::set<
     if (image->picture().isNull())
         throw Exception("The drawing area of " + std::to_string(options.width) + " x " +
                         std::to_string(options.height) + " does not fit in memory");
-    const bool svg = svgOutput(options, out);
+    const PictureKind kind = kindOf(options, out);
+    const bool svg = kind == PictureKind::svg;
     SvgLines lines;
     PassContext context;
     context.control = control;
@@ -220,10 +217,8 @@ void renderFile(const Options& options, const std::string& file, const std::set<
     int frames = 0;
     if (options.animate)
         frames = saveAnimation(result, file, *options.animate, *image, out);
-    else if (svg)
-        saveSvg(lines, options.width, options.height, out);
     else
-        savePng(image->picture(), out);
+        savePicture(kind, PictureSource{image->picture(), svg ? &lines : nullptr, {}}, out);
     if (control) std::fputs("\r\033[K", stderr); // the line is the report's now
     // A picture on standard output is the whole of it: the report goes to
     // standard error then.

@@ -10,7 +10,7 @@
 #include "platform/Memory.h"
 #include "platform/OutputFile.h"
 #include "platform/Paths.h"
-#include "platform/PictureFile.h"
+#include "platform/PictureWriter.h"
 #include "platform/SvgLines.h"
 #include "program/ProgramWatch.h"
 #include "program/ProgramWindow.h"
@@ -68,20 +68,15 @@ void say(QString text) {
 void programFailed();
 void runNeverReached();
 
-// The kinds a picture is written as, by the name's extension.
-bool knownKind(const std::string& path) {
-    const std::string extension = extensionOf(path);
-    return extension == "png" || extension == "svg" || extension == "gif";
-}
-
 // ROBOT_OUTPUT refused before anything is drawn: a kind there is none of,
 // the program's own file, an animation that cannot fit.
 void checkOutput(const std::string& output, int width, int height) {
     const auto target = fileIdOf(output, false);
     const auto self = fileIdOf("/proc/self/exe", false);
     if (target && self && *target == *self) refuse(programWords::outputIsTheProgram(output));
-    if (!knownKind(output)) refuse(programWords::outputKind(output));
-    if (extensionOf(output) == "gif") {
+    const std::optional<PictureKind> kind = pictureKindOf(output);
+    if (!kind) refuse(programWords::outputKind(output));
+    if (*kind == PictureKind::gif) {
         const std::uint64_t needed = animationBytes(width, height);
         const auto available = memoryAvailable();
         if (available && needed > *available)
@@ -206,35 +201,27 @@ int TRobotWindow::Run() {
 namespace {
 void write(const TRobotWindow::Window& w) {
     const std::string& output = w.output;
-    ProgramWindow* const form = w.form;
-    const std::string extension = extensionOf(output);
-    ProgramModel& model = form->model();
-    TImage& image = *form->image();
-    // Not held while a GIF's frames are drawn: that would copy the area.
-    const QSize size = image.picture().size();
+    ProgramModel& model = w.form->model();
+    TImage& image = *w.form->image();
     auto cannot = [&](const std::string& reason) {
         return Exception(programWords::cannotWrite(output, reason).toStdString());
     };
+    const PictureKind kind = *pictureKindOf(output); // refused up front otherwise
+    // A GIF is the drawing growing, frame by frame on the area.
+    const std::unique_ptr<Growing> growth =
+        kind == PictureKind::gif ? model.growth(Growing::defaultSeconds) : nullptr;
+    PictureSource source{image.picture(), model.linesAreWhole() ? &model.lines() : nullptr, {}};
+    if (growth)
+        source.frames = [&]() -> std::optional<PictureFrame> {
+            const std::optional<GrowthFrame> frame = growth->next(image.surface());
+            if (!frame) return std::nullopt;
+            return PictureFrame{image.picture(), frame->part(), frame->part().topLeft(),
+                                frame->delay};
+        };
     OutputFile file(output);
     if (!file.create()) throw cannot(file.errorText());
     try {
-        if (extension == "svg") {
-            if (model.linesAreWhole())
-                writeSvg(model.lines(), size.width(), size.height(), file);
-            else
-                writeSvgPicture(image.picture(), file);
-        } else if (extension == "gif") {
-            GifWriter gif(file, size.width(), size.height());
-            if (const std::unique_ptr<Growing> growth = model.growth(Growing::defaultSeconds)) {
-                while (const auto frame = growth->next(image.surface()))
-                    gif.addFrame(image.picture(), frame->part(), frame->delay);
-            } else {
-                gif.addFrame(image.picture(), QRect(QPoint(0, 0), size), Growing::lastDelay);
-            }
-            gif.finish();
-        } else {
-            writePng(image.picture(), file);
-        }
+        writePicture(kind, source, file);
     } catch (const std::bad_alloc&) {
         throw cannot(std::strerror(ENOMEM));
     } catch (const std::runtime_error& error) {

@@ -2,10 +2,9 @@
 
 #include "picture/ShownDrawing.h"
 #include "platform/Dialogs.h"
-#include "platform/GifFile.h"
 #include "platform/Image.h"
 #include "platform/OutputFile.h"
-#include "platform/PictureFile.h"
+#include "platform/PictureWriter.h"
 #include "platform/ShownName.h"
 #include "platform/SvgLines.h"
 #include "view/FrameQueue.h"
@@ -149,25 +148,20 @@ void PictureActions::save() {
                                  .absoluteFilePath(m_host.name() + ".png");
     const auto choice = m_services.choosePicture(&m_window, proposed);
     if (!choice || choice->path.isEmpty()) return;
-    const QString lower = choice->path.toLower();
-    // The name's own extension decides; without one, the filter does.
-    const bool svg = lower.endsWith(".svg") || (choice->svgFilter && !lower.endsWith(".png"));
     const std::string path = choice->path.toStdString();
+    // The name's own kind decides; without one, the filter does.
+    const PictureKind kind =
+        pictureKindOf(path).value_or(choice->svgFilter ? PictureKind::svg : PictureKind::png);
     // What the writer reads stays as it is while the window goes on.
     // A drawing of more than thin black lines goes into an SVG as its picture.
-    const bool vector = svg && m_model.linesAreWhole();
-    const SvgLines* lines = vector ? m_model.linesShown() : &m_model.lines();
-    if (!lines) return;
+    const bool vector = kind == PictureKind::svg && m_model.linesAreWhole();
+    const SvgLines* lines = vector ? m_model.linesShown() : nullptr;
+    if (vector && !lines) return;
     const QImage picture = m_image.picture();
     const std::string kept = m_host.kept();
     const auto result = writeInBackground("Ukladám obrázok…", path, [&](OutputFile& file) {
         BackgroundWrite::refuseCommandFile(path, kept);
-        if (svg && !vector)
-            writeSvgPicture(picture, file);
-        else if (svg)
-            writeSvg(*lines, picture.width(), picture.height(), file);
-        else
-            writePng(picture, file);
+        writePicture(kind, PictureSource{picture, lines, {}}, file);
     });
     if (result.status == BackgroundWrite::Result::Status::failed)
         warnWriteFailed("Obrázok sa nepodarilo uložiť.", overCommandFile, path, result);
@@ -209,19 +203,20 @@ void PictureActions::saveAnimation() {
     });
     drawing.start(0);
     const std::string kept = m_host.kept();
-    const QSize size = shown.size();
     const auto& gate = m_services.writeGate;
     const auto result = writeInBackground(
         "Ukladám animáciu…", path, std::uint64_t(growth->frames()),
         [&](OutputFile& file, const std::atomic<bool>& stop, std::atomic<std::uint64_t>& written) {
             BackgroundWrite::refuseCommandFile(path, kept);
-            GifWriter gif(file, size.width(), size.height());
-            while (const auto frame = queue.pop(stop)) {
-                gif.addFrame(frame->part, frame->place, frame->delay);
-                ++written;
-                if (gate) gate(written);
-            }
-            if (!stop) gif.finish();
+            PictureSource source{shown, nullptr, [&]() -> std::optional<PictureFrame> {
+                                     if (written > 0 && gate) gate(written);
+                                     auto frame = queue.pop(stop);
+                                     if (!frame) return std::nullopt;
+                                     ++written;
+                                     return PictureFrame{frame->part, frame->part.rect(),
+                                                         frame->place, frame->delay};
+                                 }};
+            writePicture(PictureKind::gif, source, file);
         });
     drawing.stop();
     m_image.Canvas().Restore(shown);

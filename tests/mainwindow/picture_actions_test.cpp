@@ -5,9 +5,9 @@
 #include "ToolRun.h"
 
 #include "mainwindow/PassWatch.h"
-#include "view/PicturePrint.h"
 #include "platform/Conversions.h"
 #include "platform/DesignScroller.h"
+#include "view/PicturePrint.h"
 
 #include <QAction>
 #include <QApplication>
@@ -141,6 +141,16 @@ TEST_F(PictureActions, SavesThePngAndSvgThatRobotRenderWrites) {
     EXPECT_FALSE(inkedPixels(saved).empty());
     EXPECT_EQ(readFile(dir.path("okno.svg")), readFile(dir.path("tool.svg")));
     EXPECT_EQ(readFile(dir.path("filter")), readFile(dir.path("tool.svg")));
+    // A name of the one kind left, GIF: the picture alone, as robot-render
+    // writes a one-frame GIF; a name of no kind takes the filter's.
+    answerSave(dir.path("okno.gif"), true);
+    form->saveAction()->trigger();
+    const QImage gif(QString::fromStdString(dir.path("okno.gif")), "GIF");
+    EXPECT_EQ(gif.convertToFormat(QImage::Format_RGB32),
+              saved.convertToFormat(QImage::Format_RGB32));
+    answerSave(dir.path("okno.jpg"));
+    form->saveAction()->trigger();
+    EXPECT_EQ(readFile(dir.path("okno.jpg")), readFile(dir.path("okno.png")));
 
     // And the SVG lies over the PNG, through a real SVG renderer.
     const Outcome overlay = shell(dir, "set -e\n" + svgOverPng("okno.png", "okno.svg"));
