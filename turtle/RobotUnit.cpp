@@ -52,11 +52,14 @@ public:
         if (m_log) [[unlikely]]
             begin({name, {a, b}, count});
     }
+    // An operation that ends otherwise than by done() (an exception went
+    // through it) is told as failed: no watcher hears of it, and a
+    // program's error names it.
     ~Operation() {
         if (m_log) [[unlikely]]
-            m_log->end(m_robot.X(), m_robot.Y(), m_robot.H(),
-                       std::uncaught_exceptions() > m_exceptions);
+            m_log->end(m_robot.X(), m_robot.Y(), m_robot.H(), !m_done);
     }
+    void done() { m_done = true; }
     Operation(const Operation&) = delete;
     Operation& operator=(const Operation&) = delete;
     bool kept() const { return m_log != nullptr; }
@@ -67,14 +70,11 @@ public:
 
 private:
     void begin(const CanvasLog::Call& call) {
-        // An operation that fails is told as such: no watcher hears of it,
-        // and a program's error names it.
-        m_exceptions = std::uncaught_exceptions();
         m_log->begin(m_robot.X(), m_robot.Y(), m_robot.H(), call);
     }
     const TRobot& m_robot;
     CanvasLog* m_log;
-    int m_exceptions = 0;
+    bool m_done = false;
 };
 } // namespace
 
@@ -167,6 +167,7 @@ void TRobot::FD(double D) {
     if (operation.kept()) [[unlikely]]
         operation.expect(CanvasLog::Plain::forward, D, to.x, to.y, FH);
     SETXY(to.x, to.y);
+    operation.done();
 }
 
 void TRobot::RT(double ANGLE) {
@@ -174,6 +175,7 @@ void TRobot::RT(double ANGLE) {
     if (operation.kept()) [[unlikely]]
         operation.expect(CanvasLog::Plain::right, ANGLE, FX, FY, normalHeading(FH + ANGLE));
     SETH(FH + ANGLE);
+    operation.done();
 }
 
 void TRobot::LT(double ANGLE) {
@@ -181,17 +183,20 @@ void TRobot::LT(double ANGLE) {
     if (operation.kept()) [[unlikely]]
         operation.expect(CanvasLog::Plain::left, ANGLE, FX, FY, normalHeading(FH - ANGLE));
     SETH(FH - ANGLE);
+    operation.done();
 }
 
 void TRobot::SETH(double ANGLE) {
-    const Operation operation(*this, "SETH", ANGLE);
+    Operation operation(*this, "SETH", ANGLE);
     FH = normalHeading(ANGLE);
+    operation.done();
 }
 
 void TRobot::SETXY(double NEWX, double NEWY) {
-    const Operation operation(*this, "SETXY", NEWX, NEWY, 2);
+    Operation operation(*this, "SETXY", NEWX, NEWY, 2);
     if (!FDOWN) {
         MOVEXY(NEWX, NEWY);
+        operation.done();
         return;
     }
     TCanvas& c = canvas();
@@ -209,24 +214,28 @@ void TRobot::SETXY(double NEWX, double NEWY) {
     FY = NEWY;
     at.pixelX = x, at.pixelY = y;
     c.LineTo(x, y);
+    operation.done();
 }
 
 void TRobot::SETX(double NEWX) {
-    const Operation operation(*this, "SETX", NEWX);
+    Operation operation(*this, "SETX", NEWX);
     SETXY(NEWX, FY);
+    operation.done();
 }
 
 void TRobot::SETY(double NEWY) {
-    const Operation operation(*this, "SETY", NEWY);
+    Operation operation(*this, "SETY", NEWY);
     SETXY(FX, NEWY);
+    operation.done();
 }
 
 void TRobot::MOVEXY(double NEWX, double NEWY) {
-    const Operation operation(*this, "MOVEXY", NEWX, NEWY, 2);
+    Operation operation(*this, "MOVEXY", NEWX, NEWY, 2);
     FX = NEWX;
     FY = NEWY;
     rememberPixel(*m_state, FX, FY);
     canvas().MoveTo(m_state->pixelX, m_state->pixelY);
+    operation.done();
 }
 
 void TRobot::PU() {
@@ -255,7 +264,7 @@ void TRobot::SETPW(std::int32_t NEWWIDTH) {
 }
 
 void TRobot::TOWARDS(double ANYX, double ANYY) {
-    const Operation operation(*this, "TOWARDS", ANYX, ANYY, 2);
+    Operation operation(*this, "TOWARDS", ANYX, ANYY, 2);
     const double dx = ANYX - FX;
     const double dy = FY - ANYY;
     double a;
@@ -266,6 +275,7 @@ void TRobot::TOWARDS(double ANYX, double ANYY) {
     else
         a = dx >= 0 ? 180 - DEG * std::atan(-dx / dy) : 180 + DEG * std::atan(dx / dy);
     SETH(a);
+    operation.done();
 }
 
 double TRobot::DIST(double ANYX, double ANYY) {
@@ -277,7 +287,7 @@ bool TRobot::ISNEAR(double ANYX, double ANYY) {
 }
 
 void TRobot::POINT(double NEWWIDTH) {
-    const Operation operation(*this, "POINT", NEWWIDTH);
+    Operation operation(*this, "POINT", NEWWIDTH);
     std::int64_t w = roundToInt64(std::abs(NEWWIDTH));
     if (w == 0) w = FPW;
     const std::int64_t R1 = (w + 1) / 2;
@@ -297,29 +307,33 @@ void TRobot::POINT(double NEWWIDTH) {
         return out;
     };
     c.Ellipse(corner(x, R1, false), corner(y, R1, false), corner(x, R2, true), corner(y, R2, true));
+    operation.done();
 }
 
 void TRobot::TEXT(const std::string& NEWTEXT) {
-    const Operation operation(*this, "TEXT", 0, 0, 0);
+    Operation operation(*this, "TEXT", 0, 0, 0);
     TCanvas& c = canvas();
     c.Font.Color = FPC;
     c.Brush.Style = TBrushStyle::bsClear;
     c.TextOut(roundToInt64(FX), roundToInt64(FY), QString::fromStdString(NEWTEXT));
+    operation.done();
 }
 
 void TRobot::FILL(TGraphicsColor NEWCOLOR) {
-    const Operation operation(*this, "FILL", double(NEWCOLOR));
+    Operation operation(*this, "FILL", double(NEWCOLOR));
     const std::int64_t x = roundToInt64(FX), y = roundToInt64(FY);
     TCanvas& c = canvas();
     c.Brush.Color = NEWCOLOR;
     c.Brush.Style = TBrushStyle::bsSolid;
     const TGraphicsColor under = c.Pixels(x, y);
     c.FloodFill(x, y, under, TFillStyle::fsSurface);
+    operation.done();
 }
 
 void TRobot::DRAW() {
-    const Operation operation(*this, "DRAW", 0, 0, 0);
+    Operation operation(*this, "DRAW", 0, 0, 0);
     POINT(0);
+    operation.done();
 }
 
 void TRobot::ACTION() {}
