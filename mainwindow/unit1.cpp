@@ -1,170 +1,44 @@
 #include "mainwindow/unit1.h"
 
 #include "mainwindow/FileWatch.h"
+#include "mainwindow/FormInput.h"
+#include "mainwindow/PassNotes.h"
 #include "mainwindow/PassWatch.h"
 #include "mainwindow/RulesDialog.h"
 #include "mainwindow/RulesPreview.h"
 #include "pass/DrawingPass.h"
-#include "pass/Growth.h"
-#include "pass/Timeline.h"
 #include "platform/Conversions.h"
 #include "platform/Design.h"
 #include "platform/DesignScroller.h"
 #include "platform/Errors.h"
-#include "platform/GifFile.h"
 #include "platform/Image.h"
-#include "platform/OutputFile.h"
 #include "platform/Paths.h"
-#include "platform/PictureFile.h"
 #include "platform/ShownName.h"
-#include "platform/SvgLines.h"
 #include "platform/TextFile.h"
+#include "platform/SvgLines.h"
 #include "replay/CalibrationPlan.h"
 #include "replay/WorkerPool.h"
 #include "turtle/RobotUnit.h"
 #include "ui_Form1.h"
-#include "view/FrameQueue.h"
-#include "view/InputGate.h"
 #include "view/PictureMenu.h"
-#include "view/PicturePrint.h"
-#include "view/TimelineBar.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMimeData>
-#include <QPrinter>
 #include <QPushButton>
-#include <QSignalBlocker>
-#include <QStyle>
-#include <QStyleOptionFrame>
-#include <QTemporaryDir>
 #include <QTimer>
-#include <QUrl>
 
 TForm1* Form1 = nullptr;
 std::string FILENAME;
 
 namespace {
-// The pass reads and writes the window's own fields.
-class FormFields : public PassFields {
-public:
-    explicit FormFields(TForm1& form) : m_form(form) {}
-    std::string text(PassField field) const override { return edit(field)->text().toStdString(); }
-    void setText(PassField field, const std::string& text) override {
-        edit(field)->setText(QString::fromStdString(text));
-    }
-    bool manual() const override { return m_form.CheckBox1->isChecked(); }
-
-    QLineEdit* edit(PassField field) const {
-        switch (field) {
-        case PassField::suradnicaX:
-            return m_form.suradnicaX;
-        case PassField::suradnicaY:
-            return m_form.suradnicaY;
-        case PassField::uhol:
-            return m_form.uhol;
-        case PassField::dlzkaKroku:
-            return m_form.dlzkaKroku;
-        case PassField::uholDolava:
-            return m_form.uholDolava;
-        case PassField::uholDoprava:
-            break;
-        }
-        return m_form.uholDoprava;
-    }
-
-private:
-    TForm1& m_form;
-};
-
-// The one local file, not a folder, that a drop carries; empty otherwise.
-QString droppedFile(const QMimeData* data) {
-    if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
-    const QUrl url = data->urls().first();
-    if (!url.isLocalFile()) return {};
-    const QString path = url.toLocalFile();
-    if (path.isEmpty() || QFileInfo(path).isDir()) return {};
-    return path;
-}
-
-// What an invalid manual field accepts, with an example.
-QString acceptedText(bool step) {
-    const QString separator = QString::fromStdString(DefaultFormatSettings.DecimalSeparator);
-    const QString example = step ? "0.1" : "0.06";
-    QString text = step ? "Dĺžka kroku v pixeloch: " : "Uhol otočenia v stupňoch: ";
-    if (separator == ".") return text + "desatinné číslo s bodkou, napríklad " + example;
-    return text + "desatinné číslo s bodkou alebo s „" + separator + "“, napríklad " + example +
-           " alebo " + QString(example).replace(".", separator);
-}
-
-// What a line edit leaves for its text, as it works it out when it paints:
-// the style's contents rectangle, less the text margins and its own 2 pixels
-// a side, less one pixel and the cursor's.
-int roomForText(const QLineEdit* edit) {
-    QStyleOptionFrame option;
-    option.initFrom(edit);
-    option.lineWidth = edit->hasFrame()
-                           ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
-                           : 0;
-    option.midLineWidth = 0;
-    option.state |= QStyle::State_Sunken;
-    const QRect r = edit->style()
-                        ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
-                        .marginsRemoved(edit->textMargins());
-    return r.width() - 2 * 2 - 2;
-}
-
-// The designed edits are narrow for today's fonts. Where the widest text
-// the program itself puts in an edit does not fit, the edit first gives up
-// its inner margin of 2 pixels a side, then takes a font just small enough.
-void fitText(QLineEdit* edit, const QStringList& texts) {
-    QFont font = edit->font();
-    auto widest = [&] {
-        const QFontMetrics metrics(font);
-        int w = 0;
-        for (const QString& t : texts)
-            w = std::max(w, metrics.horizontalAdvance(t));
-        return w;
-    };
-    if (widest() <= roomForText(edit)) return;
-    edit->setTextMargins(-2, 0, -2, 0);
-    // Narrower letters of the same height first, as legible as the labels';
-    // a smaller font only where even the narrowest do not fit.
-    for (int stretch = QFont::Unstretched; widest() > roomForText(edit) && stretch > 50;) {
-        stretch -= 5;
-        font.setStretch(stretch);
-    }
-    while (widest() > roomForText(edit) && font.pointSizeF() > 5)
-        font.setPointSizeF(font.pointSizeF() - 0.25);
-    if (font != edit->font()) edit->setFont(font);
-}
-
-// The rectangle of the picture's pixels that are not the paper's.
-QRect inkedBounds(const QImage& picture, QRgb paper) {
-    int left = picture.width(), top = picture.height(), right = -1, bottom = -1;
-    for (int y = 0; y < picture.height(); ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = 0; x < picture.width(); ++x)
-            if (row[x] != paper) {
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
-            }
-    }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
 // The busy cursor for the length of a pass, restored however it ends.
 class BusyCursor {
 public:
@@ -261,7 +135,7 @@ TForm1::TForm1(QWidget* parent, Services services)
     // A click on the area takes the keys from a field, for the timeline's.
     Image1->setFocusPolicy(Qt::ClickFocus);
     for (QLineEdit* e : {dlzkaKroku, uholDolava, uholDoprava})
-        connect(e, &QLineEdit::textChanged, this, [this, e] { clearMark(e); });
+        connect(e, &QLineEdit::textChanged, this, [e] { clearMark(e); });
     // Enter in a field draws, as the button does.
     for (QLineEdit* e : {dlzkaKroku, uholDolava, uholDoprava, suradnicaX, suradnicaY, uhol})
         connect(e, &QLineEdit::returnPressed, kresli, &QPushButton::click);
@@ -423,20 +297,6 @@ void TForm1::dropEvent(QDropEvent* event) {
     openFile(path.toStdString());
 }
 
-// A red frame and what the field accepts, until its text changes.
-void TForm1::markInvalid(QLineEdit* edit) {
-    edit->setStyleSheet("QLineEdit { border: 2px solid #d01010; }");
-    edit->setToolTip(acceptedText(edit == dlzkaKroku));
-    edit->setProperty("invalidMark", true);
-}
-
-void TForm1::clearMark(QLineEdit* edit) {
-    if (!edit->property("invalidMark").toBool()) return;
-    edit->setStyleSheet(QString());
-    edit->setToolTip(QString());
-    edit->setProperty("invalidMark", false);
-}
-
 void TForm1::FormCreate(QObject*) {
     FILENAME = "ZAda.txt";
     showFileName();
@@ -447,86 +307,6 @@ void TForm1::showFileName() {
     kresli->setToolTip(QString("Nakreslí súbor %1")
                            .arg(QDir::toNativeSeparators(
                                QFileInfo(QString::fromStdString(FILENAME)).absoluteFilePath())));
-}
-
-namespace {
-// A file's name as the notes show it, and the whole of it for the note's
-// tip when the note shows only its ends.
-QString fileShown(const std::string& path) {
-    return shownName(QFileInfo(QString::fromStdString(path)).fileName());
-}
-QString fileTip(const std::string& path) {
-    const QString name = QFileInfo(QString::fromStdString(path)).fileName();
-    return shownName(name) == wholeName(name) ? QString() : wholeName(name);
-}
-
-} // namespace
-
-namespace {
-// "1 malé písmeno", "3 malé písmená", "5 malých písmen".
-QString lowerLetters(std::uint64_t n) {
-    const char* words = n == 1             ? "malé písmeno"
-                        : n >= 2 && n <= 4 ? "malé písmená"
-                                           : "malých písmen";
-    return QString("%1 %2").arg(n).arg(QString::fromUtf8(words));
-}
-
-// " na riadku N" of a byte of a regular file, or nothing when it cannot be
-// read again (a pipe is never read twice).
-QString onLine(const std::string& file, std::int64_t offset, bool regular) {
-    if (!regular || offset < 0) return QString();
-    try {
-        return QString(" na riadku %1").arg(lineOfOffset(file, std::uint64_t(offset)));
-    } catch (const EInOutError&) {
-        return QString();
-    }
-}
-
-} // namespace
-
-// After a whole pass: why nothing shows, when nothing does; what a file
-// written by hand holds that the robot reads otherwise than its writer meant.
-void TForm1::explainPicture(const PassResult& result) {
-    const QString name = fileShown(FILENAME);
-    QStringList notes;
-    if (result.drawn.steps == 0) {
-        QString note =
-            QString("V súbore „%1“ nie je žiadny príkaz F, preto sa nič nenakreslilo.").arg(name);
-        if (result.drawn.lowerCase)
-            note += " Príkazy sú iba veľké písmená F, L a R; malé f, l a r robot preskakuje.";
-        notes << note;
-    } else if (m_model->lines().pointCount() == 0) {
-        // The lines kept for SVG are those that reach the area: none did.
-        // From a start on the area, every one stayed in its first pixel.
-        const bool startedOnArea = result.start.x >= 0 && result.start.x < Image1->Width() &&
-                                   result.start.y >= 0 && result.start.y < Image1->Height();
-        notes << (startedOnArea
-                      ? QString("Obrázok zo súboru „%1“ je menší ako jeden pixel, preto sa nič "
-                                "nenakreslilo.")
-                            .arg(name)
-                      : QString("Obrázok zo súboru „%1“ je celý mimo plochy.").arg(name));
-    } else if (result.calibrated) {
-        // A file made for other turns comes out as a knot of a few pixels.
-        const QRect ink = inkedBounds(Image1->picture(), toQRgb(Image1->Canvas().Brush.Color));
-        if (!ink.isEmpty() && ink.width() <= fewPixels && ink.height() <= fewPixels)
-            notes << QString("Obrázok zo súboru „%1“ má len pár pixelov: automatický režim otáča "
-                             "o stotiny stupňa. Súbor urobený pre iné uhly nakreslí "
-                             "„manuálne nastavenie“ s jeho krokom a uhlami.")
-                         .arg(name);
-    }
-    const bool regular = result.stamp.valid();
-    if (result.drawn.steps > 0 && result.drawn.lowerLetters > 0)
-        notes << QString("V súbore „%1“ je %2 f, l alebo r (prvé%3); robot ich preskakuje: "
-                         "príkazy sú iba veľké písmená F, L a R.")
-                     .arg(name, lowerLetters(result.drawn.lowerLetters),
-                          onLine(FILENAME, result.drawn.firstLower, regular));
-    if (result.drawn.firstInWord >= 0)
-        notes << QString("V súbore „%1“ je aj text: veľké F, L a R v slovách sú tiež príkazy "
-                         "(prvé%2).")
-                     .arg(name, onLine(FILENAME, result.drawn.firstInWord, regular));
-    // A note given during the pass (the timeline's) stays when all is well.
-    if (!notes.isEmpty())
-        Image1->setNote(TImage::Corner::topLeft, notes.join(' '), fileTip(FILENAME));
 }
 
 // The file a pass draws, over a corner of the area for a few seconds.
@@ -617,8 +397,16 @@ void TForm1::kresliClick(QObject*) {
     }
     if (!result) return; // stopped by the user: no error to report
     for (PassField field : result->invalid)
-        if (!fields.edit(field)->property("invalidMark").toBool()) markInvalid(fields.edit(field));
-    if (result->invalid.empty()) explainPicture(*result);
+        if (!markedInvalid(fields.edit(field)))
+            markInvalid(fields.edit(field), field == PassField::dlzkaKroku);
+    // A note given during the pass (the timeline's) stays when all is well.
+    if (const QString notes =
+            result->invalid.empty()
+                ? passExplained(*result, FILENAME, Image1->picture(),
+                                toQRgb(Image1->Canvas().Brush.Color), m_model->lines().pointCount())
+                : QString();
+        !notes.isEmpty())
+        Image1->setNote(TImage::Corner::topLeft, notes, fileTip(FILENAME));
     // The rules dialog's file, drawn now: where it went, unless a note
     // about the drawing says more.
     if (!saved.empty() && saved == FILENAME && Image1->note(TImage::Corner::topLeft).isEmpty())

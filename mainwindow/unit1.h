@@ -49,9 +49,6 @@ public:
     explicit TForm1(QWidget* parent = nullptr, Services services = {});
     // How long the file a pass draws is named over the area.
     static constexpr int fileNoteMs = 4000;
-    // An automatic drawing no larger than this many pixels each way is
-    // said to be a file made for other angles.
-    static constexpr int fewPixels = 12;
     ~TForm1() override;
     Services& services() { return m_services; }
     DrawingModel& model() { return *m_model; }
@@ -129,11 +126,8 @@ private:
     QString drawingName() const;
     QString drawingFolder() const;
     std::string commandFileKept() const;
-    void markInvalid(QLineEdit* edit);
-    void clearMark(QLineEdit* edit);
     void showFileName();
     void announceFile();
-    void explainPicture(const PassResult& result);
     void timelineFailed();
     // The timeline opened, its replay watched as a pass is when it needs one.
     std::optional<std::uint64_t> openTimeline();
