@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -128,10 +129,18 @@ int main(int argc, char** argv) {
                 double(bytes) / calls);
 #else
     if (way == "window") {
+        // Run() writes what was kept, as a program under ROBOT_OUTPUT does;
+        // the write is not timed.
+        const std::string output =
+            std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+            "/library_bench_" + std::to_string(QCoreApplication::applicationPid()) + ".png";
+        qputenv("ROBOT_OUTPUT", output.c_str());
         TRobotWindow window(argc, argv);
         TRobot robot(524, 171, 90);
         std::printf("way=window ms=%.1f\n", best(robot));
-        return 0;
+        const int status = window.Run();
+        std::remove(output.c_str());
+        return status;
     }
     // A program's own window: an image control that keeps nothing.
     TApplication application(argc, argv);

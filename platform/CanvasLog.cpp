@@ -20,7 +20,6 @@ enum : std::uint8_t {
     operationShift = 5, // two bits
     newArgument = 0x80,
 };
-constexpr std::size_t longestStep = 1 + 3 * sizeof(double) + 10;
 
 // Grown as push_back grows it, but before anything is pushed: the push that
 // follows cannot fail.
@@ -119,7 +118,7 @@ void CanvasLog::endOutermost(double x, double y, double heading, bool failed) {
         m_start = m_from;
     }
     const Step at{x, y, heading, m_marks.count()};
-    const Expected e = std::exchange(m_expected, Expected{});
+    const Expected& e = m_expected;
     ++m_operations;
     m_lastPose = at;
     m_lastFailed = failed;
@@ -136,6 +135,7 @@ void CanvasLog::endOutermost(double x, double y, double heading, bool failed) {
             m_full = true;
         }
     }
+    m_expected.set = false;
     if (m_watcher && !failed) [[unlikely]]
         m_watcher(std::size_t(m_operations), at, std::hypot(x - m_from.x, y - m_from.y));
     if (++m_sinceBeat == beatEvery) [[unlikely]] {
@@ -194,18 +194,20 @@ void CanvasLog::Blocks::grow() {
     void* block = std::aligned_alloc(blockBytes, blockBytes);
     if (!block) throw std::bad_alloc();
     ::madvise(block, blockBytes, MADV_HUGEPAGE); // a hint: without it, small pages
+    if (!m_blocks.empty()) m_used.back() = std::uint32_t(m_next - m_blocks.back());
     m_blocks.push_back(static_cast<std::uint8_t*>(block));
     m_used.push_back(0);
+    m_next = m_blocks.back();
+    m_limit = m_next + blockBytes;
     m_budget.used += blockBytes;
 }
 
-std::uint8_t* CanvasLog::Steps::begin() {
+std::uint8_t* CanvasLog::Steps::beginWhole() {
     // Room first: a step that finds none leaves nothing behind.
-    if (m_count % every == 0) roomForOneMore(m_starts);
+    roomForOneMore(m_starts);
     std::uint8_t* const start = m_blocks.take(longestStep);
-    if (m_count % every == 0)
-        m_starts.push_back({std::uint32_t(m_blocks.blocks() - 1),
-                            std::uint32_t(start - m_blocks.block(m_blocks.blocks() - 1)), m_last});
+    m_starts.push_back({std::uint32_t(m_blocks.blocks() - 1),
+                        std::uint32_t(start - m_blocks.block(m_blocks.blocks() - 1)), m_last});
     return start;
 }
 

@@ -153,23 +153,29 @@ private:
         // Room for n bytes (n at most a block), in the last block or a new
         // one; std::bad_alloc past the budget.
         std::uint8_t* take(std::size_t n) {
-            if (m_blocks.empty() || m_used.back() + n > blockBytes) [[unlikely]]
+            if (std::size_t(m_limit - m_next) < n) [[unlikely]]
                 grow();
-            std::uint8_t* at = m_blocks.back() + m_used.back();
-            m_used.back() += std::uint32_t(n);
+            std::uint8_t* at = m_next;
+            m_next += n;
             return at;
         }
         // The last n bytes taken are not used after all.
-        void giveBack(std::size_t n) { m_used.back() -= std::uint32_t(n); }
+        void giveBack(std::size_t n) { m_next -= n; }
         std::size_t blocks() const { return m_blocks.size(); }
         const std::uint8_t* block(std::size_t i) const { return m_blocks[i]; }
-        std::size_t used(std::size_t i) const { return m_used[i]; }
+        std::size_t used(std::size_t i) const {
+            return i + 1 == m_blocks.size() ? std::size_t(m_next - m_blocks.back()) : m_used[i];
+        }
 
     private:
         void grow();
         Budget& m_budget;
         std::vector<std::uint8_t*> m_blocks;
+        // What the blocks before the last hold; the last one's is kept as
+        // where its next byte goes, which one step takes in a single add.
         std::vector<std::uint32_t> m_used;
+        std::uint8_t* m_next = nullptr;
+        std::uint8_t* m_limit = nullptr;
     };
     // The marks, each whole, found by their number.
     class Marks {
@@ -211,6 +217,8 @@ private:
 
     private:
         static constexpr std::size_t every = 256;
+        // A step's first byte, three values, and its marks' increase.
+        static constexpr std::size_t longestStep = 1 + 3 * sizeof(double) + 10;
         // What reading a step needs of the ones before it.
         struct State {
             Step step;
@@ -220,8 +228,14 @@ private:
             std::uint32_t block, offset;
             State before;
         };
-        // Room for the longest step; where the step written starts.
-        std::uint8_t* begin();
+        // Room for the longest step; where the step written starts. Every
+        // 256th step also keeps where it starts and what reading it needs.
+        std::uint8_t* begin() {
+            if (m_count % every == 0) [[unlikely]]
+                return beginWhole();
+            return m_blocks.take(longestStep);
+        }
+        std::uint8_t* beginWhole();
         void finish(std::uint8_t* start, std::uint8_t* end, const Step& step);
         // Reads the step at p after `before`; the byte after it.
         const std::uint8_t* read(const std::uint8_t* p, State& before) const;
