@@ -34,7 +34,7 @@ bool PassWatch::askStop() const {
 
 PassWatch::PassWatch(QWidget& window, TImage& image, bool manual, const Services& services,
                      QList<QAction*> viewActions)
-    : m_window(window), m_image(image), m_manual(manual), m_services(services),
+    : m_image(image), m_manual(manual), m_services(services),
       m_pace(image, *services.paceClock, std::move(viewActions)),
       m_progress(window, [this] { m_pace.stop(); }),
       m_replays(manual ? 1 : CalibrationPlan::replaysPerClick) {

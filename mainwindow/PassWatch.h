@@ -87,7 +87,6 @@ private:
     bool pacedDrawing() const { return m_pace.speed() > 0 && !calibrating(); }
     void updateProgress(bool show);
 
-    QWidget& m_window;
     TImage& m_image;
     bool m_manual;
     const Services& m_services;

@@ -81,7 +81,7 @@ void PrintDialog::divertPipe() {
     name->setText(m_scratch.filePath("print.pdf"));
     // Shown as asked again once the check is over, whatever it found.
     QMetaObject::invokeMethod(
-        this, [this, name, asked] { name->setText(asked); }, Qt::QueuedConnection);
+        this, [name, asked] { name->setText(asked); }, Qt::QueuedConnection);
 }
 
 void PrintDialog::accept() {
