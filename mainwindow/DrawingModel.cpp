@@ -28,7 +28,7 @@ DrawingModel::~DrawingModel() = default;
 
 void DrawingModel::forget() {
     m_mode = Mode::idle;
-    m_shownLines.reset();
+    m_shownLines.forget();
     m_timeline.reset();
     m_lastPass.reset();
     emit timelineForgotten();
@@ -217,23 +217,16 @@ void DrawingModel::show(std::uint64_t letter) {
 }
 
 const SvgLines* DrawingModel::linesShown() {
-    // The lines of a picture the timeline shows are those up to its letter:
-    // drawn again from the clean area, the lines followed. The whole
-    // drawing's lines stay as they are.
+    // The lines of a picture the timeline shows are those up to its letter.
     if (!m_timeline || m_shownLetter == m_linesLetter) return m_lines.get();
-    if (m_shownLines && m_shownLinesLetter == m_shownLetter) return m_shownLines.get();
-    m_shownLines = std::make_unique<SvgLines>();
-    m_shownLines->attach(m_surface.Canvas());
     try {
-        m_timeline->show(m_surface, m_shownLetter, nullptr, true);
+        return m_shownLines.at(m_shownLetter, m_surface, [this] {
+            m_timeline->show(m_surface, m_shownLetter, nullptr, true);
+        });
     } catch (const EInOutError&) {
-        m_shownLines.reset();
         failed();
         return nullptr;
     }
-    m_shownLines->detach();
-    m_shownLinesLetter = m_shownLetter;
-    return m_shownLines.get();
 }
 
 std::unique_ptr<Growing> DrawingModel::growth(double seconds) {

@@ -3,6 +3,7 @@
 #include "pass/DrawingPass.h"
 #include "pass/Timeline.h"
 #include "picture/ShownDrawing.h"
+#include "picture/ShownLines.h"
 #include "turtle/Geometry.h"
 
 #include <cstdint>
@@ -126,6 +127,5 @@ private:
     std::uint64_t m_shownLetter = 0;
     std::uint64_t m_linesLetter = 0; // the letter the lines reach
     // The lines up to the letter the timeline shows, when that is another.
-    std::unique_ptr<SvgLines> m_shownLines;
-    std::uint64_t m_shownLinesLetter = 0;
+    ShownLines m_shownLines;
 };

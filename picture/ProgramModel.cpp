@@ -22,7 +22,7 @@ CanvasLog& ProgramModel::start() {
         // kept on in the same log.
         if (m_timeline) m_timeline->show(m_surface, m_timeline->letters());
         m_timeline.reset();
-        m_shownLines.reset();
+        m_shownLines.forget();
         m_ended = false;
         emit timelineForgotten();
     } else {
@@ -103,14 +103,8 @@ void ProgramModel::show(std::uint64_t step) {
 
 const SvgLines* ProgramModel::linesShown() {
     // The lines of a picture the timeline shows are those up to its
-    // operation: drawn again from the clean area, the lines followed. The
-    // whole drawing's lines stay as they are.
+    // operation.
     if (!m_timeline || m_shownLetter == m_linesLetter) return m_lines.get();
-    if (m_shownLines && m_shownLinesLetter == m_shownLetter) return m_shownLines.get();
-    m_shownLines = std::make_unique<SvgLines>();
-    m_shownLines->attach(m_surface.Canvas());
-    m_timeline->show(m_surface, m_shownLetter, true);
-    m_shownLines->detach();
-    m_shownLinesLetter = m_shownLetter;
-    return m_shownLines.get();
+    return m_shownLines.at(m_shownLetter, m_surface,
+                           [this] { m_timeline->show(m_surface, m_shownLetter, true); });
 }

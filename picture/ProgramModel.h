@@ -1,6 +1,7 @@
 #pragma once
 
 #include "picture/ShownDrawing.h"
+#include "picture/ShownLines.h"
 
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,5 @@ private:
     std::unique_ptr<SvgLines> m_lines;
     std::uint64_t m_shownLetter = 0, m_linesLetter = 0;
     // The lines up to the operation the timeline shows, when that is another.
-    std::unique_ptr<SvgLines> m_shownLines;
-    std::uint64_t m_shownLinesLetter = 0;
+    ShownLines m_shownLines;
 };
