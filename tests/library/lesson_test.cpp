@@ -1,6 +1,7 @@
 // The lessons as a teacher runs them: without a display, their pictures
 // written by ROBOT_OUTPUT, compared with what the same robot operations
 // draw here.
+#include "Headless.h"
 #include "RasterHelpers.h"
 #include "TempDir.h"
 #include "platform/Surface.h"
@@ -24,11 +25,7 @@ struct LessonRun {
 // A lesson with ROBOT_OUTPUT (when given) and no display at all.
 LessonRun lesson(const std::string& name, const std::string& output) {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(display);
-    if (!output.empty()) env.insert("ROBOT_OUTPUT", QString::fromStdString(output));
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(headlessEnvironment(output));
     p.start(QString(LESSONS_DIR "/") + QString::fromStdString(name), {});
     p.waitForFinished(120000);
     return {p.exitCode(), p.readAllStandardError().toStdString()};

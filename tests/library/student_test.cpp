@@ -3,6 +3,7 @@
 // program does wrong, it says so in Slovak and ends with a status a
 // teacher's script can tell from success; nothing is written over a file
 // it should not be.
+#include "Headless.h"
 #include "RasterHelpers.h"
 #include "TempDir.h"
 
@@ -34,11 +35,7 @@ bool has(const std::string& text, const std::string& part) {
 Ran run(const std::string& scenario, const std::string& output,
         const std::string& program = STUDENT_PROGRAMS, const std::string& shell = "") {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(display);
-    if (!output.empty()) env.insert("ROBOT_OUTPUT", QString::fromStdString(output));
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(headlessEnvironment(output));
     p.start("/bin/sh", {"-c", QString::fromStdString(shell + " exec \"$0\" \"$1\""),
                         QString::fromStdString(program), QString::fromStdString(scenario)});
     p.waitForFinished(120000);
@@ -85,10 +82,9 @@ TEST(Students, AnErrorWritesThePictureSoFarAndSaysWhichOperationRaisedIt) {
     TempDir dir;
     const Ran ran = run("divide-by-zero", dir.path("a.png"));
     EXPECT_EQ(ran.status, 1);
-    EXPECT_TRUE(has(ran.err,
-                    "student_programs: Program student_programs zastavila chyba v "
-                    "operácii FD(inf) (9. operácia robota): číslo, ktoré robot dostal, "
-                    "nie je konečné"))
+    EXPECT_TRUE(has(ran.err, "student_programs: Program student_programs zastavila chyba v "
+                             "operácii FD(inf) (9. operácia robota): číslo, ktoré robot dostal, "
+                             "nie je konečné"))
         << ran.err;
     // The square drawn before it is in the picture.
     EXPECT_EQ(inkedPixels(QImage(QString::fromStdString(dir.path("a.png")))).size(), 400u);

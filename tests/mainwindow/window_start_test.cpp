@@ -1,7 +1,8 @@
 // The window program's command line, through the real program with no
 // display at all: what it answers without a window, and how it refuses.
+#include "Headless.h"
+
 #include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,7 @@ struct Started {
 
 Started robot(const QStringList& arguments) {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(name);
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(headlessEnvironment());
     p.start(ROBOT, arguments);
     p.waitForFinished(60000);
     return {p.exitCode(), p.readAllStandardOutput().toStdString(),
