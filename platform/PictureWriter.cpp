@@ -36,9 +36,10 @@ void writePicture(PictureKind kind, const PictureSource& source, OutputFile& fil
     gif.finish();
 }
 
-void savePicture(PictureKind kind, const PictureSource& source, const std::string& out) {
-    auto cannot = [&out](const std::string& reason) {
-        return Exception("Cannot write " + out + ": " + reason);
+void savePicture(PictureKind kind, const PictureSource& source, const std::string& out,
+                 const CannotWrite& said) {
+    auto cannot = [&](const std::string& reason) {
+        return said ? said(reason) : Exception("Cannot write " + out + ": " + reason);
     };
     OutputFile file(out);
     if (!file.create()) throw cannot(file.errorText());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Errors.h"
 #include "platform/PictureKind.h"
 
 #include <QImage>
@@ -36,5 +37,8 @@ struct PictureSource {
 // own failure throws.
 void writePicture(PictureKind kind, const PictureSource& source, OutputFile& file);
 // The same into `out`, replaced only once the new file is whole: every
-// failure throws Exception("Cannot write OUT: the system's reason").
-void savePicture(PictureKind kind, const PictureSource& source, const std::string& out);
+// failure throws what `cannot` makes of the reason, by default
+// Exception("Cannot write OUT: the system's reason").
+using CannotWrite = std::function<Exception(const std::string& reason)>;
+void savePicture(PictureKind kind, const PictureSource& source, const std::string& out,
+                 const CannotWrite& cannot = {});

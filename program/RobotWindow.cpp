@@ -8,7 +8,6 @@
 #include "platform/GifFile.h"
 #include "platform/Image.h"
 #include "platform/Memory.h"
-#include "platform/OutputFile.h"
 #include "platform/Paths.h"
 #include "platform/PictureWriter.h"
 #include "platform/SvgLines.h"
@@ -218,16 +217,11 @@ void write(const TRobotWindow::Window& w) {
             return PictureFrame{image.picture(), frame->part(), frame->part().topLeft(),
                                 frame->delay};
         };
-    OutputFile file(output);
-    if (!file.create()) throw cannot(file.errorText());
     try {
-        writePicture(kind, source, file);
+        savePicture(kind, source, output, cannot);
     } catch (const std::bad_alloc&) {
         throw cannot(std::strerror(ENOMEM));
-    } catch (const std::runtime_error& error) {
-        throw cannot(error.what());
     }
-    if (!file.commit()) throw cannot(file.errorText());
 }
 
 void failed(TRobotWindow::Window& w, const std::exception_ptr& error) {
