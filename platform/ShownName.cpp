@@ -52,3 +52,8 @@ QString grouped(std::uint64_t n) {
         digits.insert(at, QChar(0x00A0));
     return digits;
 }
+
+QString withoutIsolates(QString text) {
+    return text.remove(QString::fromUcs4(&isolateStart, 1))
+        .remove(QString::fromUcs4(&isolateEnd, 1));
+}

@@ -13,6 +13,9 @@
 QString shownName(const QString& name, int longest = 60);
 // The whole name, written out and isolated: for a tooltip.
 QString wholeName(const QString& name);
+// A text with shown names, without their isolates: for a terminal, which
+// needs none (a name's own isolates are written out, so none is lost).
+QString withoutIsolates(QString text);
 
 // A count as the notes and readouts show it: its digits in groups of three,
 // a non-breaking space between them ("188 325").

@@ -10,6 +10,7 @@
 #include "platform/Memory.h"
 #include "platform/Paths.h"
 #include "platform/PictureWriter.h"
+#include "platform/ShownName.h"
 #include "platform/SvgLines.h"
 #include "program/ProgramWatch.h"
 #include "program/ProgramWindow.h"
@@ -53,9 +54,8 @@ Program& program() {
 
 // A program's messages go to standard error, named by the program; a
 // terminal needs no isolates around names.
-void say(QString text) {
-    text.remove(QChar(0x2068)).remove(QChar(0x2069));
-    std::fprintf(stderr, "%s: %s\n", program().name.c_str(), qPrintable(text));
+void say(const QString& text) {
+    std::fprintf(stderr, "%s: %s\n", program().name.c_str(), qPrintable(withoutIsolates(text)));
     std::fflush(stderr);
 }
 
