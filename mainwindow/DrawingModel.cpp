@@ -171,22 +171,14 @@ std::optional<std::uint64_t> DrawingModel::target(TimelineMove move, std::uint64
     if (!paced && (!m_timeline || busy())) return std::nullopt;
     try {
         const std::uint64_t all = paced ? pacedIndex().letters() : m_timeline->letters();
-        const std::uint64_t tenth = std::max<std::uint64_t>(1, all / 10);
-        switch (move) {
-        case TimelineMove::stepBack:
-            return paced ? pacedIndex().stepBack(at) : m_timeline->stepBack(at);
-        case TimelineMove::stepForward:
-            return paced ? pacedIndex().stepForward(at) : m_timeline->stepForward(at);
-        case TimelineMove::tenthBack:
-            return at > tenth ? at - tenth : 0;
-        case TimelineMove::tenthForward:
-            return std::min(all, at + tenth);
-        case TimelineMove::start:
-            return 0;
-        case TimelineMove::end:
-            break;
-        }
-        return all;
+        return movedTo(
+            move, at, all,
+            [&](std::uint64_t from) {
+                return paced ? pacedIndex().stepBack(from) : m_timeline->stepBack(from);
+            },
+            [&](std::uint64_t from) {
+                return paced ? pacedIndex().stepForward(from) : m_timeline->stepForward(from);
+            });
     } catch (const EInOutError&) {
         failed();
         return std::nullopt;

@@ -73,23 +73,10 @@ std::optional<std::uint64_t> ProgramModel::openTimeline() {
 
 std::optional<std::uint64_t> ProgramModel::target(TimelineMove move, std::uint64_t at) {
     if (!m_timeline) return std::nullopt;
-    const std::uint64_t all = m_timeline->letters();
-    const std::uint64_t tenth = std::max<std::uint64_t>(1, all / 10);
-    switch (move) {
-    case TimelineMove::stepBack:
-        return m_timeline->stepBack(at);
-    case TimelineMove::stepForward:
-        return m_timeline->stepForward(at);
-    case TimelineMove::tenthBack:
-        return at > tenth ? at - tenth : 0;
-    case TimelineMove::tenthForward:
-        return std::min(all, at + tenth);
-    case TimelineMove::start:
-        return 0;
-    case TimelineMove::end:
-        break;
-    }
-    return all;
+    const ProgramTimeline& t = *m_timeline;
+    return movedTo(
+        move, at, t.letters(), [&](std::uint64_t from) { return t.stepBack(from); },
+        [&](std::uint64_t from) { return t.stepForward(from); });
 }
 
 void ProgramModel::show(std::uint64_t step) {

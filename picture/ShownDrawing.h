@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,6 +14,30 @@ class SvgLines;
 
 // A move along the timeline.
 enum class TimelineMove { stepBack, stepForward, tenthBack, tenthForward, start, end };
+
+// Where a move from `at` lands on a timeline of `all` places: a step is the
+// timeline's own (back and forward say where the one before and after
+// `at` stand), a tenth is a tenth of all (at least one place).
+template <typename Back, typename Forward>
+std::uint64_t movedTo(TimelineMove move, std::uint64_t at, std::uint64_t all, Back&& back,
+                      Forward&& forward) {
+    const std::uint64_t tenth = std::max<std::uint64_t>(1, all / 10);
+    switch (move) {
+    case TimelineMove::stepBack:
+        return back(at);
+    case TimelineMove::stepForward:
+        return forward(at);
+    case TimelineMove::tenthBack:
+        return at > tenth ? at - tenth : 0;
+    case TimelineMove::tenthForward:
+        return std::min(all, at + tenth);
+    case TimelineMove::start:
+        return 0;
+    case TimelineMove::end:
+        break;
+    }
+    return all;
+}
 
 // What a window shows and keeps of a drawing on its area, as its menu asks
 // for it: where the robot stands, the lines an SVG holds, the drawing
