@@ -95,3 +95,19 @@ const SvgLines* ProgramModel::linesShown() {
     return m_shownLines.at(m_shownLetter, m_surface,
                            [this] { m_timeline->show(m_surface, m_shownLetter, true); });
 }
+
+void ProgramModel::markEvent(const QString& label) {
+    const std::uint64_t from = m_log ? m_log->operations() : 0;
+    if (!m_events.empty() && m_events.back().first == from)
+        m_events.back().second = label;
+    else if (!m_events.empty() || !label.isEmpty())
+        m_events.emplace_back(from, label);
+}
+
+QString ProgramModel::eventOf(std::uint64_t operation) const {
+    if (operation == 0) return QString();
+    const auto after = std::upper_bound(
+        m_events.begin(), m_events.end(), operation - 1,
+        [](std::uint64_t at, const std::pair<std::uint64_t, QString>& e) { return at < e.first; });
+    return after == m_events.begin() ? QString() : std::prev(after)->second;
+}

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class CanvasLog;
 class ProgramTimeline;
@@ -26,6 +28,11 @@ public:
     // The program has drawn: its operations can be walked and grown.
     void end();
     bool drawing() const { return m_log && !m_ended; }
+    // The operations from now on were drawn by the handler of this event
+    // (none: by the program's own code).
+    void markEvent(const QString& label);
+    // The event whose handler drew this operation (from 1); empty for none.
+    QString eventOf(std::uint64_t operation) const;
     // The program's log, once it draws.
     const CanvasLog* log() const { return m_log.get(); }
 
@@ -50,6 +57,8 @@ private:
     std::unique_ptr<ProgramTimeline> m_timeline; // once asked for
     std::unique_ptr<SvgLines> m_lines;
     std::uint64_t m_shownLetter = 0, m_linesLetter = 0;
+    // From which operation on each event's handler drew, in order.
+    std::vector<std::pair<std::uint64_t, QString>> m_events;
     // The lines up to the operation the timeline shows, when that is another.
     ShownLines m_shownLines;
 };

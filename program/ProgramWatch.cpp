@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
+#include <QThread>
 
 #include <algorithm>
 #include <charconv>
@@ -53,7 +55,10 @@ ProgramWatch::ProgramWatch(Parts parts, bool headless)
 
 ProgramWatch::~ProgramWatch() = default;
 
-void ProgramWatch::start() {
+void ProgramWatch::start(bool handler) {
+    if (handler && !m_handler) m_programPace = m_pace;
+    if (handler) m_pace = Pace::instant;
+    m_handler = handler;
     m_log = &m_parts.model.start();
     m_log->setBudget(keptBudget());
     m_log->setBeat([this] { beat(); });
@@ -64,6 +69,8 @@ void ProgramWatch::start() {
 }
 
 void ProgramWatch::end() {
+    if (m_handler) m_pace = m_programPace;
+    m_handler = false;
     m_watch.reset();
     m_started = false;
     m_log = nullptr;
@@ -105,6 +112,8 @@ void ProgramWatch::beat() {
     // A paced drawing serves the window itself.
     if (m_headless || m_held || !m_started || (m_watch && m_watch->speed() > 0)) return;
     const double now = m_parts.services.paceClock->seconds();
+    // A handler's frame is shown whole when it returns, unless it takes long.
+    if (m_handler && now - m_startedAt < showAfterSeconds) return;
     if (!m_parts.window.isVisible()) {
         if (now - m_startedAt < showAfterSeconds) return;
         show();
@@ -150,7 +159,14 @@ void ProgramWatch::hold(const QString& note, int status) {
     m_parts.image.setNote(TImage::Corner::bottomLeft, QString());
     m_parts.image.setNote(TImage::Corner::topLeft, note);
     if (!m_parts.window.isVisible()) show();
-    QApplication::exec();
+    // From a handler the window's own loop runs already: the close box
+    // quits it and this one with it.
+    if (QThread::currentThread()->loopLevel() > 0) {
+        QEventLoop loop;
+        loop.exec();
+    } else {
+        QApplication::exec();
+    }
     endProcess(status);
 }
 

@@ -56,8 +56,11 @@ public:
     // least 64 MiB; 1 GiB when nothing says.
     static std::size_t keptBudget();
 
-    // The program's drawing is kept from now on (again after a Run()).
-    void start();
+    // The program's drawing is kept from now on (again after a Run()). A
+    // handler's drawing is at once (unless it sets a pace itself) and shown
+    // when it returns: the window is served only once it has drawn for
+    // showAfterSeconds.
+    void start(bool handler = false);
     // Run() shows the window: the drawing so far can be walked and saved.
     void end();
     // The pace chosen by the program or the menu, from now on.
@@ -89,6 +92,8 @@ private:
     CanvasLog* m_log = nullptr;
     std::unique_ptr<PaceWatch> m_watch;
     Pace m_pace = Pace::instant;
+    bool m_handler = false;
+    Pace m_programPace = Pace::instant; // the program's own, while a handler draws
     double m_startedAt = 0, m_servedAt = -1;
     QString m_note; // the last said of the drawing going on
     bool m_started = false, m_held = false, m_stopAsked = false;

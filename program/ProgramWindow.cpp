@@ -50,6 +50,8 @@ ProgramWindow::ProgramWindow(int width, int height, QString name, PictureService
     host.speed = [this](Pace pace) { m_watch->setPace(pace); };
     m_actions = new PictureActions(*this, *m_image, *m_model, m_services, std::move(host));
     m_actions->bar().countOperations();
+    m_actions->bar().setEventOf(
+        [this](std::uint64_t operation) { return m_model->eventOf(operation); });
     m_image->setAccessibleName(QString("Kresliaca plocha programu %1").arg(m_name));
     m_image->setAccessibleDescription(
         "Obrázok, ktorý program nakreslil. Pravé tlačidlo myši alebo kláves Menu otvorí "
@@ -82,6 +84,17 @@ void ProgramWindow::startDrawing() {
 void ProgramWindow::endDrawing() {
     m_watch->end();
     m_actions->updateActions();
+}
+
+void ProgramWindow::startHandler(const QString& label) {
+    m_watch->start(true);
+    m_model->markEvent(label);
+    m_actions->updateActions();
+}
+
+void ProgramWindow::endHandler() {
+    m_model->markEvent(QString());
+    endDrawing();
 }
 
 void ProgramWindow::explain() {

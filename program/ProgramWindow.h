@@ -39,6 +39,10 @@ public:
     // and the window says why it shows nothing, where it does not.
     void endDrawing();
     void explain();
+    // A listening program's handler draws, for the event so labelled, and
+    // has drawn: its drawing is kept with the rest and shown whole.
+    void startHandler(const QString& label);
+    void endHandler();
     // The watch of the program's drawing, from the first startDrawing().
     ProgramWatch& watch() const { return *m_watch; }
 

@@ -1,5 +1,6 @@
 #include "program/ProgramWords.h"
 
+#include "platform/Conversions.h"
 #include "platform/DesktopStart.h"
 #include "platform/Errors.h"
 #include "platform/Memory.h"
@@ -128,6 +129,79 @@ QString areaSize(int width, int height) {
 QString secondWindow() {
     return QString::fromUtf8(
         "TRobotWindow: program má jedno okno; druhé TRobotWindow nevytvárajte");
+}
+
+QString noSuchKey(const std::string& key) {
+    return QString::fromUtf8("TRobotWindow::onKey: „%1“ nie je názov klávesu; píše sa, ako ho "
+                             "píše Qt: \"Left\", \"Right\", \"Up\", \"Down\", \"Space\", "
+                             "\"Return\", \"F1\", písmeno \"a\" alebo číslica \"7\"")
+        .arg(QString::fromStdString(key));
+}
+
+QString escapeKey() {
+    return QString::fromUtf8("TRobotWindow::onKey: kláves Esc zastavuje kreslenie programu, "
+                             "preto naň program čakať nemôže; vyberte iný kláves");
+}
+
+QString timerPeriod(int milliseconds) {
+    return QString::fromUtf8("TRobotWindow::onTimer: čas %1 ms nie je kladný; časovač potrebuje "
+                             "aspoň 1 milisekundu, napríklad okno.onTimer(100, ...)")
+        .arg(milliseconds);
+}
+
+QString otherThread(const char* what) {
+    return QString::fromUtf8("TRobotWindow::%1: okno sa ovláda iba vo vlákne, v ktorom vzniklo; "
+                             "volajte to z toho vlákna, napríklad z funkcie main")
+        .arg(QString::fromLatin1(what));
+}
+
+QString notANumber(const QString& answer) {
+    const QString example = QString::fromUtf8("napríklad 5 alebo 2") +
+                            QString::fromStdString(DefaultFormatSettings.DecimalSeparator) + "5";
+    if (answer.trimmed().isEmpty())
+        return QString::fromUtf8("Odpoveď je prázdna: napíšte číslo, %1.").arg(example);
+    return QString::fromUtf8("„%1“ nie je číslo: napíšte ho číslicami, %2.")
+        .arg(answer.trimmed(), example);
+}
+
+QString scriptRefused(const std::string& path, int line, const QString& reason) {
+    return QString::fromUtf8("ROBOT_EVENTS %1, riadok %2: %3. Program sa nespustil.")
+        .arg(shownName(QString::fromStdString(path)))
+        .arg(line)
+        .arg(reason);
+}
+
+QString scriptUnreadable(const std::string& path, const std::string& reason) {
+    return QString::fromUtf8("ROBOT_EVENTS %1 sa nedá prečítať: %2. Program sa nespustil.")
+        .arg(shownName(QString::fromStdString(path)), QString::fromStdString(reason));
+}
+
+QString recordIsNot(const std::string& path, const QString& what) {
+    return QString::fromUtf8("ROBOT_RECORD %1 je %2: záznam by ho prepísal. Zvoľte iný súbor.")
+        .arg(shownName(QString::fromStdString(path)), what);
+}
+
+QString unansweredQuestion(const QString& question, const QString& byDefault) {
+    return QString::fromUtf8("otázka „%1“ nemá odpoveď (bez okna ju dáva riadok answer v "
+                             "ROBOT_EVENTS): platí predvolená %2")
+        .arg(question, byDefault);
+}
+
+QString answerNotANumber(int line, const QString& reason) {
+    return QString::fromUtf8("ROBOT_EVENTS, riadok %1: %2 Otázka sa pýta znova.")
+        .arg(line)
+        .arg(reason);
+}
+
+QString answersLeft(std::size_t count, int firstLine) {
+    return QString::fromUtf8("ROBOT_EVENTS: %1 nevzala žiadna otázka (prvá na riadku %2)")
+        .arg(count == 1 ? QString::fromUtf8("odpoveď answer")
+                        : QString::fromUtf8("%1 odpovedí answer").arg(count))
+        .arg(firstLine);
+}
+
+QString recordNotWritten(const QString& reason) {
+    return QString::fromUtf8("záznam udalostí (ROBOT_RECORD) sa nezapísal: %1").arg(reason);
 }
 
 } // namespace programWords

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -34,5 +35,22 @@ QString outputKind(const std::string& path);
 QString animationTooLarge(int width, int height, std::uint64_t needed, std::uint64_t available);
 QString areaSize(int width, int height);
 QString secondWindow();
+
+// A listening program's mistakes, thrown to it.
+QString noSuchKey(const std::string& key);
+QString escapeKey();
+QString timerPeriod(int milliseconds);
+QString otherThread(const char* what);
+// A question's answer that is no number: why, for the question asked again.
+QString notANumber(const QString& answer);
+// A script of events (ROBOT_EVENTS), a recording (ROBOT_RECORD), on
+// standard error.
+QString scriptRefused(const std::string& path, int line, const QString& reason);
+QString scriptUnreadable(const std::string& path, const std::string& reason);
+QString recordIsNot(const std::string& path, const QString& what);
+QString unansweredQuestion(const QString& question, const QString& byDefault);
+QString answerNotANumber(int line, const QString& reason);
+QString answersLeft(std::size_t count, int firstLine);
+QString recordNotWritten(const QString& reason);
 
 } // namespace programWords

@@ -2,31 +2,42 @@
 
 #include "picture/ProgramModel.h"
 #include "platform/CanvasLog.h"
+#include "platform/Conversions.h"
 #include "platform/DesignScroller.h"
 #include "platform/DesktopStart.h"
 #include "platform/Errors.h"
 #include "platform/GifFile.h"
 #include "platform/Image.h"
 #include "platform/Memory.h"
+#include "platform/OutputFile.h"
 #include "platform/Paths.h"
 #include "platform/PictureWriter.h"
 #include "platform/ShownName.h"
 #include "platform/SvgLines.h"
+#include "program/EventScript.h"
+#include "program/ProgramEvents.h"
 #include "program/ProgramWatch.h"
 #include "program/ProgramWindow.h"
 #include "program/ProgramWords.h"
+#include "view/BackgroundWrite.h"
 
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QScreen>
 #include <QtGlobal>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <exception>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -67,6 +78,37 @@ void say(const QString& text) {
 void programFailed();
 void runNeverReached();
 
+// The window is the program thread's alone, as its robots are.
+void requireProgramThread(const char* what) {
+    if (std::this_thread::get_id() != program().thread)
+        throw std::logic_error(programWords::otherThread(what).toStdString());
+}
+
+// ROBOT_EVENTS: a session's script, read whole before anything is drawn.
+std::vector<SessionEvent> readScript(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) refuse(programWords::scriptUnreadable(path, std::strerror(errno)));
+    try {
+        return readSession(text.str());
+    } catch (const ScriptError& error) {
+        refuse(programWords::scriptRefused(path, error.line(), error.reason()));
+    }
+}
+
+// ROBOT_RECORD never replaces the program, its script or its picture.
+void checkRecord(const std::string& record, const std::string& script, const std::string& output) {
+    const auto target = fileIdOf(record, false);
+    if (!target) return;
+    if (target == fileIdOf("/proc/self/exe", false))
+        refuse(programWords::recordIsNot(record, QString::fromUtf8("samotný program")));
+    if (!script.empty() && target == fileIdOf(script, false))
+        refuse(programWords::recordIsNot(record, QString::fromUtf8("skript ROBOT_EVENTS")));
+    if (!output.empty() && target == fileIdOf(output, false))
+        refuse(programWords::recordIsNot(record, QString::fromUtf8("obrázok ROBOT_OUTPUT")));
+}
+
 // ROBOT_OUTPUT refused before anything is drawn: a kind there is none of,
 // the program's own file, an animation that cannot fit.
 void checkOutput(const std::string& output, int width, int height) {
@@ -90,6 +132,20 @@ struct TRobotWindow::Window {
     std::unique_ptr<TApplication> application;
     ProgramWindow* form = nullptr;
     ProgramWatch* watch = nullptr;
+    PaceClock* clock = nullptr;
+    std::unique_ptr<ProgramEvents> events;
+    bool scripted = false; // ROBOT_EVENTS
+    std::vector<SessionEvent> script;
+    std::string record; // ROBOT_RECORD
+
+    // The next answer: the script's, a person's in a dialog over the
+    // window, or none (cancelled, or no one to ask).
+    struct Answer {
+        QString text;
+        int line = 0; // the script's, for a script's answer
+    };
+    std::optional<Answer> answer(const QString& question, const QString& why, const QString& shown,
+                                 const QString& byDefault);
 
     bool headless() const { return !output.empty() || noDisplay; }
 };
@@ -97,6 +153,9 @@ struct TRobotWindow::Window {
 namespace {
 // What the robots drew, written to ROBOT_OUTPUT.
 void write(const TRobotWindow::Window& w);
+// The session recorded, written to ROBOT_RECORD; false when it could not be
+// (said).
+bool writeRecord(const TRobotWindow::Window& w);
 // The error the program did not catch: said, its drawing kept.
 [[noreturn]] void failed(TRobotWindow::Window& w, const std::exception_ptr& error);
 } // namespace
@@ -116,6 +175,12 @@ TRobotWindow::TRobotWindow(int& argc, char** argv, int width, int height, PaceCl
     Window& w = *m_window;
     w.output = qEnvironmentVariable("ROBOT_OUTPUT").toStdString();
     if (!w.output.empty()) checkOutput(w.output, width, height);
+    const std::string scriptPath = qEnvironmentVariable("ROBOT_EVENTS").toStdString();
+    w.scripted = !scriptPath.empty();
+    if (w.scripted) w.script = readScript(scriptPath);
+    w.record = qEnvironmentVariable("ROBOT_RECORD").toStdString();
+    if (!w.record.empty()) checkRecord(w.record, scriptPath, w.output);
+    w.clock = &clock;
     w.noDisplay =
         w.output.empty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !displayNamed();
     // Without a window the robots draw all the same, on an area nobody sees.
@@ -136,6 +201,24 @@ TRobotWindow::TRobotWindow(int& argc, char** argv, int width, int height, PaceCl
     if (!w.headless()) w.form->scroller()->fitScreen();
     w.form->startDrawing();
     w.watch = &w.form->watch();
+    w.events = std::make_unique<ProgramEvents>(
+        [&w](const QString& label, const std::function<void()>& handler) {
+            w.form->startHandler(label);
+            try {
+                handler();
+            } catch (...) {
+                // A handler's error has no one else to catch it.
+                const std::exception_ptr error = std::current_exception();
+                if (!program().fail) throw;
+                program().fail(error);
+            }
+            w.form->endHandler();
+        });
+    std::deque<SessionEvent> answers;
+    for (const SessionEvent& event : w.script)
+        if (event.kind == SessionEvent::Kind::answer) answers.push_back(event);
+    w.events->giveAnswers(std::move(answers));
+    if (!w.record.empty()) w.events->record();
 
     // What the process says as it ends, whichever way it ends.
     if (!p.made) {
@@ -161,6 +244,114 @@ void TRobotWindow::showRobot(bool shown) {
     m_window->form->setShowRobot(shown);
 }
 
+void TRobotWindow::onKey(const std::string& key, std::function<void()> handler) {
+    requireProgramThread("onKey");
+    const std::optional<QString> name = keyName(QString::fromStdString(key));
+    if (!name) throw std::invalid_argument(programWords::noSuchKey(key).toStdString());
+    if (*name == "Esc") throw std::invalid_argument(programWords::escapeKey().toStdString());
+    m_window->events->onKey(*name, std::move(handler));
+}
+
+void TRobotWindow::onClick(std::function<void(double x, double y)> handler) {
+    requireProgramThread("onClick");
+    m_window->events->onClick(std::move(handler));
+}
+
+void TRobotWindow::onTimer(int milliseconds, std::function<void()> handler) {
+    requireProgramThread("onTimer");
+    if (milliseconds <= 0)
+        throw std::invalid_argument(programWords::timerPeriod(milliseconds).toStdString());
+    m_window->events->onTimer(milliseconds, std::move(handler));
+}
+
+void TRobotWindow::stopTimer() {
+    requireProgramThread("stopTimer");
+    m_window->events->stopTimer();
+}
+
+std::optional<TRobotWindow::Window::Answer> TRobotWindow::Window::answer(const QString& question,
+                                                                         const QString& why,
+                                                                         const QString& shown,
+                                                                         const QString& byDefault) {
+    if (std::optional<SessionEvent> given = events->takeAnswer())
+        return Answer{given->text, given->line};
+    if (headless()) {
+        say(programWords::unansweredQuestion(question, byDefault));
+        return std::nullopt;
+    }
+    // The drawing so far is there to see beside the question.
+    if (!form->isVisible()) {
+        form->show();
+        form->raise();
+        form->activateWindow();
+    }
+    QInputDialog dialog(form);
+    dialog.setWindowTitle(QString::fromStdString(program().name));
+    dialog.setLabelText(why.isEmpty() ? question : question + "\n\n" + why);
+    dialog.setTextValue(shown);
+    dialog.setInputMode(QInputDialog::TextInput);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return Answer{dialog.textValue()};
+}
+
+namespace {
+QString numberText(double value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value);
+    return QString::fromLatin1(text, int(end.ptr - text));
+}
+} // namespace
+
+double TRobotWindow::askNumber(const std::string& question, double byDefault) {
+    requireProgramThread("askNumber");
+    Window& w = *m_window;
+    const QString asked = QString::fromStdString(question);
+    const QString shown = QString::fromStdString(FloatToStr(byDefault));
+    QString why;
+    for (;;) {
+        const std::optional<Window::Answer> answer = w.answer(asked, why, shown, shown);
+        if (!answer) {
+            w.events->recordAnswer(numberText(byDefault));
+            return byDefault;
+        }
+        double value = 0;
+        int code = 1;
+        try {
+            ValField(answer->text.trimmed().toStdString(), value, code);
+        } catch (const EOverflow&) {
+            code = 1;
+        }
+        if (code == 0 && std::isfinite(value)) {
+            // Written with a point: a recording reads back in every locale.
+            w.events->recordAnswer(numberText(value));
+            return value;
+        }
+        why = programWords::notANumber(answer->text);
+        if (answer->line > 0) say(programWords::answerNotANumber(answer->line, why));
+    }
+}
+
+std::string TRobotWindow::askText(const std::string& question, const std::string& byDefault) {
+    requireProgramThread("askText");
+    Window& w = *m_window;
+    const QString shown = QString::fromStdString(byDefault);
+    const std::optional<Window::Answer> given =
+        w.answer(QString::fromStdString(question), QString(), shown, shown);
+    const QString answer = given ? given->text : shown;
+    w.events->recordAnswer(answer);
+    return answer.toStdString();
+}
+
+void TRobotWindow::clear() {
+    requireProgramThread("clear");
+    TCanvas& c = m_window->form->image()->Canvas();
+    const TBrush brush = c.Brush;
+    c.Brush.Color = clWhite;
+    c.Brush.Style = TBrushStyle::bsSolid;
+    c.FillRect(m_window->form->image()->surface().ClientRect());
+    c.Brush = brush;
+}
+
 TForm* TRobotWindow::form() const {
     return m_window->form;
 }
@@ -178,26 +369,51 @@ int TRobotWindow::Run() {
         Window& w;
         ~Resume() { w.form->startDrawing(); }
     } resume{w};
+    if (w.noDisplay) {
+        say(programWords::noDisplay());
+        return 1;
+    }
+    // A script's session, on the program's clock: no time passes for real.
+    if (w.scripted) {
+        w.events->replay(std::exchange(w.script, {}));
+        if (const auto& left = w.events->answersLeft(); !left.empty())
+            say(programWords::answersLeft(left.size(), left.front().line));
+    }
     if (!w.output.empty()) {
+        const bool recorded = writeRecord(w);
         try {
             write(w);
         } catch (const std::exception& error) {
             say(QString::fromUtf8(error.what()));
             return 1;
         }
-        return 0;
-    }
-    if (w.noDisplay) {
-        say(programWords::noDisplay());
-        return 1;
+        return recorded ? 0 : 1;
     }
     w.form->explain();
-    return Application->Run();
+    w.events->listen(*w.form->image(), *w.clock);
+    const int status = Application->Run();
+    w.events->stopListening();
+    return writeRecord(w) ? status : 1;
 }
 
 // What the robots drew, by the file's extension, as robot-render writes it:
 // never a half-written file.
 namespace {
+// ROBOT_RECORD, once the session has ended: whole or not at all.
+bool writeRecord(const TRobotWindow::Window& w) {
+    if (w.record.empty()) return true;
+    const std::string text = writeSession(w.events->recorded());
+    BackgroundWrite write(
+        *w.form, QString::fromUtf8("Zapisuje sa záznam udalostí…"), w.record, 0,
+        [&](OutputFile& file, const std::atomic<bool>&, std::atomic<std::uint64_t>&) {
+            file.write(text.data(), text.size());
+        });
+    const BackgroundWrite::Result result = write.run();
+    if (result.status == BackgroundWrite::Result::Status::written) return true;
+    say(programWords::recordNotWritten(BackgroundWrite::failureText(w.record, result)));
+    return false;
+}
+
 void write(const TRobotWindow::Window& w) {
     const std::string& output = w.output;
     ProgramModel& model = w.form->model();

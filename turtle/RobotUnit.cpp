@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <numbers>
 #include <stdexcept>
 #include <thread>
 
@@ -316,6 +317,86 @@ void TRobot::TEXT(const std::string& NEWTEXT) {
     c.Font.Color = FPC;
     c.Brush.Style = TBrushStyle::bsClear;
     c.TextOut(roundToInt64(FX), roundToInt64(FY), QString::fromStdString(NEWTEXT));
+    operation.done();
+}
+
+void TRobot::TEXT(const std::string& NEWTEXT, int SIZE) {
+    Operation operation(*this, "TEXT", double(SIZE));
+    if (SIZE < 1 || SIZE > 1000)
+        throw std::invalid_argument("TRobot::TEXT: veľkosť písma " + std::to_string(SIZE) +
+                                    " nie je od 1 do 1000 pixelov");
+    TCanvas& c = canvas();
+    // The size is this text's alone: the next TEXT without one has the
+    // usual font again.
+    const QFont usual = c.Font.Font;
+    c.Font.Font.setPixelSize(SIZE);
+    c.Font.Color = FPC;
+    c.Brush.Style = TBrushStyle::bsClear;
+    c.TextOut(roundToInt64(FX), roundToInt64(FY), QString::fromStdString(NEWTEXT));
+    c.Font.Font = usual;
+    operation.done();
+}
+
+void TRobot::HOME() {
+    Operation operation(*this, "HOME", 0, 0, 0);
+    SETXY(MYIMAGE->Width() / 2.0, MYIMAGE->Height() / 2.0);
+    SETH(0);
+    operation.done();
+}
+
+namespace {
+// Steps of a whole circle of radius r: each chord's middle strays at most a
+// tenth of a pixel from the circle, and a small circle is still round.
+int circleSteps(double r) {
+    constexpr int fewest = 16, most = 8192;
+    if (!(r > 0.1)) return fewest;
+    const double steps = std::ceil(std::numbers::pi / std::acos(1 - 0.1 / r));
+    return int(std::clamp(steps, double(fewest), double(most)));
+}
+} // namespace
+
+void TRobot::CIRCLE(double R) {
+    Operation operation(*this, "CIRCLE", R);
+    ARC(R, 360);
+    operation.done();
+}
+
+void TRobot::ARC(double R, double ANGLE) {
+    Operation operation(*this, "ARC", R, ANGLE, 2);
+    if (!std::isfinite(R) || !std::isfinite(ANGLE)) throw EInvalidOp();
+    const bool right = R >= 0;
+    auto turn = [&](double by) { right ? RT(by) : LT(by); };
+    if (R == 0 || ANGLE == 0) {
+        turn(ANGLE);
+        operation.done();
+        return;
+    }
+    // Turns beyond a whole one walk the same circle again: once is enough.
+    const double whole = ANGLE > 0 ? 360 : -360;
+    const bool closed = std::abs(ANGLE) >= 360;
+    if (closed) ANGLE = std::fmod(ANGLE, 360);
+    const double startX = FX, startY = FY, startH = FH;
+    const double extent = closed ? whole : ANGLE;
+    const int steps =
+        std::max(1, int(std::ceil(circleSteps(std::abs(R)) * std::abs(extent) / 360)));
+    const double by = extent / steps;
+    const double chord = 2 * std::abs(R) * std::sin(std::abs(by) / 2 * RAD) * (by < 0 ? -1 : 1);
+    // Each chord from the middle of its turn: the polygon's corners lie on
+    // the circle, the robot leaves along it.
+    turn(by / 2);
+    for (int i = 0; i < steps; ++i) {
+        FD(chord);
+        turn(i + 1 < steps ? by : by / 2);
+    }
+    if (closed) {
+        // A whole circle strays from its start only by the rounding of its
+        // steps (under 1e-8 pixels): the robot stands where it started.
+        // A robot of one's own whose steps lead elsewhere stays there.
+        constexpr double near = 1e-6;
+        if (std::abs(FX - startX) < near && std::abs(FY - startY) < near) MOVEXY(startX, startY);
+        if (std::abs(std::remainder(FH - startH, 360)) < near) SETH(startH);
+        if (ANGLE != 0) ARC(R, ANGLE);
+    }
     operation.done();
 }
 

@@ -27,13 +27,15 @@ QString decimal(double value) {
 }
 } // namespace
 
-QString robotReadout(const RobotPlace& place, std::uint64_t letters, bool operations) {
+QString robotReadout(const RobotPlace& place, std::uint64_t letters, bool operations,
+                     const QString& event) {
     const double heading = shownHeading(place.pose.heading, 1);
     // Where the letter is in the file, for the editor it was written in.
     const QString text = place.text
                              ? QString::fromUtf8(" · riadok %1, stĺpec %2")
                                    .arg(grouped(place.text->line), grouped(place.text->column))
-                             : QString();
+                         : event.isEmpty() ? QString()
+                                           : QString::fromUtf8(" · ") + event;
     return QString::fromUtf8(operations ? "operácia %1 z %2%3 · x %4 · y %5 · smer %6°"
                                         : "písmeno %1 z %2%3 · x %4 · y %5 · smer %6°")
         .arg(grouped(place.letter), grouped(letters), text, decimal(place.pose.x),
@@ -158,7 +160,9 @@ void TimelineBar::setPlace(const RobotPlace& place) {
     m_setting = true;
     m_slider->setValue(valueAt(place.letter));
     m_setting = false;
-    m_readout->setText(robotReadout(place, m_letters, m_operations));
+    m_readout->setText(
+        robotReadout(place, m_letters, m_operations,
+                     m_eventOf && place.letter > 0 ? m_eventOf(place.letter) : QString()));
     // The handle carries the readout itself, as its value and description:
     // a reader speaks the handle, not the label beside it.
     m_slider->setAccessibleDescription(m_readout->text());

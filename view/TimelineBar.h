@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 class QLabel;
 class QSlider;
@@ -13,7 +14,10 @@ struct RobotPlace;
 // known: "písmeno 12 345 z 188 325 · riadok 4, stĺpec 17 · x 524,0 ·
 // y 330,0 · smer 90,0°".
 // A program's drawing is read out by its robot operations: "operácia 12 z 40 · ...".
-QString robotReadout(const RobotPlace& place, std::uint64_t letters, bool operations = false);
+// An operation a listening program's handler drew says the event that called
+// it: "operácia 120 z 480 · kláves Left · x ...".
+QString robotReadout(const RobotPlace& place, std::uint64_t letters, bool operations = false,
+                     const QString& event = QString());
 
 // The timeline over the bottom edge of the drawing area, never part of its
 // picture: where the robot is (the readout) and a handle over the letters
@@ -31,6 +35,10 @@ public:
     void countOperations();
     // Where the handle stands and what the readout says; no signal.
     void setPlace(const RobotPlace& place);
+    // The event that drew each operation, for the readout; none by default.
+    void setEventOf(std::function<QString(std::uint64_t operation)> eventOf) {
+        m_eventOf = std::move(eventOf);
+    }
     std::uint64_t letter() const { return m_letter; }
     QString readout() const;
     QSlider* handle() const { return m_slider; }
@@ -54,4 +62,5 @@ private:
     std::uint64_t m_letters = 0, m_letter = 0;
     bool m_setting = false;
     bool m_operations = false;
+    std::function<QString(std::uint64_t)> m_eventOf;
 };

@@ -22,10 +22,13 @@ struct LessonRun {
     std::string err;
 };
 
-// A lesson with ROBOT_OUTPUT (when given) and no display at all.
-LessonRun lesson(const std::string& name, const std::string& output) {
+// A lesson with ROBOT_OUTPUT (when given) and no display at all; a
+// listening lesson replays its own session (ROBOT_EVENTS).
+LessonRun lesson(const std::string& name, const std::string& output, bool session = false) {
     QProcess p;
-    p.setProcessEnvironment(headlessEnvironment(output));
+    QProcessEnvironment env = headlessEnvironment(output);
+    if (session) env.insert("ROBOT_EVENTS", QString(LESSONS_SOURCE "/%1.events").arg(name.c_str()));
+    p.setProcessEnvironment(env);
     p.start(QString(LESSONS_DIR "/") + QString::fromStdString(name), {});
     p.waitForFinished(120000);
     return {p.exitCode(), p.readAllStandardError().toStdString()};
@@ -41,6 +44,29 @@ struct Area {
     QImage picture() const { return surface.picture().convertToFormat(QImage::Format_RGB32); }
     TSurface surface;
 };
+
+// The area white again, as okno.clear() makes it.
+void clear(TSurface& surface) {
+    TCanvas& c = surface.Canvas();
+    c.Brush.Color = clWhite;
+    c.Brush.Style = TBrushStyle::bsSolid;
+    c.FillRect(surface.ClientRect());
+}
+
+// A lesson's session: its keys, and the waits between them.
+std::vector<std::pair<std::string, int>> session(const std::string& name) {
+    QFile f(QString(LESSONS_SOURCE "/%1.events").arg(name.c_str()));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    std::vector<std::pair<std::string, int>> events;
+    for (const QByteArray& whole : f.readAll().split('\n')) {
+        const qsizetype comment = whole.indexOf('#');
+        const QList<QByteArray> words =
+            (comment < 0 ? whole : whole.left(comment)).simplified().split(' ');
+        if (words.size() == 2) events.emplace_back(words[0].toStdString(), words[1].toInt());
+        if (words.size() == 2 && words[0] == "key") events.back().first = words[1].toStdString();
+    }
+    return events;
+}
 
 int count(const QImage& picture, QRgb colour) {
     int n = 0;
@@ -165,4 +191,175 @@ TEST(Headless, WithoutADisplayOrAnOutputTheProgramSaysSo) {
     EXPECT_EQ(own.status, 1);
     EXPECT_NE(own.err.find("10_vlastne_okno: okno potrebuje pracovnú plochu"), std::string::npos)
         << own.err;
+}
+
+TEST(Lessons, TheListeningLessonsReplayTheirSessionsToWhatTheRobotDraws) {
+    TempDir dir;
+    auto made = [&](const char* name) {
+        const LessonRun run = lesson(name, dir.path(std::string(name) + ".png"), true);
+        EXPECT_EQ(run.status, 0) << name << ": " << run.err;
+        EXPECT_EQ(run.err, "") << name;
+        return written(dir.path(std::string(name) + ".png"));
+    };
+    {
+        // The arrows and Space, as its session presses them.
+        Area area;
+        TRobot r;
+        r.SETPW(2);
+        for (const auto& [key, ms] : session("11_kreslitko")) {
+            if (key == "Up") r.FD(20);
+            if (key == "Down") r.FD(-20);
+            if (key == "Left") r.LT(15);
+            if (key == "Right") r.RT(15);
+            if (key == "Space") r.SETPEN(!r.isDown());
+        }
+        const QImage picture = made("11_kreslitko");
+        EXPECT_EQ(picture, area.picture());
+        EXPECT_GT(inkedPixels(picture).size(), 200u);
+    }
+    {
+        // A flower at each click.
+        Area area;
+        TRobot r;
+        r.PU();
+        int k = 0;
+        for (auto [x, y] : {std::pair{300, 200}, {524, 200}, {748, 200}, {524, 420}}) {
+            r.PU();
+            r.SETXY(x, y);
+            r.PD();
+            r.SETPC(RGB(40 * k % 256, 120, 255 - 30 * k % 256));
+            for (int i = 0; i < 6; ++i) {
+                r.CIRCLE(20);
+                r.RT(60);
+            }
+            r.SETPC(clYellow);
+            r.POINT(10);
+            ++k;
+        }
+        EXPECT_EQ(made("12_klikanie"), area.picture());
+    }
+    {
+        // The last of the animation's 90 frames, alone on the area.
+        Area area;
+        TRobot r;
+        r.SETPW(4);
+        clear(area.surface);
+        r.PU();
+        r.HOME();
+        r.RT(89);
+        r.FD(-100);
+        r.LT(90);
+        r.FD(100);
+        r.RT(90);
+        r.PD();
+        r.SETPC(RGB(255, 178, 0));
+        for (int i = 0; i < 4; ++i) {
+            r.FD(200);
+            r.RT(90);
+        }
+        EXPECT_EQ(made("15_animacia"), area.picture());
+    }
+    {
+        // Six sides of 120.5, the name the session answered.
+        Area area;
+        TRobot r(524, 560, 90);
+        r.SETPW(3);
+        r.SETPC(clNavy);
+        for (int i = 0; i < 6; ++i) {
+            r.FD(120.5);
+            r.LT(60);
+        }
+        r.PU();
+        r.SETXY(20, 20);
+        r.TEXT("Zuzka: 6-uholník so stranou 120", 28);
+        EXPECT_EQ(made("14_kviz"), area.picture());
+    }
+}
+
+TEST(Lessons, TheGameOnATimerPlaysItsSessionToTheScoreTheRobotCounts) {
+    // The game's rules, on the session's clock: the target moves every
+    // 100 ms, the player by the keys; the frame drawn anew at each step.
+    Area area;
+    TRobot hrac(524, 500, 0), ciel(524, 200, 90), pisar(20, 20, 0);
+    hrac.PU(), ciel.PU(), pisar.PU();
+    int skore = 0, kroky = 0;
+    bool koniec = false;
+    auto nakresli = [&] {
+        clear(area.surface);
+        ciel.SETPC(clRed);
+        ciel.POINT(16);
+        hrac.SETPC(clBlue);
+        hrac.POINT(12);
+        pisar.SETPC(clBlack);
+        pisar.TEXT("Skóre: " + std::to_string(skore), 24);
+        if (koniec) {
+            pisar.SETXY(400, 300);
+            pisar.TEXT("Koniec hry", 48);
+            pisar.SETXY(20, 20);
+        }
+    };
+    auto krok = [&] {
+        ciel.FD(6);
+        ciel.RT(4);
+        if (ciel.X() < 40 || ciel.X() > 1008 || ciel.Y() < 60 || ciel.Y() > 620) ciel.RT(180);
+        if (hrac.ISNEAR(ciel.X(), ciel.Y())) {
+            ++skore;
+            ciel.SETXY(1048 - ciel.X(), 660 - ciel.Y());
+        }
+        if (++kroky == 300) koniec = true;
+        nakresli();
+    };
+    nakresli();
+    long now = 0, due = 100;
+    for (const auto& [what, ms] : session("13_chyt_ciel")) {
+        if (what == "wait") {
+            for (const long until = now + ms; !koniec && due <= until; due += 100)
+                krok();
+            now += ms;
+        }
+        if (what == "Left") hrac.LT(20);
+        if (what == "Right") hrac.RT(20);
+        if (what == "Up") hrac.FD(15);
+    }
+    EXPECT_TRUE(koniec);
+    EXPECT_EQ(skore, 3);
+    TempDir dir;
+    const LessonRun run = lesson("13_chyt_ciel", dir.path("hra.png"), true);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(written(dir.path("hra.png")), area.picture());
+}
+
+TEST(Lessons, CirclesArcsAndColoursAreWhatTheRobotDraws) {
+    TempDir dir;
+    ASSERT_EQ(lesson("16_kruhy_a_obluky", dir.path("a.png")).status, 0);
+    Area area;
+    const TGraphicsColor farby[] = {clBlack, clMaroon,  clGreen,  clOlive,         clNavy, clPurple,
+                                    clTeal,  clGray,    clSilver, clRed,           clLime, clYellow,
+                                    clBlue,  clFuchsia, clAqua,   RGB(255, 128, 0)};
+    TRobot r(100, 120, 90);
+    r.SETPW(3);
+    for (int i = 0; i < 16; ++i) {
+        r.PU();
+        r.SETXY(80 + 110 * (i % 8), 140 + 140 * (i / 8));
+        r.SETH(90);
+        r.PD();
+        r.SETPC(farby[i]);
+        r.CIRCLE(-45);
+    }
+    TRobot d(224, 620, 0);
+    d.SETPW(8);
+    const TGraphicsColor duha[] = {clRed, RGB(255, 128, 0), clYellow, clLime, clBlue, clPurple};
+    for (int i = 0; i < 6; ++i) {
+        d.PU();
+        d.SETXY(224 + 10 * i, 620);
+        d.SETH(0);
+        d.PD();
+        d.SETPC(duha[i]);
+        d.ARC(300 - 10 * i, 180);
+    }
+    const QImage made = written(dir.path("a.png"));
+    EXPECT_EQ(made, area.picture());
+    // Each colour as named: olive's circle, the orange arc's top.
+    EXPECT_GT(count(made, qRgb(128, 128, 0)), 100);
+    EXPECT_EQ(made.pixel(524, 330), qRgb(255, 128, 0));
 }

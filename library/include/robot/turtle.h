@@ -75,8 +75,11 @@ public:
     /// A filled dot of about NEWWIDTH pixels across (0: the pen's width) in
     /// the pen's colour, centred on the robot.
     virtual void POINT(double NEWWIDTH);
-    /// Text (UTF-8) in the pen's colour, its top-left corner at the robot.
+    /// Text (UTF-8) in the pen's colour, its top-left corner at the robot;
+    /// SIZE is the letters' height in pixels (1 to 1000; the area's usual
+    /// font without it).
     virtual void TEXT(const std::string& NEWTEXT);
+    virtual void TEXT(const std::string& NEWTEXT, int SIZE);
     /// Turn to face a point, through SETH.
     virtual void TOWARDS(double ANYX, double ANYY);
     /// Recolour the connected area of one colour under the robot.
@@ -85,6 +88,19 @@ public:
     virtual double DIST(double ANYX, double ANYY);
     /// Whether a point lies closer than 10 pixels.
     virtual bool ISNEAR(double ANYX, double ANYY);
+    /// To the centre of the surface, heading 0 (up), through SETXY and
+    /// SETH: drawing a line there if the pen is down.
+    virtual void HOME();
+    /// A whole circle of radius R, turning right (left for a negative R),
+    /// the robot starting on it and facing along it. It is made of the
+    /// robot's own FD and RT (LT for a negative R), in steps short enough
+    /// that the circle is smooth at every radius; it ends exactly where it
+    /// started, with the heading it started with, bit for bit.
+    virtual void CIRCLE(double R);
+    /// An arc of radius R through ANGLE degrees of the circle CIRCLE(R)
+    /// walks, ending turned by ANGLE; a negative ANGLE walks it backward.
+    /// ARC(R, 360) is CIRCLE(R); ARC(0, ANGLE) only turns.
+    virtual void ARC(double R, double ANGLE);
     /// Shows the robot as a dot of the pen's width: POINT(0).
     virtual void DRAW();
     /// Does nothing: for a robot of one's own to fill in.

@@ -6,7 +6,9 @@
 #include "export.h"
 #include "pace.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 class TForm;
 class TImage;
@@ -43,6 +45,24 @@ class TImage;
 /// What the timeline keeps of the drawing has a budget of a quarter of the
 /// memory the process may take: past it the drawing goes on, and the
 /// timeline keeps the first operations and the whole picture.
+///
+/// A listening program's session (onKey, onClick, onTimer, the answers to
+/// its questions) is replayed by ROBOT_EVENTS=FILE, a script of lines
+///
+///     key Left            # a key pressed and released, by its onKey name
+///     click 300 200       # the left button at the area's point 300, 200
+///     wait 250            # 250 ms of the program's clock: its timer fires
+///     answer 7            # the answer to the next askNumber or askText
+///
+/// (`#` at the start of a line or after a space begins a comment; blank
+/// lines are skipped), at Run(), on the program's own clock: no real time
+/// passes. With ROBOT_OUTPUT the picture is written once the script has
+/// ended (a timer fires only during a wait), without a display; with a
+/// window the window then listens on. A line that is none of these ends
+/// the program before anything is drawn (status 1), its number said. An
+/// answer no question took is said on standard error. ROBOT_RECORD=FILE
+/// writes such a script of what a person did in the window, when it is
+/// closed: replayed, it gives the very picture the window had.
 class ROBOT_API TRobotWindow {
 public:
     /// An area of width x height pixels; at most one window in a program,
@@ -65,6 +85,43 @@ public:
     void setPace(Pace pace);
     /// The robot is shown over the drawing ("Ukázať robota").
     void showRobot(bool shown);
+
+    /// Listening: what the program does when a key is pressed, the area
+    /// clicked or a time has passed. The handlers run in the program's
+    /// thread, one at a time, from Run() on (and while a question waits);
+    /// the window shows what a handler drew once it has returned, never
+    /// half of it. What they draw is drawn at once: a handler that wants
+    /// its drawing paced calls setPace itself, for the rest of that
+    /// handler. Escape stops a handler that never returns, and the close
+    /// box ends the program, as for any drawing.
+    ///
+    /// The key by its name as Qt spells it: "Left", "Right", "Up", "Down",
+    /// "Space", "Return", "F1", a letter ("a", for A with or without
+    /// Shift) or a digit ("7"). A second handler for the same key replaces
+    /// the first; an empty one forgets the key. Throws
+    /// std::invalid_argument for a name no key has, and for "Escape",
+    /// which stops the drawing.
+    void onKey(const std::string& key, std::function<void()> handler);
+    /// The left button over the area, at the area's point x, y (pixels
+    /// from its top-left corner, as the robots' coordinates).
+    void onClick(std::function<void(double x, double y)> handler);
+    /// Every `milliseconds` of the program's clock from now on, until
+    /// stopTimer() or another onTimer. Throws std::invalid_argument for 0
+    /// or a negative period. A handler slower than its period is called
+    /// again as soon as it returns, once, not once for every period missed.
+    void onTimer(int milliseconds, std::function<void()> handler);
+    void stopTimer();
+
+    /// Questions in a small window over the area (the program's window is
+    /// shown for them): a number, read with a decimal point or comma as
+    /// the user writes it (asked again, saying why, for a text that is no
+    /// number), or a text. Cancelled, or with no one to ask (no display),
+    /// the answer is byDefault.
+    double askNumber(const std::string& question, double byDefault = 0);
+    std::string askText(const std::string& question, const std::string& byDefault = "");
+
+    /// The area white again; the robots stay where they are, as they are.
+    void clear();
 
     /// Shows the window until it is closed and returns 0; what the robots
     /// drew until now can be walked on the timeline ("Časová os") and saved
