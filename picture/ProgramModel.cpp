@@ -24,6 +24,7 @@ CanvasLog& ProgramModel::start() {
         m_timeline.reset();
         m_shownLines.forget();
         m_ended = false;
+        hold(m_timelineOpen, false);
         emit timelineForgotten();
     } else {
         m_log = std::make_unique<CanvasLog>();
@@ -68,7 +69,23 @@ std::unique_ptr<Growing> ProgramModel::growth(double seconds) {
 
 std::optional<std::uint64_t> ProgramModel::openTimeline() {
     if (!canGrow()) return std::nullopt;
-    return timeline().letters();
+    const std::uint64_t letters = timeline().letters();
+    hold(m_timelineOpen, true);
+    return letters;
+}
+
+void ProgramModel::closeTimeline() {
+    hold(m_timelineOpen, false);
+}
+
+void ProgramModel::setWriting(bool writing) {
+    hold(m_writing, writing);
+}
+
+void ProgramModel::hold(bool& what, bool now) {
+    const bool before = held();
+    what = now;
+    if (held() != before) emit heldChanged(held());
 }
 
 std::optional<std::uint64_t> ProgramModel::target(TimelineMove move, std::uint64_t at) {

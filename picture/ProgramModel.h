@@ -42,20 +42,29 @@ public:
     bool canGrow() const override;
     std::unique_ptr<Growing> growth(double seconds) override;
     std::optional<std::uint64_t> openTimeline() override;
-    void closeTimeline() override {}
+    void closeTimeline() override;
     std::optional<std::uint64_t> target(TimelineMove move, std::uint64_t at) override;
     void show(std::uint64_t step) override;
     std::uint64_t shownLetter() const override { return m_shownLetter; }
-    void setWriting(bool) override {}
+    void setWriting(bool writing) override;
+    // Whether a person walks the timeline or a file is being written from
+    // the drawing: a listening program's handlers wait meanwhile, as they
+    // would draw on the area being walked or written.
+    bool held() const { return m_timelineOpen || m_writing; }
+
+signals:
+    void heldChanged(bool held);
 
 private:
     const ProgramTimeline& timeline();
+    void hold(bool& what, bool now);
 
     TSurface& m_surface;
     std::unique_ptr<CanvasLog> m_log;
     bool m_ended = false;
     std::unique_ptr<ProgramTimeline> m_timeline; // once asked for
     std::unique_ptr<SvgLines> m_lines;
+    bool m_timelineOpen = false, m_writing = false;
     std::uint64_t m_shownLetter = 0, m_linesLetter = 0;
     // From which operation on each event's handler drew, in order.
     std::vector<std::pair<std::uint64_t, QString>> m_events;

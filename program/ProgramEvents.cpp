@@ -62,7 +62,7 @@ void ProgramEvents::run(const QString& label, const std::function<void()>& handl
 
 bool ProgramEvents::key(const QString& name) {
     const auto found = m_keys.find(name);
-    if (inHandler() || found == m_keys.end()) return false;
+    if (inHandler() || m_held || found == m_keys.end()) return false;
     catchUp();
     recordEvent(SessionEvent::of(SessionEvent::Kind::key, name));
     const std::function<void()> handler = found->second;
@@ -71,7 +71,7 @@ bool ProgramEvents::key(const QString& name) {
 }
 
 bool ProgramEvents::click(double x, double y) {
-    if (inHandler() || !m_click) return false;
+    if (inHandler() || m_held || !m_click) return false;
     catchUp();
     SessionEvent event = SessionEvent::of(SessionEvent::Kind::click);
     event.x = x, event.y = y;
@@ -176,6 +176,14 @@ void ProgramEvents::stopListening() {
     m_clock = nullptr;
 }
 
+void ProgramEvents::hold(bool held) {
+    if (held == m_held) return;
+    if (held) catchUp();
+    m_held = held;
+    if (!held && m_clock) m_origin = std::int64_t(std::floor(m_clock->seconds() * 1000)) - m_now;
+    schedule();
+}
+
 std::int64_t ProgramEvents::wallNow() const {
     return std::int64_t(std::floor(m_clock->seconds() * 1000)) - m_origin;
 }
@@ -183,7 +191,7 @@ std::int64_t ProgramEvents::wallNow() const {
 // Time the wall has passed is the program's too, up to the timer's next
 // firing: that firing is the next thing to happen on the program's clock.
 void ProgramEvents::catchUp() {
-    if (!m_clock) return;
+    if (!m_clock || m_held) return;
     const std::int64_t wall = wallNow();
     if (!m_timer || m_due > wall) m_now = std::max(m_now, wall);
 }
@@ -191,7 +199,7 @@ void ProgramEvents::catchUp() {
 // At most one firing a tick: a handler slower than its period lets the
 // window's own events through between its calls.
 void ProgramEvents::tick() {
-    if (!m_clock || inHandler()) return;
+    if (!m_clock || inHandler() || m_held) return;
     if (m_timer && m_due <= wallNow())
         fire();
     else
@@ -201,7 +209,7 @@ void ProgramEvents::tick() {
 
 void ProgramEvents::schedule() {
     if (!m_ticker || inHandler()) return;
-    if (!m_timer) return m_ticker->stop();
+    if (!m_timer || m_held) return m_ticker->stop();
     const std::int64_t wait = std::max<std::int64_t>(0, m_due - wallNow());
     m_ticker->start(int(std::min<std::int64_t>(wait, 1 << 30)));
 }

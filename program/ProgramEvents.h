@@ -54,6 +54,10 @@ public:
     // on the clock's time, from now until stopped (Run() returning).
     void listen(TImage& image, PaceClock& clock);
     void stopListening();
+    // While held (the timeline walked, a file written) no handler is
+    // called and the program's clock stands still; released, it goes on
+    // from where it stood.
+    void hold(bool held);
     // The window's timer is due: the program's timer fires once if its
     // time has come on the wall's clock, else the program's clock follows
     // the wall's.
@@ -97,4 +101,5 @@ private:
     PaceClock* m_clock = nullptr;
     QTimer* m_ticker = nullptr;
     std::int64_t m_origin = 0; // the wall's milliseconds at the program clock's 0
+    bool m_held = false;
 };

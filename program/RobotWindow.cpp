@@ -219,6 +219,9 @@ TRobotWindow::TRobotWindow(int& argc, char** argv, int width, int height, PaceCl
         if (event.kind == SessionEvent::Kind::answer) answers.push_back(event);
     w.events->giveAnswers(std::move(answers));
     if (!w.record.empty()) w.events->record();
+    // Walking the timeline or writing the drawing holds the handlers.
+    QObject::connect(&w.form->model(), &ProgramModel::heldChanged, w.events.get(),
+                     [&w](bool held) { w.events->hold(held); });
 
     // What the process says as it ends, whichever way it ends.
     if (!p.made) {
@@ -390,6 +393,7 @@ int TRobotWindow::Run() {
         return recorded ? 0 : 1;
     }
     w.form->explain();
+    w.events->hold(w.form->model().held());
     w.events->listen(*w.form->image(), *w.clock);
     const int status = Application->Run();
     w.events->stopListening();

@@ -88,8 +88,11 @@ for source in "$lessons"/*.cpp; do
     grep -q "$name: okno potrebuje pracovnú plochu" "$work/err" || { cat "$work/err"; exit 1; }
     continue
   fi
+  # A listening lesson replays the session it ships with.
+  session=()
+  [ -f "$lessons/$name.events" ] && session=(ROBOT_EVENTS="$lessons/$name.events")
   for way in cmake pc; do
-    LD_LIBRARY_PATH=$lib "${headless[@]}" ROBOT_OUTPUT="$work/$way-$name.png" "$work/$way/$name"
+    LD_LIBRARY_PATH=$lib "${headless[@]}" "${session[@]}" ROBOT_OUTPUT="$work/$way-$name.png" "$work/$way/$name"
     cmp -s "$work/$way-$name.png" "$pictures/$name.png" ||
       { echo "$name built with $way draws another picture than it did"; exit 1; }
   done

@@ -1293,6 +1293,85 @@ def scenario_program_never_ends(args, s):
             check(status == 0, f"{scenario}, {how}: exit status {status}")
 
 
+def start_lesson(s, name, **env):
+    """A lesson in its window, with these variables in its environment."""
+    s.robot = subprocess.Popen([os.path.join(s.args.lessons, name)], cwd=s.folder,
+                               env=dict(s.env, **env),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    s.procs.append(s.robot)
+    s.window = s.wait_window(f"^{name}$")
+    # Where the client area is on the screen, under the window manager's
+    # frame.
+    info = s.run("xwininfo", "-id", s.window)
+    s.origin = tuple(int(info.split(f"Absolute upper-left {axis}:")[1].split()[0])
+                     for axis in ("X", "Y"))
+    time.sleep(0.5)
+    focus(s)
+
+
+def area_bytes(s):
+    """The lesson's whole area (1048 x 660) from a screenshot, as RGB bytes."""
+    raw = s.grab(0, 0, 1048, 660, "-depth", "8", "rgb:-")
+    check(len(raw) == 1048 * 660 * 3, "screenshot has the wrong size")
+    return raw
+
+
+def scenario_listening_programs(args, s):
+    """Listening lessons as a student plays them: the arrows steer the
+    etch-a-sketch, and the session recorded by ROBOT_RECORD, replayed without
+    a window, gives the very picture the window showed; in the game on a
+    timer, the timeline (Ctrl+T) holds the game while it is walked, and the
+    game goes on once it is closed; the close box and Alt+F4 end them."""
+    s.spawn(["openbox"], env=s.env)
+    time.sleep(1)
+    record = os.path.join(s.folder, "sedenie.events")
+    start_lesson(s, "11_kreslitko", ROBOT_RECORD=record)
+    for key in ("Up", "Up", "Right", "Right", "Right", "Up", "space", "Up", "space", "Up",
+                "Left", "Left", "Down"):
+        s.key(key)
+    time.sleep(0.5)
+    shown = area_bytes(s)
+    check(inked_pixels(shown), "the keys drew nothing")
+    xclose.close(int(s.window), s.env["DISPLAY"])
+    status = s.exit_status(timeout=10)
+    check(status == 0, f"etch-a-sketch: exit status {status}")
+    with open(record, encoding="utf-8") as f:
+        recorded = f.read()
+    check(recorded.count("key Up\n") == 5 and "key Space\n" in recorded,
+          f"the recording misses keys:\n{recorded}")
+    out = os.path.join(s.folder, "znova.png")
+    headless = {k: v for k, v in s.env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    r = subprocess.run([os.path.join(args.lessons, "11_kreslitko")], cwd=s.folder,
+                       env=dict(headless, ROBOT_EVENTS=record, ROBOT_OUTPUT=out),
+                       capture_output=True, timeout=60)
+    check(r.returncode == 0, f"the replay failed: {r.stderr.decode(errors='replace')}")
+    replayed = subprocess.run(["convert", out, "-depth", "8", "rgb:-"], capture_output=True,
+                              check=True).stdout
+    if replayed != shown:
+        differ = [(i // 3 % 1048, i // 3 // 1048) for i in range(0, len(shown), 3)
+                  if shown[i:i + 3] != replayed[i:i + 3]]
+        raise Failure(f"the replayed session draws another picture than the window showed: "
+                      f"{len(differ)} pixels differ, from {min(differ)} to {max(differ)}")
+
+    start_lesson(s, "13_chyt_ciel")
+    s.key("Up", "Up", "Left")
+    s.key("ctrl+t")
+    time.sleep(0.5)
+    held = area_bytes(s)
+    time.sleep(1)
+    check(area_bytes(s) == held, "the game went on while the timeline was walked")
+    s.key("ctrl+t")
+    time.sleep(1)
+    check(area_bytes(s) != held, "the game did not go on once the timeline was closed")
+    s.key("alt+F4")
+    status = s.exit_status(timeout=10)
+    check(status == 0, f"game: exit status {status}")
+
+
+# The lessons' windows whole on the screen, title bar and all.
+scenario_listening_programs.screen = "1400x1000x24"
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("scenario")
@@ -1303,6 +1382,7 @@ def main():
     parser.add_argument("--locale")
     parser.add_argument("--system-python", default="/usr/bin/python3")
     parser.add_argument("--student", help="small programs of students, by scenario")
+    parser.add_argument("--lessons", help="the lessons, built")
     args = parser.parse_args()
     name_of_run = args.scenario + ("_" + args.locale.split(".")[0] if args.locale else "")
     for name in ("robot", "render", "examples", "shots") + (("student",) if args.student else ()):

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -486,4 +487,59 @@ TEST_F(ListeningEnd, TheCloseBoxEndsAHandlerThatNeverReturnsAtOnce) {
     };
     EXPECT_EXIT(program(), ::testing::ExitedWithCode(0),
                 ::testing::Not(::testing::HasSubstr("returned")));
+}
+
+namespace {
+// The window's events for a while of the wall's time; or until `done`.
+void serveFor(int milliseconds, const std::function<bool()>& done = {}) {
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done && done()) loop.quit();
+    });
+    deadline.start(milliseconds);
+    poll.start(5);
+    loop.exec();
+}
+
+class SetClock : public PaceClock {
+public:
+    double seconds() override { return now; }
+    void sleep(double s) override { now += s; }
+    double now = 0;
+};
+} // namespace
+
+TEST(Listening, WalkingTheTimelineHoldsTheHandlersAndTheProgramsClock) {
+    SetClock clock;
+    TRobotWindow window(argc, argv, 200, 200, clock);
+    TRobot r;
+    r.FD(10);
+    std::vector<std::int64_t> fired;
+    window.onTimer(100, [&] {
+        fired.push_back(std::int64_t(clock.now * 1000));
+        r.RT(10);
+    });
+    closeSoon(window, [&] {
+        QAction* timeline = actionWithKey(window.form(), QKeySequence(Qt::CTRL | Qt::Key_T));
+        timeline->trigger();
+        ASSERT_TRUE(timeline->isChecked());
+        // Ten seconds pass while the timeline is walked: no handler runs.
+        clock.now = 10;
+        serveFor(300);
+        EXPECT_TRUE(fired.empty());
+        timeline->trigger();
+        ASSERT_FALSE(timeline->isChecked());
+        // Closed, the program's clock goes on from where it stood: a
+        // quarter of a second later the timer has fired twice, not a
+        // hundred times.
+        clock.now = 10.25;
+        serveFor(10000, [&] { return fired.size() >= 2; });
+        serveFor(300);
+        EXPECT_EQ(fired.size(), 2u);
+    });
+    EXPECT_EQ(window.Run(), 0);
 }

@@ -31,6 +31,11 @@
 /// target_link_libraries(app PRIVATE Robot::robot)) or with
 /// g++ stvorec.cpp -o stvorec $(pkg-config --cflags --libs robot).
 /// ROBOT_OUTPUT=stvorec.png ./stvorec writes the picture without a window.
+///
+/// A program can listen too: okno.onKey("Left", ...), okno.onClick(...),
+/// okno.onTimer(100, ...) and okno.askNumber("Koľko strán?", 5) (see
+/// TRobotWindow); ROBOT_EVENTS replays a session of keys, clicks, time and
+/// answers without a window, and ROBOT_RECORD records one in the window.
 /// Slovak lessons are in /usr/share/doc/librobot-dev/examples.
 
 #if __cplusplus < 202002L
