@@ -164,6 +164,13 @@ std::optional<AnimationChoice> chooseAnimationFile(QWidget* parent, const QStrin
     return AnimationChoice{dialog.selectedFiles().first(), length->value()};
 }
 
+std::optional<QString> chooseSessionFile(QWidget* parent, const QString& proposed) {
+    QFileDialog dialog(parent, QString::fromUtf8("Uložiť záznam udalostí"));
+    prepareSave(dialog, {QString::fromUtf8("Záznam udalostí (*.events)")}, "events", proposed);
+    if (!accepted(dialog)) return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
 std::optional<QString> chooseCommandFile(QWidget* parent, const QString& proposed) {
     QFileDialog dialog(parent, "Uložiť príkazy");
     prepareSave(dialog, {"Príkazy robota (*.txt)"}, "txt", proposed);

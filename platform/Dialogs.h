@@ -70,3 +70,7 @@ QString folderToSaveIn(const QString& preferred, QStandardPaths::StandardLocatio
 QString plainFileName(const QString& name);
 using CommandFileChooser =
     std::function<std::optional<QString>(QWidget* parent, const QString& proposed)>;
+
+// Qt's save dialog for a listening program's session, a script of events,
+// with a filter for .events files. nullopt when cancelled.
+std::optional<QString> chooseSessionFile(QWidget* parent, const QString& proposed);

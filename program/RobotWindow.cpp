@@ -20,6 +20,7 @@
 #include "program/ProgramWindow.h"
 #include "program/ProgramWords.h"
 #include "view/BackgroundWrite.h"
+#include "view/PictureActions.h"
 
 #include <QFileInfo>
 #include <QInputDialog>
@@ -144,6 +145,8 @@ struct TRobotWindow::Window {
         QString text;
         int line = 0; // the script's, for a script's answer
     };
+    // The program listens: its session can be saved from the menu.
+    void listening();
     std::optional<Answer> answer(const QString& question, const QString& why, const QString& shown,
                                  const QString& byDefault);
 
@@ -218,7 +221,8 @@ TRobotWindow::TRobotWindow(int& argc, char** argv, int width, int height, PaceCl
     for (const SessionEvent& event : w.script)
         if (event.kind == SessionEvent::Kind::answer) answers.push_back(event);
     w.events->giveAnswers(std::move(answers));
-    if (!w.record.empty()) w.events->record();
+    // Every session is kept, for ROBOT_RECORD and for the menu's item.
+    w.events->record();
     // Walking the timeline or writing the drawing holds the handlers.
     QObject::connect(&w.form->model(), &ProgramModel::heldChanged, w.events.get(),
                      [&w](bool held) { w.events->hold(held); });
@@ -247,17 +251,23 @@ void TRobotWindow::showRobot(bool shown) {
     m_window->form->setShowRobot(shown);
 }
 
+void TRobotWindow::Window::listening() {
+    form->pictureActions().offerSession([this] { return writeSession(events->recorded()); });
+}
+
 void TRobotWindow::onKey(const std::string& key, std::function<void()> handler) {
     requireProgramThread("onKey");
     const std::optional<QString> name = keyName(QString::fromStdString(key));
     if (!name) throw std::invalid_argument(programWords::noSuchKey(key).toStdString());
     if (*name == "Esc") throw std::invalid_argument(programWords::escapeKey().toStdString());
     m_window->events->onKey(*name, std::move(handler));
+    m_window->listening();
 }
 
 void TRobotWindow::onClick(std::function<void(double x, double y)> handler) {
     requireProgramThread("onClick");
     m_window->events->onClick(std::move(handler));
+    m_window->listening();
 }
 
 void TRobotWindow::onTimer(int milliseconds, std::function<void()> handler) {
@@ -265,6 +275,7 @@ void TRobotWindow::onTimer(int milliseconds, std::function<void()> handler) {
     if (milliseconds <= 0)
         throw std::invalid_argument(programWords::timerPeriod(milliseconds).toStdString());
     m_window->events->onTimer(milliseconds, std::move(handler));
+    m_window->listening();
 }
 
 void TRobotWindow::stopTimer() {

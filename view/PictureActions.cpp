@@ -142,6 +142,37 @@ void PictureActions::takeKeysBack() {
         m_window.activateWindow();
 }
 
+void PictureActions::offerSession(std::function<std::string()> script) {
+    if (m_session) return;
+    m_session = std::move(script);
+    auto* item = new QAction(QString::fromUtf8("Uložiť záznam u&dalostí…"), m_menu->menu());
+    item->setObjectName("saveSession");
+    item->setStatusTip(QString::fromUtf8("Uloží, čo ste v okne robili (klávesy, kliknutia, čas, "
+                                         "odpovede), ako skript pre ROBOT_EVENTS"));
+    connect(item, &QAction::triggered, this, [this] { m_host.guard([this] { saveSession(); }); });
+    m_menu->menu()->insertAction(m_menu->copy(), item);
+}
+
+// The session so far; replayed by ROBOT_EVENTS it gives the picture the
+// window has now.
+void PictureActions::saveSession() {
+    if (!m_session || m_write) return;
+    const QString proposed =
+        QDir(folderToSaveIn(m_host.folder(), QStandardPaths::DocumentsLocation))
+            .absoluteFilePath(m_host.name() + ".events");
+    const std::optional<QString> chosen = m_services.chooseSession(&m_window, proposed);
+    if (!chosen || chosen->isEmpty()) return;
+    const std::string path = chosen->toStdString();
+    const std::string script = m_session();
+    const auto result =
+        writeInBackground(QString::fromUtf8("Ukladám záznam udalostí…"), path,
+                          [&](OutputFile& file) { file.write(script.data(), script.size()); });
+    if (result.status == BackgroundWrite::Result::Status::failed)
+        warnWriteFailed(QString::fromUtf8("Záznam udalostí sa nepodarilo uložiť."), QString(), path,
+                        result);
+    sayWritten(path, result);
+}
+
 void PictureActions::save() {
     if (!pictureReady() || m_write) return;
     const QString proposed = QDir(folderToSaveIn(m_host.folder(), QStandardPaths::PicturesLocation))

@@ -54,6 +54,10 @@ public:
 
     void save();
     void saveAnimation();
+    // A listening program's session: the menu offers it from now on
+    // ("Uložiť záznam udalostí…"), written as the script gives it.
+    void offerSession(std::function<std::string()> script);
+    void saveSession();
     void copy();
     void print();
     void showTimeline(bool shown);
@@ -98,7 +102,8 @@ private:
     Host m_host;
     PictureMenu* m_menu = nullptr;
     TimelineBar* m_bar = nullptr;
-    BackgroundWrite* m_write = nullptr; // while a picture is written
-    bool m_closeAfter = false;          // the close box came during the write
-    QPointer<QWidget> m_focusBeforeBar; // where the focus goes back to
+    BackgroundWrite* m_write = nullptr;     // while a picture is written
+    bool m_closeAfter = false;              // the close box came during the write
+    std::function<std::string()> m_session; // once a program listens
+    QPointer<QWidget> m_focusBeforeBar;     // where the focus goes back to
 };

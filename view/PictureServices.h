@@ -17,6 +17,7 @@ class QWidget;
 struct PictureServices {
     PictureChooser choosePicture = choosePictureFile;
     AnimationChooser chooseAnimation = chooseAnimationFile;
+    CommandFileChooser chooseSession = chooseSessionFile;
     std::function<bool(QPrinter& printer, QWidget* parent)> choosePrinter = defaultPrinterChoice;
 
     // The boxes: an error (OK goes on, Cancel ends the program), a message,

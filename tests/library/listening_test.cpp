@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -542,4 +545,119 @@ TEST(Listening, WalkingTheTimelineHoldsTheHandlersAndTheProgramsClock) {
         EXPECT_EQ(fired.size(), 2u);
     });
     EXPECT_EQ(window.Run(), 0);
+}
+
+namespace {
+// Counts the area's paints.
+class Paints : public QObject {
+public:
+    explicit Paints(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+// A clock that counts the paced drawing's waits.
+class CountingClock : public PaceClock {
+public:
+    double seconds() override { return now; }
+    void sleep(double s) override {
+        now += s;
+        ++sleeps;
+    }
+    double now = 0;
+    int sleeps = 0;
+};
+} // namespace
+
+TEST(Listening, AHandlersFrameIsShownWholeAndAtOnceWhateverThePaceBeforeRun) {
+    Session session("key Up\nkey Down\n");
+    CountingClock clock;
+    TRobotWindow window(argc, argv, 200, 200, clock);
+    window.setPace(Pace::fast);
+    TRobot r;
+    r.FD(20); // paced: the program's own code
+    const int pacedBefore = clock.sleeps;
+    EXPECT_GT(pacedBefore, 0);
+    window.setPace(Pace::medium);
+    Paints paints(window.image());
+    std::vector<int> paintsInHandler, sleepsInHandler;
+    window.onKey("Up", [&] {
+        // A frame of many operations, at once: no paint until it is whole.
+        const int before = paints.count, slept = clock.sleeps;
+        window.clear();
+        for (int i = 0; i < 20000; ++i) {
+            r.FD(0.5);
+            r.RT(7);
+        }
+        paintsInHandler.push_back(paints.count - before);
+        sleepsInHandler.push_back(clock.sleeps - slept);
+    });
+    window.onKey("Down", [&] {
+        // A handler that asks for its pace is paced.
+        const int slept = clock.sleeps;
+        window.setPace(Pace::fast);
+        r.FD(30);
+        sleepsInHandler.push_back(clock.sleeps - slept);
+        // Closed once the session is over (a paced drawing serves the
+        // window, so not before).
+        closeSoon(window);
+    });
+    EXPECT_EQ(window.Run(), 0);
+    EXPECT_EQ(paintsInHandler, std::vector<int>{0});
+    ASSERT_EQ(sleepsInHandler.size(), 2u);
+    EXPECT_EQ(sleepsInHandler[0], 0);
+    EXPECT_GT(sleepsInHandler[1], 0);
+}
+
+namespace {
+QAction* menuItem(QWidget* form, const QString& text) {
+    for (QAction* a : form->findChildren<QAction*>())
+        if (a->text() == text) return a;
+    return nullptr;
+}
+} // namespace
+
+TEST(Listening, AProgramThatDoesNotListenHasNoSessionToSave) {
+    TRobotWindow window(argc, argv, 200, 200);
+    TRobot r;
+    r.FD(10);
+    EXPECT_FALSE(menuItem(window.form(), QString::fromUtf8("Uložiť záznam u&dalostí…")));
+    closeSoon(window);
+    EXPECT_EQ(window.Run(), 0);
+}
+
+TEST(Listening, TheMenuSavesTheSessionSoFarAsAScript) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("hra.events");
+    Session session("key Up\nwait 150\nkey Up\n");
+    TRobotWindow window(argc, argv, 200, 200);
+    TRobot r;
+    window.onKey("Up", [&] { r.FD(10); });
+    window.onTimer(100, [&] { r.RT(90); });
+    QAction* item = menuItem(window.form(), QString::fromUtf8("Uložiť záznam u&dalostí…"));
+    ASSERT_TRUE(item);
+    // Offered beside the picture's saves, before "Kopírovať obrázok".
+    const QList<QAction*> items =
+        item->associatedObjects().isEmpty()
+            ? QList<QAction*>()
+            : qobject_cast<QWidget*>(item->associatedObjects().first())->actions();
+    ASSERT_GE(items.indexOf(item), 0);
+    EXPECT_EQ(items.at(items.indexOf(item) + 1)->text(), QString::fromUtf8("&Kopírovať obrázok"));
+    closeSoon(window, [&] {
+        // The save dialog, answered as a person would.
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        item->trigger();
+    });
+    EXPECT_EQ(window.Run(), 0);
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll().toStdString(), "key Up\nwait 150\nkey Up\n");
 }

@@ -60,9 +60,11 @@ class TImage;
 /// ended (a timer fires only during a wait), without a display; with a
 /// window the window then listens on. A line that is none of these ends
 /// the program before anything is drawn (status 1), its number said. An
-/// answer no question took is said on standard error. ROBOT_RECORD=FILE
-/// writes such a script of what a person did in the window, when it is
-/// closed: replayed, it gives the very picture the window had.
+/// answer no question took is said on standard error. A listening
+/// program's window keeps what a person did in it as such a script: its
+/// menu saves it ("Uložiť záznam udalostí…"), and ROBOT_RECORD=FILE writes
+/// it when the window is closed. Replayed, it gives the very picture the
+/// window had.
 class ROBOT_API TRobotWindow {
 public:
     /// An area of width x height pixels; at most one window in a program,
