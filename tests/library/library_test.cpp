@@ -1,8 +1,7 @@
 // The robot library as a program of one's own uses it: its public headers
 // alone, linked against the shared library. Each test runs in a process of
 // its own, as a program has one window.
-#include <robot/forms.h>
-#include <robot/robot.h>
+#include "ProgramWindowHelpers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -64,12 +63,6 @@ void press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::N
     QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, key, modifiers));
 }
 
-QAction* actionWithKey(QWidget* window, const QKeySequence& key) {
-    for (QAction* a : window->findChildren<QAction*>())
-        if (a->shortcuts().contains(key)) return a;
-    return nullptr;
-}
-
 // A square of side 100 from the centre of a 200 x 200 area.
 void square(TRobot& robot) {
     for (int i = 0; i < 4; ++i) {
@@ -77,31 +70,6 @@ void square(TRobot& robot) {
         robot.RT(90);
     }
 }
-
-QRgb at(const TRobotWindow& window, int x, int y) {
-    return window.image()->picture().pixel(x, y);
-}
-
-int inked(const TRobotWindow& window) {
-    const QImage& picture = window.image()->picture();
-    int n = 0;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            n += picture.pixel(x, y) != qRgb(255, 255, 255);
-    return n;
-}
-
-// A clock whose every reading is a step later: a program that draws at
-// once looks up as though it had drawn for that long.
-class TickingClock : public PaceClock {
-public:
-    explicit TickingClock(double step) : m_step(step) {}
-    double seconds() override { return m_now += m_step; }
-    void sleep(double s) override { m_now += s; }
-
-private:
-    double m_step, m_now = 0;
-};
 
 // Once the window holds what was drawn with a note over it, `check` looks
 // at it (its verdict on standard error, for the death test) and the window

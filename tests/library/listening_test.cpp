@@ -4,8 +4,7 @@
 // answers to the questions; what the handlers draw is kept on the timeline;
 // a handler that never returns is stopped as any drawing is. Each test runs
 // in a process of its own, as a program has one window.
-#include <robot/forms.h>
-#include <robot/robot.h>
+#include "ProgramWindowHelpers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -56,24 +55,6 @@ void closeSoon(const TRobotWindow& window, std::function<void()> check = {}) {
     });
 }
 
-QRgb at(const TRobotWindow& window, int x, int y) {
-    return window.image()->picture().pixel(x, y);
-}
-
-int inked(const QImage& picture) {
-    int n = 0;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            n += picture.pixel(x, y) != qRgb(255, 255, 255);
-    return n;
-}
-
-QAction* actionWithKey(QWidget* window, const QKeySequence& key) {
-    for (QAction* a : window->findChildren<QAction*>())
-        if (a->shortcuts().contains(key)) return a;
-    return nullptr;
-}
-
 QString readout(QWidget* form) {
     for (QLabel* label : form->findChildren<QLabel*>("readout"))
         if (label->isVisible()) return label->text();
@@ -92,15 +73,16 @@ void whenHeld(const TRobotWindow& window) {
     });
 }
 
-// A clock whose every reading is a step later.
-class TickingClock : public PaceClock {
+// The time a test sets; it counts the paced drawing's waits.
+class SetClock : public PaceClock {
 public:
-    explicit TickingClock(double step) : m_step(step) {}
-    double seconds() override { return m_now += m_step; }
-    void sleep(double s) override { m_now += s; }
-
-private:
-    double m_step, m_now = 0;
+    double seconds() override { return now; }
+    void sleep(double s) override {
+        now += s;
+        ++sleeps;
+    }
+    double now = 0;
+    int sleeps = 0;
 };
 
 // A robot of one's own whose every step forward is counted.
@@ -508,12 +490,6 @@ void serveFor(int milliseconds, const std::function<bool()>& done = {}) {
     loop.exec();
 }
 
-class SetClock : public PaceClock {
-public:
-    double seconds() override { return now; }
-    void sleep(double s) override { now += s; }
-    double now = 0;
-};
 } // namespace
 
 TEST(Listening, WalkingTheTimelineHoldsTheHandlersAndTheProgramsClock) {
@@ -559,22 +535,11 @@ public:
     int count = 0;
 };
 
-// A clock that counts the paced drawing's waits.
-class CountingClock : public PaceClock {
-public:
-    double seconds() override { return now; }
-    void sleep(double s) override {
-        now += s;
-        ++sleeps;
-    }
-    double now = 0;
-    int sleeps = 0;
-};
 } // namespace
 
 TEST(Listening, AHandlersFrameIsShownWholeAndAtOnceWhateverThePaceBeforeRun) {
     Session session("key Up\nkey Down\n");
-    CountingClock clock;
+    SetClock clock;
     TRobotWindow window(argc, argv, 200, 200, clock);
     window.setPace(Pace::fast);
     TRobot r;
