@@ -99,6 +99,22 @@ for source in "$lessons"/*.cpp; do
 done
 echo "Every lesson built out of tree with find_package and with pkg-config draws its picture."
 
+# robot-grade from the packages grades a few of a class's programs, built
+# against the packaged library as a teacher's would be.
+reference=$PWD/tests/grade/vzor.cpp
+class=$PWD/tests/grade/trieda
+mkdir "$work/grade"
+(cd "$work/grade" && LD_LIBRARY_PATH=$lib "${headless[@]}" "$root/usr/bin/robot-grade" \
+  --reference "$reference" --time 3 "$class/spravna.cpp" "$class/posunuta.cpp" \
+  "$class/zly_uhol.cpp" "$class/bez_run.cpp" > /dev/null) ||
+  { echo "robot-grade from the packages failed"; exit 1; }
+for expected in '"spravna.cpp",match,' '"posunuta.cpp",match,' '"zly_uhol.cpp",differs,' \
+    '"bez_run.cpp",no-run,'; do
+  grep -qF "$expected" "$work/grade/hodnotenie.csv" ||
+    { echo "robot-grade from the packages: no $expected"; cat "$work/grade/hodnotenie.csv"; exit 1; }
+done
+echo "robot-grade from the packages grades a class against the packaged library."
+
 # With every package of the project installed, the project's own layers
 # still see only what they may: no include of theirs reaches an installed
 # header. The packages are taken away again, however the probes end.

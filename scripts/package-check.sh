@@ -13,9 +13,10 @@ prefix=$(mktemp -d)
 root=$(mktemp -d)
 trap 'rm -rf "$prefix" "$root"' EXIT
 cmake --install build --prefix "$prefix" > /dev/null
-for f in bin/robot bin/robot-render bin/robot-lsystem share/applications/$app.desktop \
+for f in bin/robot bin/robot-render bin/robot-lsystem bin/robot-grade share/applications/$app.desktop \
          share/metainfo/$app.metainfo.xml share/man/man1/robot.1.gz share/man/man1/robot-render.1.gz \
-         share/man/man1/robot-lsystem.1.gz share/doc/robot/changelog.gz share/robot/examples/ZAda.txt \
+         share/man/man1/robot-lsystem.1.gz share/man/man1/robot-grade.1.gz share/doc/robot/changelog.gz \
+         share/robot/examples/ZAda.txt \
          include/robot/robot.h share/man/man3/TRobot.3.gz share/doc/librobot-dev/examples/01_stvorec_a_hviezda.cpp; do
   test -f "$prefix/$f" || { echo "cmake --install left out $f"; exit 1; }
 done
@@ -42,6 +43,10 @@ lintian --fail-on error,warning "${debs[@]}" > /dev/null 2>&1 || { echo "lintian
 dpkg -x "$deb" "$root"
 "$root/usr/bin/robot-render" --version
 "$root/usr/bin/robot-lsystem" --version
+"$root/usr/bin/robot-grade" --version
+# robot-grade's needs, for the programs it builds.
+dpkg-deb -f "$deb" Recommends | grep -q 'g++ | c++-compiler, librobot-dev' ||
+  { echo "robot does not recommend what robot-grade builds with"; exit 1; }
 "$root/usr/bin/robot" --version
 help=$("$root/usr/bin/robot" --help)
 grep -q /usr/share/robot/examples <<< "$help" || { echo "robot --help does not name the examples"; exit 1; }

@@ -1,0 +1,118 @@
+#include "grade/ProcessLimits.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+    std::vector<char*> out;
+    for (std::string& t : texts)
+        out.push_back(t.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+// The end of a file of standard error, read after the process ended.
+std::string tail(int fd) {
+    const off_t size = lseek(fd, 0, SEEK_END);
+    const off_t from =
+        size > off_t(ProcessEnd::errorBytes) ? size - off_t(ProcessEnd::errorBytes) : 0;
+    lseek(fd, from, SEEK_SET);
+    std::string text(std::size_t(size - from), '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = read(fd, text.data() + got, text.size() - got);
+        if (n <= 0) break;
+        got += std::size_t(n);
+    }
+    text.resize(got);
+    return text;
+}
+
+void limit(int resource, rlim_t value) {
+    const rlimit l{value, value};
+    setrlimit(resource, &l);
+}
+} // namespace
+
+std::string findProgram(const std::string& name) {
+    if (name.find('/') != std::string::npos) return name;
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string dir = dirs.substr(start, end - start);
+        const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
+ProcessEnd runLimited(const std::vector<std::string>& command, const std::string& folder,
+                      const std::vector<std::string>& environment, const ProcessLimits& limits) {
+    std::vector<std::string> argv = command, envp = environment;
+    std::vector<char*> args = pointers(argv), env = pointers(envp);
+    // Standard error in a file of its own, unlinked: nothing the program
+    // can reach by name, and read whole once it has ended.
+    char errName[] = "/tmp/robot-grade-err-XXXXXX";
+    const int err = mkstemp(errName);
+    if (err < 0)
+        throw std::runtime_error(std::string("cannot make a file: ") + std::strerror(errno));
+    unlink(errName);
+    const rlim_t cpu = rlim_t(limits.seconds) + 2;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(err);
+        throw std::runtime_error(std::string("cannot start a process: ") + std::strerror(errno));
+    }
+    if (pid == 0) {
+        // Only what is safe between fork and exec.
+        setsid();
+        const int none = open("/dev/null", O_RDWR);
+        dup2(none, 0);
+        dup2(none, 1);
+        dup2(err, 2);
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        limit(RLIMIT_AS, rlim_t(limits.memoryBytes));
+        limit(RLIMIT_FSIZE, rlim_t(limits.fileBytes));
+        limit(RLIMIT_CPU, cpu);
+        limit(RLIMIT_CORE, 0);
+        execve(args[0], args.data(), env.data());
+        _exit(127);
+    }
+    ProcessEnd end;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(limits.seconds);
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            end.timedOut = true;
+            kill(-pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // Whatever it started ends with it.
+    kill(-pid, SIGKILL);
+    if (WIFEXITED(status)) end.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) end.signal = WTERMSIG(status);
+    end.err = tail(err);
+    close(err);
+    return end;
+}

@@ -1,0 +1,12 @@
+#include <robot/robot.h>
+
+int main(int argc, char** argv) {
+    TRobotWindow okno(argc, argv);
+    TRobot r(424, 250, 90);
+    r.SETPW(3); // o pixel hrubšie na každú stranu
+    for (int i = 0; i < 5; ++i) {
+        r.FD(200);
+        r.RT(144);
+    }
+    return okno.Run();
+}
