@@ -5,7 +5,8 @@
 
 namespace {
 constexpr QRgb white = 0xFFFFFFFF;
-constexpr QRgb matchedColour = 0xFFB0B0B0, missingColour = 0xFF0050FF, extraColour = 0xFFFF2020;
+constexpr QRgb matchedColour = 0xFFB0B0B0, missingColour = 0xFF0050FF, extraColour = 0xFFFF2020,
+               bothColour = 0xFFA020C0; // missing, and other ink there
 
 // Both pictures on areas of one size, white where a picture has no pixel.
 QImage onArea(const QImage& picture, QSize size) {
@@ -78,7 +79,8 @@ InkComparison compareInk(const QImage& reference, const QImage& student, bool ex
             }
             if (stuInk) {
                 ++result.studentInk;
-                if (!covered(ref, x, y, s[x], exact)) ++result.extra, d[x] = extraColour;
+                if (!covered(ref, x, y, s[x], exact))
+                    ++result.extra, d[x] = d[x] == missingColour ? bothColour : extraColour;
             }
             // Exact: a pixel of white against another is a difference too.
             if (exact && !refInk && !stuInk && r[x] != s[x]) ++result.extra, d[x] = extraColour;

@@ -15,7 +15,8 @@ struct InkComparison {
     std::uint64_t missing = 0, extra = 0;
     bool sameSize = true;
     // The two over each other: matched ink grey, missing ink blue, extra
-    // ink red, on white; the size of the larger of the two.
+    // ink red, violet where ink is missing and other ink is there instead
+    // (another colour), on white; the size of the larger of the two.
     QImage difference;
 
     bool matches() const { return sameSize && missing == 0 && extra == 0; }
