@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
     setup.limits.fileBytes = o.outputMiB << 20;
     setup.environment = programEnvironment();
 
+    endRunningOnSignals();
     QTemporaryDir work(QDir::temp().filePath("robot-grade-XXXXXX"));
     if (!work.isValid()) fail("cannot make a working folder: " + work.errorString().toStdString());
     const std::string workPath = work.path().toStdString();

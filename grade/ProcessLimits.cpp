@@ -1,5 +1,6 @@
 #include "grade/ProcessLimits.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -15,6 +16,25 @@
 #include <unistd.h>
 
 namespace {
+// The process groups running now; the signal handler only reads them.
+constexpr int groupSlots = 1024;
+std::atomic<pid_t> runningGroups[groupSlots];
+
+int takeSlot(pid_t group) {
+    for (int i = 0; i < groupSlots; ++i) {
+        pid_t none = 0;
+        if (runningGroups[i].compare_exchange_strong(none, group)) return i;
+    }
+    return -1;
+}
+
+void endRunningAndDie(int signal) {
+    for (auto& group : runningGroups)
+        if (const pid_t g = group.load()) kill(-g, SIGKILL);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
 std::vector<char*> pointers(std::vector<std::string>& texts) {
     std::vector<char*> out;
     for (std::string& t : texts)
@@ -45,6 +65,18 @@ void limit(int resource, rlim_t value) {
     setrlimit(resource, &l);
 }
 } // namespace
+
+void endRunningOnSignals() {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction old {};
+        ::sigaction(signal, nullptr, &old);
+        if (old.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = endRunningAndDie;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+    }
+}
 
 std::string findProgram(const std::string& name) {
     if (name.find('/') != std::string::npos) return name;
@@ -81,6 +113,13 @@ ProcessEnd runLimited(const std::vector<std::string>& command, const std::string
     if (pid == 0) {
         // Only what is safe between fork and exec.
         setsid();
+        // The program's signals as a shell would give them: a file past its
+        // limit ends it, whatever this process ignores.
+        for (int s : {SIGXFSZ, SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+            std::signal(s, SIG_DFL);
+        sigset_t all;
+        sigemptyset(&all);
+        sigprocmask(SIG_SETMASK, &all, nullptr);
         const int none = open("/dev/null", O_RDWR);
         dup2(none, 0);
         dup2(none, 1);
@@ -93,6 +132,8 @@ ProcessEnd runLimited(const std::vector<std::string>& command, const std::string
         execve(args[0], args.data(), env.data());
         _exit(127);
     }
+    // Ended with this process too, should it be ended by a signal.
+    const int slot = takeSlot(pid);
     ProcessEnd end;
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(limits.seconds);
@@ -110,6 +151,7 @@ ProcessEnd runLimited(const std::vector<std::string>& command, const std::string
     }
     // Whatever it started ends with it.
     kill(-pid, SIGKILL);
+    if (slot >= 0) runningGroups[slot] = 0;
     if (WIFEXITED(status)) end.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) end.signal = WTERMSIG(status);
     end.err = tail(err);

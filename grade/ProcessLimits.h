@@ -27,5 +27,10 @@ struct ProcessEnd {
 ProcessEnd runLimited(const std::vector<std::string>& command, const std::string& folder,
                       const std::vector<std::string>& environment, const ProcessLimits& limits);
 
+// SIGINT, SIGTERM and SIGHUP end every process group runLimited has
+// running before they end this process: a teacher's Ctrl+C leaves no
+// student's endless loop behind.
+void endRunningOnSignals();
+
 // The program's path: as given when it has a slash, else found on PATH.
 std::string findProgram(const std::string& name);

@@ -87,7 +87,7 @@ TEST(Grade, EveryProgramOfTheClassGetsItsVerdict) {
     const Graded g = grade(dir, {"--reference", referenceProgram, "--time", "3", classFolder});
     // A program that does not compile: not every program was built.
     EXPECT_EQ(g.status, 1) << g.err;
-    EXPECT_TRUE(has(g.out, "robot-grade: 16 programs: ")) << g.out;
+    EXPECT_TRUE(has(g.out, "robot-grade: 17 programs: ")) << g.out;
     const auto table = rows(read(dir.path("hodnotenie.csv")));
     struct Case {
         const char* program;
@@ -101,6 +101,7 @@ TEST(Grade, EveryProgramOfTheClassGetsItsVerdict) {
              Case{"hrubsia_o_pixel.cpp", "match"},
              Case{"pise_do_priecinka.cpp", "match"},
              Case{"pise_von.cpp", "match"},
+             Case{"spusta_proces.cpp", "match"},
              Case{"zly_uhol.cpp", "differs"},
              Case{"cervena.cpp", "differs"},
              Case{"hrubsia.cpp", "differs"},
@@ -117,7 +118,7 @@ TEST(Grade, EveryProgramOfTheClassGetsItsVerdict) {
         EXPECT_EQ(row[1], c.verdict) << c.program << ": " << row[6];
         EXPECT_TRUE(has(row[6], c.note)) << c.program << ": " << row[6];
     }
-    EXPECT_EQ(table.size(), 16u); // the reference is not graded against itself
+    EXPECT_EQ(table.size(), 17u); // the reference is not graded against itself
     // The shares: the whole star in another colour is all missing and all
     // extra; a wrong angle about two thirds of each.
     EXPECT_EQ(table.at("cervena.cpp")[3], "1.0000");
@@ -145,6 +146,14 @@ TEST(Grade, EveryProgramOfTheClassGetsItsVerdict) {
     EXPECT_FALSE(has(page, "prepisane"));
     EXPECT_EQ(QDir(QString::fromStdString(dir.path(""))).entryList(QDir::Files),
               (QStringList{"hodnotenie.csv", "hodnotenie.html"}));
+    // Nothing a program started, nor an endless loop, outlives the grading.
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile comm("/proc/" + pid + "/comm");
+        if (!comm.open(QIODevice::ReadOnly)) continue;
+        const QByteArray name = comm.readAll().trimmed();
+        EXPECT_NE(name, "spusta_proces");
+        EXPECT_NE(name, "nekonecna");
+    }
 }
 
 TEST(Grade, APictureIsAReferenceAndExactAsksForEqualPictures) {
