@@ -15,6 +15,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -625,4 +626,40 @@ TEST(Listening, TheMenuSavesTheSessionSoFarAsAScript) {
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll().toStdString(), "key Up\nwait 150\nkey Up\n");
+}
+
+// The question as a person answers it in its window, where our users write
+// a decimal comma: a text that is no number is asked again, saying why.
+TEST(Listening, AQuestionInTheWindowReadsTheUsersCommaAndAsksAgainSayingWhy) {
+    setenv("LC_ALL", "sk_SK.UTF-8", 1);
+    TRobotWindow window(argc, argv, 200, 200);
+    std::vector<QString> asked;
+    std::vector<std::string> answers{"dva", "2,5"};
+    std::size_t next = 0;
+    std::function<void()> answer = [&] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return QTimer::singleShot(5, answer);
+        asked.push_back(dialog->labelText());
+        dialog->setTextValue(QString::fromStdString(answers.at(next++)));
+        QMetaObject::invokeMethod(dialog, "accept");
+        if (next < answers.size()) QTimer::singleShot(5, answer);
+    };
+    QTimer::singleShot(0, answer);
+    EXPECT_EQ(window.askNumber("Koľko?", 4), 2.5);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], QString::fromUtf8("Koľko?"));
+    EXPECT_TRUE(asked[1].startsWith(QString::fromUtf8("Koľko?\n\n„dva“ nie je číslo: napíšte ho "
+                                                      "číslicami, napríklad 5 alebo 2,5.")))
+        << asked[1].toStdString();
+    // Cancelled, the default.
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->textValue(), "4,5"); // the default, as the user writes it
+        dialog->reject();
+    });
+    EXPECT_EQ(window.askNumber("Ešte?", 4.5), 4.5);
+    closeSoon(window);
+    EXPECT_EQ(window.Run(), 0);
+    unsetenv("LC_ALL");
 }
