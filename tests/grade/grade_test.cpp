@@ -87,7 +87,7 @@ TEST(Grade, EveryProgramOfTheClassGetsItsVerdict) {
     const Graded g = grade(dir, {"--reference", referenceProgram, "--time", "3", classFolder});
     // A program that does not compile: not every program was built.
     EXPECT_EQ(g.status, 1) << g.err;
-    EXPECT_TRUE(has(g.out, "robot-grade: 17 programs: ")) << g.out;
+    EXPECT_TRUE(has(g.out, "robot-grade: 18 programs: ")) << g.out;
     const auto table = rows(read(dir.path("hodnotenie.csv")));
     struct Case {
         const char* program;
@@ -108,6 +108,7 @@ TEST(Grade, EveryProgramOfTheClassGetsItsVerdict) {
              Case{"chyba_prekladu.cpp", "no-compile", "chyba_prekladu.cpp:7: "},
              Case{"delenie_nulou.cpp", "crashed", "signál SIGFPE"},
              Case{"delenie_nulou_desatinne.cpp", "crashed", "zastavila chyba v operácii FD(inf)"},
+             Case{"chyba_po_ceste.cpp", "crashed", "v operácii FD(inf) (7. operácia robota)"},
              Case{"nekonecna.cpp", "too-long", "zastavený po 3 s"},
              Case{"pamat.cpp", "too-much-memory", "došla pamäť"},
              Case{"bez_run.cpp", "no-run", "bez okno.Run()"},
@@ -118,7 +119,7 @@ TEST(Grade, EveryProgramOfTheClassGetsItsVerdict) {
         EXPECT_EQ(row[1], c.verdict) << c.program << ": " << row[6];
         EXPECT_TRUE(has(row[6], c.note)) << c.program << ": " << row[6];
     }
-    EXPECT_EQ(table.size(), 17u); // the reference is not graded against itself
+    EXPECT_EQ(table.size(), 18u); // the reference is not graded against itself
     // The shares: the whole star in another colour is all missing and all
     // extra; a wrong angle about two thirds of each.
     EXPECT_EQ(table.at("cervena.cpp")[3], "1.0000");
@@ -136,7 +137,8 @@ TEST(Grade, EveryProgramOfTheClassGetsItsVerdict) {
           "zabral priveľa pamäte", "nedošiel k okno.Run()", "nezapísal obrázok"})
         EXPECT_TRUE(has(page, word)) << word;
     EXPECT_TRUE(has(page, "líši sa<br>chýba ")) << "shares";
-    EXPECT_GE(QString::fromStdString(page).count("data:image/png;base64,"), 9 * 3);
+    // Nine that drew, and one shown as far as it got before its error.
+    EXPECT_EQ(QString::fromStdString(page).count("data:image/png;base64,"), 10 * 3);
     // The compiler's quotes follow its locale.
     EXPECT_TRUE(has(page, "chyba_prekladu.cpp:7: ") && has(page, "has no member named"));
     EXPECT_FALSE(has(page, "src=\"http")); // nothing from elsewhere
