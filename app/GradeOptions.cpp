@@ -23,7 +23,8 @@ Options:
                       for decimals)
   --memory MIB        the memory a program may take (default 1024)
   --output-size MIB   the largest file a program may write (default 64)
-  --jobs N            programs built and run at once (default: one a core)
+  --jobs N            programs built and run at once (default: one for each
+                      core this process may run on)
   --report FILE.html  the page (default hodnotenie.html); the table goes
                       beside it with .csv
   --help              show this help

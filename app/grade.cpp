@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <sched.h>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -102,6 +103,14 @@ void writeFile(const std::string& path, const std::string& text) {
     if (!file.commit()) fail("cannot write " + path + ": " + file.errorText());
 }
 
+// The cores this process may run on (taskset, a container's share), not
+// all the machine has: one job each.
+unsigned coresAvailable() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 std::string withoutExtension(const std::string& path) {
     return path.substr(0, path.size() - std::string(".html").size());
 }
@@ -147,6 +156,7 @@ int main(int argc, char** argv) {
     setup.environment = programEnvironment();
 
     endRunningOnSignals();
+    adoptWhatProgramsLeave();
     QTemporaryDir work(QDir::temp().filePath("robot-grade-XXXXXX"));
     if (!work.isValid()) fail("cannot make a working folder: " + work.errorString().toStdString());
     const std::string workPath = work.path().toStdString();
@@ -167,7 +177,7 @@ int main(int argc, char** argv) {
         reference = r.picture;
     }
 
-    const unsigned jobs = o.jobs ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
+    const unsigned jobs = o.jobs ? o.jobs : coresAvailable();
     const bool progress = isatty(STDERR_FILENO);
     const std::vector<Graded> graded = gradeClass(
         sources, workPath, setup, reference, jobs, [&](const Graded& g, std::size_t done) {

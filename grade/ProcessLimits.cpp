@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -65,6 +66,10 @@ void limit(int resource, rlim_t value) {
     setrlimit(resource, &l);
 }
 } // namespace
+
+void adoptWhatProgramsLeave() {
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+}
 
 void endRunningOnSignals() {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
@@ -149,8 +154,11 @@ ProcessEnd runLimited(const std::vector<std::string>& command, const std::string
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    // Whatever it started ends with it.
+    // Whatever it started ends with it, and is gone once this returns: left
+    // by the program, it is this process's child (a subreaper), reaped here.
     kill(-pid, SIGKILL);
+    while (waitpid(-pid, nullptr, 0) > 0) {
+    }
     if (slot >= 0) runningGroups[slot] = 0;
     if (WIFEXITED(status)) end.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) end.signal = WTERMSIG(status);

@@ -27,6 +27,10 @@ struct ProcessEnd {
 ProcessEnd runLimited(const std::vector<std::string>& command, const std::string& folder,
                       const std::vector<std::string>& environment, const ProcessLimits& limits);
 
+// What a program leaves running when it ends becomes this process's child,
+// so that runLimited can end it and see it gone.
+void adoptWhatProgramsLeave();
+
 // SIGINT, SIGTERM and SIGHUP end every process group runLimited has
 // running before they end this process: a teacher's Ctrl+C leaves no
 // student's endless loop behind.

@@ -40,7 +40,8 @@ Graded grade(const TempDir& dir, const QStringList& arguments) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("PKG_CONFIG_PATH", PKG_CONFIG_DIR);
     p.setProcessEnvironment(env);
-    p.start(ROBOT_GRADE, arguments);
+    // Two at a time: the other tests run beside it.
+    p.start(ROBOT_GRADE, QStringList{"--jobs", "2"} + arguments);
     p.waitForFinished(600000);
     return {p.exitCode(), p.readAllStandardOutput().toStdString(),
             p.readAllStandardError().toStdString()};
