@@ -1,9 +1,10 @@
 #include "grade/GradeReport.h"
 
+#include "platform/Conversions.h"
+
 #include <QBuffer>
 #include <QByteArray>
 
-#include <charconv>
 #include <map>
 
 namespace {
@@ -21,16 +22,8 @@ QString inlined(const QImage& picture) {
         .arg(QString::fromLatin1(bytes.toBase64()));
 }
 
-// A number with a point and so many decimals, in every locale.
-std::string fixed(double value, int decimals) {
-    char text[64];
-    const auto end =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    return std::string(text, end.ptr);
-}
-
 std::string percent(double share) {
-    return fixed(share * 100, 1);
+    return fixedPoint(share * 100, 1);
 }
 
 QString shares(const InkComparison& ink) {
@@ -142,8 +135,8 @@ std::string classTable(const std::vector<Graded>& graded) {
         table += verdictKey(g.verdict);
         table += ',';
         if (compared) {
-            table += std::to_string(g.ink.missing) + "," + fixed(g.ink.missingShare(), 4) + "," +
-                     std::to_string(g.ink.extra) + "," + fixed(g.ink.extraShare(), 4);
+            table += std::to_string(g.ink.missing) + "," + fixedPoint(g.ink.missingShare(), 4) +
+                     "," + std::to_string(g.ink.extra) + "," + fixedPoint(g.ink.extraShare(), 4);
         } else {
             table += ",,,";
         }

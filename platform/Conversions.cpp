@@ -161,6 +161,12 @@ std::string fixedPoint(double value, int decimals) {
     return std::string(text, end);
 }
 
+std::string shortestDecimal(double value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
 double shownHeading(double heading, int decimals) {
     const double scale = std::pow(10.0, decimals);
     double shown = std::round(heading * scale) / scale;

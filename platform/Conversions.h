@@ -41,6 +41,9 @@ bool decimalTooLarge(const std::string& text, const std::string& separator = "."
 // value with this many decimals after a point, in every locale: what
 // scripts read.
 std::string fixedPoint(double value, int decimals);
+// The shortest text that reads back as the same double, with a point, in
+// every locale ("0.1", "1e+300"): what a script or a message quotes exactly.
+std::string shortestDecimal(double value);
 // A heading as it is shown with so many decimals: one just under a whole
 // turn reads as 0, not 360.
 double shownHeading(double heading, int decimals);

@@ -1,13 +1,12 @@
 #include "program/EventScript.h"
 
+#include "platform/Arguments.h"
+#include "platform/Conversions.h"
+
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QRegularExpression>
 #include <QStringList>
-
-#include <charconv>
-#include <cmath>
-#include <limits>
 
 namespace {
 QString nameOfKey(int key) {
@@ -15,20 +14,12 @@ QString nameOfKey(int key) {
     return QKeySequence(key).toString(QKeySequence::PortableText);
 }
 
-// The shortest text that reads back as the same double, with a point.
 QString numberText(double value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value);
-    return QString::fromLatin1(text, int(end.ptr - text));
+    return QString::fromStdString(shortestDecimal(value));
 }
 
 std::optional<double> number(const QString& text) {
-    const std::string s = text.toStdString();
-    double value = 0;
-    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (error != std::errc() || end != s.data() + s.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return readDecimal(text.toStdString());
 }
 
 // What is left of a line once its comment is cut off.
@@ -94,14 +85,14 @@ std::vector<SessionEvent> readSession(const std::string& text) {
             event.x = *x, event.y = *y;
         } else if (word == "wait") {
             event.kind = SessionEvent::Kind::wait;
-            bool ok = parts.size() == 1;
-            const qlonglong ms = ok ? parts[0].toLongLong(&ok) : 0;
             // A year of the program's clock is more than any session.
-            constexpr qlonglong longest = 366LL * 24 * 3600 * 1000;
-            if (!ok || ms < 0 || ms > longest)
+            constexpr long long longest = 366LL * 24 * 3600 * 1000;
+            const std::optional<long long> ms =
+                parts.size() == 1 ? wholeArgument(parts[0].toStdString(), longest) : std::nullopt;
+            if (!ms)
                 throw ScriptError(line, QString::fromUtf8("za „wait“ patrí počet milisekúnd, "
                                                           "celé číslo od 0, napríklad wait 250"));
-            event.milliseconds = ms;
+            event.milliseconds = *ms;
         } else if (word == "answer") {
             event.kind = SessionEvent::Kind::answer;
             event.text = rest;

@@ -128,25 +128,24 @@ void ProgramEvents::recordAnswer(const QString& text) {
     m_recorded.push_back(event);
 }
 
+// The time passed since the last event recorded, as a wait (of 0 when none,
+// which a script leaves out).
+SessionEvent ProgramEvents::waitSinceRecorded() const {
+    SessionEvent wait = SessionEvent::of(SessionEvent::Kind::wait);
+    wait.milliseconds = m_now - m_recordedAt;
+    return wait;
+}
+
 void ProgramEvents::recordEvent(SessionEvent event) {
     if (!m_recording) return;
-    if (event.kind == SessionEvent::Kind::wait) return; // the clock says it
-    if (m_now > m_recordedAt) {
-        SessionEvent wait = SessionEvent::of(SessionEvent::Kind::wait);
-        wait.milliseconds = m_now - m_recordedAt;
-        m_recorded.push_back(wait);
-    }
+    if (m_now > m_recordedAt) m_recorded.push_back(waitSinceRecorded());
     m_recordedAt = m_now;
     m_recorded.push_back(std::move(event));
 }
 
 std::vector<SessionEvent> ProgramEvents::recorded() const {
     std::vector<SessionEvent> events = m_recorded;
-    if (m_now > m_recordedAt) {
-        SessionEvent wait = SessionEvent::of(SessionEvent::Kind::wait);
-        wait.milliseconds = m_now - m_recordedAt;
-        events.push_back(wait);
-    }
+    if (m_now > m_recordedAt) events.push_back(waitSinceRecorded());
     return events;
 }
 
@@ -155,9 +154,9 @@ std::vector<SessionEvent> ProgramEvents::recorded() const {
 void ProgramEvents::listen(TImage& image, PaceClock& clock) {
     stopListening();
     m_image = &image;
-    m_clock = &clock;
     // The program's clock goes on from where it stood.
-    m_origin = std::int64_t(std::floor(clock.seconds() * 1000)) - m_now;
+    m_clock = &clock;
+    m_origin = wallMilliseconds() - m_now;
     image.installEventFilter(this);
     m_ticker = new QTimer(this);
     m_ticker->setSingleShot(true);
@@ -180,12 +179,16 @@ void ProgramEvents::hold(bool held) {
     if (held == m_held) return;
     if (held) catchUp();
     m_held = held;
-    if (!held && m_clock) m_origin = std::int64_t(std::floor(m_clock->seconds() * 1000)) - m_now;
+    if (!held && m_clock) m_origin = wallMilliseconds() - m_now;
     schedule();
 }
 
+std::int64_t ProgramEvents::wallMilliseconds() const {
+    return std::int64_t(std::floor(m_clock->seconds() * 1000));
+}
+
 std::int64_t ProgramEvents::wallNow() const {
-    return std::int64_t(std::floor(m_clock->seconds() * 1000)) - m_origin;
+    return wallMilliseconds() - m_origin;
 }
 
 // Time the wall has passed is the program's too, up to the timer's next

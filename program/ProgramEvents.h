@@ -81,7 +81,9 @@ private:
     void run(const QString& label, const std::function<void()>& handler);
     void fire();
     void schedule();
-    std::int64_t wallNow() const;
+    std::int64_t wallMilliseconds() const; // the clock's, unshifted
+    std::int64_t wallNow() const;          // on the program's clock
+    SessionEvent waitSinceRecorded() const;
     void catchUp();
     void recordEvent(SessionEvent event);
 

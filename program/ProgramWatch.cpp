@@ -1,6 +1,7 @@
 #include "program/ProgramWatch.h"
 
 #include "picture/ProgramModel.h"
+#include "platform/Conversions.h"
 #include "platform/CanvasLog.h"
 #include "platform/Image.h"
 #include "platform/Memory.h"
@@ -16,7 +17,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,9 +30,7 @@ constexpr double serveSeconds = 1.0 / 30;
 // as the same double, with a point.
 QString argumentText(double value) {
     if (std::isnan(value)) return "nan"; // 0.0 / 0 is a NaN with its sign set
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value);
-    return QString::fromLatin1(text, int(end.ptr - text));
+    return QString::fromStdString(shortestDecimal(value));
 }
 
 QString callText(const CanvasLog::Call& call) {

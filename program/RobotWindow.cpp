@@ -29,8 +29,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -308,14 +306,6 @@ std::optional<TRobotWindow::Window::Answer> TRobotWindow::Window::answer(const Q
     return Answer{dialog.textValue()};
 }
 
-namespace {
-QString numberText(double value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value);
-    return QString::fromLatin1(text, int(end.ptr - text));
-}
-} // namespace
-
 double TRobotWindow::askNumber(const std::string& question, double byDefault) {
     requireProgramThread("askNumber");
     Window& w = *m_window;
@@ -325,20 +315,15 @@ double TRobotWindow::askNumber(const std::string& question, double byDefault) {
     for (;;) {
         const std::optional<Window::Answer> answer = w.answer(asked, why, shown, shown);
         if (!answer) {
-            w.events->recordAnswer(numberText(byDefault));
+            w.events->recordAnswer(QString::fromStdString(shortestDecimal(byDefault)));
             return byDefault;
         }
-        double value = 0;
-        int code = 1;
-        try {
-            ValField(answer->text.trimmed().toStdString(), value, code);
-        } catch (const EOverflow&) {
-            code = 1;
-        }
-        if (code == 0 && std::isfinite(value)) {
+        // With the user's separator or a point, as the manual fields read it.
+        if (const std::optional<double> value = readDecimal(
+                answer->text.trimmed().toStdString(), DefaultFormatSettings.DecimalSeparator)) {
             // Written with a point: a recording reads back in every locale.
-            w.events->recordAnswer(numberText(value));
-            return value;
+            w.events->recordAnswer(QString::fromStdString(shortestDecimal(*value)));
+            return *value;
         }
         why = programWords::notANumber(answer->text);
         if (answer->line > 0) say(programWords::answerNotANumber(answer->line, why));

@@ -16,6 +16,19 @@ inline QAction* actionWithKey(QWidget* window, const QKeySequence& key) {
     return nullptr;
 }
 
+// The timeline, opened as Ctrl+T opens it and taken to its start: the key
+// that steps it on, or null when there is no timeline to open.
+inline QAction* timelineAtStart(QWidget* form) {
+    QAction* timeline = actionWithKey(form, QKeySequence(Qt::CTRL | Qt::Key_T));
+    if (!timeline || !timeline->isEnabled()) return nullptr;
+    timeline->trigger();
+    QAction* home = actionWithKey(form, QKeySequence(Qt::Key_Home));
+    QAction* right = actionWithKey(form, QKeySequence(Qt::Key_Right));
+    if (!home || !right) return nullptr;
+    home->trigger();
+    return right;
+}
+
 inline QRgb at(const TRobotWindow& window, int x, int y) {
     return window.image()->picture().pixel(x, y);
 }

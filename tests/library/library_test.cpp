@@ -361,13 +361,8 @@ TEST(Library, TheTimelineAtAnOperationShowsThePictureDrawnUpToIt) {
     robot.TEXT("ahoj"), keep();
     QTimer::singleShot(0, [&] {
         QWidget* form = window.form();
-        QAction* timeline = actionWithKey(form, QKeySequence(Qt::CTRL | Qt::Key_T));
-        ASSERT_TRUE(timeline && timeline->isEnabled());
-        timeline->trigger();
-        QAction* home = actionWithKey(form, QKeySequence(Qt::Key_Home));
-        QAction* right = actionWithKey(form, QKeySequence(Qt::Key_Right));
-        ASSERT_TRUE(home && right);
-        home->trigger();
+        QAction* right = timelineAtStart(form);
+        ASSERT_TRUE(right);
         for (std::size_t k = 0; k < drawn.size(); ++k) {
             if (k > 0) right->trigger();
             EXPECT_EQ(window.image()->picture(), drawn[k]) << "after operation " << k;

@@ -367,12 +367,8 @@ TEST(Listening, TheTimelineWalksWhatTheHandlersDrewAndSaysWhichEventDrewIt) {
     std::vector<QImage> pictures;
     closeSoon(window, [&] {
         QWidget* form = window.form();
-        QAction* timeline = actionWithKey(form, QKeySequence(Qt::CTRL | Qt::Key_T));
-        ASSERT_TRUE(timeline && timeline->isEnabled());
-        timeline->trigger();
-        QAction* home = actionWithKey(form, QKeySequence(Qt::Key_Home));
-        QAction* right = actionWithKey(form, QKeySequence(Qt::Key_Right));
-        home->trigger();
+        QAction* right = timelineAtStart(form);
+        ASSERT_TRUE(right);
         std::vector<QString> read;
         for (int k = 1; k <= 6; ++k) {
             right->trigger();
