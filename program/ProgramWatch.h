@@ -80,12 +80,14 @@ public:
     // Ends the process at once, its output flushed: nothing of the program
     // runs after it, no destructor and no handler.
     [[noreturn]] static void endProcess(int status);
+    // Shows the window with the keys: without a window manager nobody else
+    // gives them.
+    void show();
 
 private:
     void stepped(std::size_t step, const RobotPose& robot, double length);
     void beat();
     void serve();
-    void show();
 
     Parts m_parts;
     bool m_headless;

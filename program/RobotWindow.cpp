@@ -34,12 +34,13 @@
 #include <cstring>
 #include <deque>
 #include <exception>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 constexpr int largestSide = 16384;
@@ -85,12 +86,26 @@ void requireProgramThread(const char* what) {
 
 // ROBOT_EVENTS: a session's script, read whole before anything is drawn.
 std::vector<SessionEvent> readScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) refuse(programWords::scriptUnreadable(path, std::strerror(errno)));
+    // Read by the system's calls, so that a folder or a read that fails is
+    // said, not taken for an empty session.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) refuse(programWords::scriptUnreadable(path, std::strerror(errno)));
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            refuse(programWords::scriptUnreadable(path, std::strerror(error)));
+        }
+        text.append(buffer, std::size_t(n));
+    }
+    ::close(fd);
     try {
-        return readSession(text.str());
+        return readSession(text);
     } catch (const ScriptError& error) {
         refuse(programWords::scriptRefused(path, error.line(), error.reason()));
     }
@@ -145,7 +160,7 @@ struct TRobotWindow::Window {
     };
     // The program listens: its session can be saved from the menu.
     void listening();
-    std::optional<Answer> answer(const QString& question, const QString& why, const QString& shown,
+    std::optional<Answer> answer(const QString& question, const QString& why,
                                  const QString& byDefault);
 
     bool headless() const { return !output.empty() || noDisplay; }
@@ -283,7 +298,6 @@ void TRobotWindow::stopTimer() {
 
 std::optional<TRobotWindow::Window::Answer> TRobotWindow::Window::answer(const QString& question,
                                                                          const QString& why,
-                                                                         const QString& shown,
                                                                          const QString& byDefault) {
     if (std::optional<SessionEvent> given = events->takeAnswer())
         return Answer{given->text, given->line};
@@ -292,15 +306,11 @@ std::optional<TRobotWindow::Window::Answer> TRobotWindow::Window::answer(const Q
         return std::nullopt;
     }
     // The drawing so far is there to see beside the question.
-    if (!form->isVisible()) {
-        form->show();
-        form->raise();
-        form->activateWindow();
-    }
+    if (!form->isVisible()) watch->show();
     QInputDialog dialog(form);
     dialog.setWindowTitle(QString::fromStdString(program().name));
     dialog.setLabelText(why.isEmpty() ? question : question + "\n\n" + why);
-    dialog.setTextValue(shown);
+    dialog.setTextValue(byDefault);
     dialog.setInputMode(QInputDialog::TextInput);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return Answer{dialog.textValue()};
@@ -313,7 +323,7 @@ double TRobotWindow::askNumber(const std::string& question, double byDefault) {
     const QString shown = QString::fromStdString(FloatToStr(byDefault));
     QString why;
     for (;;) {
-        const std::optional<Window::Answer> answer = w.answer(asked, why, shown, shown);
+        const std::optional<Window::Answer> answer = w.answer(asked, why, shown);
         if (!answer) {
             w.events->recordAnswer(QString::fromStdString(shortestDecimal(byDefault)));
             return byDefault;
@@ -335,7 +345,7 @@ std::string TRobotWindow::askText(const std::string& question, const std::string
     Window& w = *m_window;
     const QString shown = QString::fromStdString(byDefault);
     const std::optional<Window::Answer> given =
-        w.answer(QString::fromStdString(question), QString(), shown, shown);
+        w.answer(QString::fromStdString(question), QString(), shown);
     const QString answer = given ? given->text : shown;
     w.events->recordAnswer(answer);
     return answer.toStdString();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -121,6 +122,12 @@ TEST(Sessions, AScriptLineThatIsNoEventEndsTheProgramBeforeItDraws) {
     EXPECT_TRUE(has(missing.err, "ROBOT_EVENTS " + dir.path("nie.events") +
                                      " sa nedá prečítať: No such file or directory"))
         << missing.err;
+    // A folder is no empty session.
+    QDir().mkpath(QString::fromStdString(dir.path("priecinok.events")));
+    const Ran folder = replayed("11_kreslitko", dir.path("priecinok.events"), dir.path("a.png"));
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_TRUE(has(folder.err, "sa nedá prečítať: Is a directory")) << folder.err;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.path("a.png"))));
 }
 
 TEST(Sessions, AnAnswerIsReadWithThePointOrTheUsersCommaAndOneNoQuestionTookIsSaid) {
