@@ -22,6 +22,7 @@
 #include "view/BackgroundWrite.h"
 #include "view/PictureActions.h"
 
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QScreen>
@@ -312,7 +313,15 @@ std::optional<TRobotWindow::Window::Answer> TRobotWindow::Window::answer(const Q
     dialog.setLabelText(why.isEmpty() ? question : question + "\n\n" + why);
     dialog.setTextValue(byDefault);
     dialog.setInputMode(QInputDialog::TextInput);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    // Not modal: the window's close box, which Qt holds back from a window
+    // under a modal dialog, still ends the program while it asks.
+    QEventLoop asking;
+    QObject::connect(&dialog, &QDialog::finished, &asking, &QEventLoop::quit);
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+    asking.exec();
+    if (dialog.result() != QDialog::Accepted) return std::nullopt;
     return Answer{dialog.textValue()};
 }
 

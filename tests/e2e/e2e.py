@@ -1293,20 +1293,27 @@ def scenario_program_never_ends(args, s):
             check(status == 0, f"{scenario}, {how}: exit status {status}")
 
 
-def start_lesson(s, name, **env):
+def start_lesson(s, name, focus_it=True, **env):
     """A lesson in its window, with these variables in its environment."""
     s.robot = subprocess.Popen([os.path.join(s.args.lessons, name)], cwd=s.folder,
                                env=dict(s.env, **env),
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     s.procs.append(s.robot)
-    s.window = s.wait_window(f"^{name}$")
+    s.wait_window(f"^{name}$")
+    # The program's window, not a question's of the same name: the one as
+    # wide as the area.
+    time.sleep(0.5)
+    ids = s.run("xdotool", "search", "--onlyvisible", "--name", f"^{name}$").split()
+    widths = {i: int(s.run("xwininfo", "-id", i).split("Width:")[1].split()[0]) for i in ids}
+    s.window = max(ids, key=lambda i: widths[i])
     # Where the client area is on the screen, under the window manager's
     # frame.
     info = s.run("xwininfo", "-id", s.window)
     s.origin = tuple(int(info.split(f"Absolute upper-left {axis}:")[1].split()[0])
                      for axis in ("X", "Y"))
     time.sleep(0.5)
-    focus(s)
+    if focus_it:
+        focus(s)
 
 
 def area_bytes(s):
@@ -1321,9 +1328,32 @@ def scenario_listening_programs(args, s):
     etch-a-sketch, and the session recorded by ROBOT_RECORD, replayed without
     a window, gives the very picture the window showed; in the game on a
     timer, the timeline (Ctrl+T) holds the game while it is walked, and the
-    game goes on once it is closed; the close box and Alt+F4 end them."""
+    game goes on once it is closed; the close box and Alt+F4 end them. The
+    quiz's questions take the keys without a window manager, read the
+    user's decimal comma, and with one the close box ends the program while
+    it asks."""
+    start_lesson(s, "14_kviz", focus_it=False)
+    for answer in ("6", "90,5" if (args.locale or "").startswith("sk") else "90.5", "Jana"):
+        s.key("ctrl+a")
+        s.type(answer)
+        s.key("Return")
+        time.sleep(0.3)
+    time.sleep(0.5)
+    drawn = inked_pixels(area_bytes(s), 1048)
+    # Six sides of 90 from (524, 560) to the left and up: the hexagon's top
+    # edge 155.9 above its bottom one.
+    check((524 + 45, 560) in drawn or (570, 560) in drawn, "the quiz drew no hexagon")
+    check(any(y < 410 for _, y in drawn) and any(y > 550 for _, y in drawn),
+          f"the hexagon has another size: {min(y for _, y in drawn)}..{max(y for _, y in drawn)}")
+    xclose.close(int(s.window), s.env["DISPLAY"])
+    status = s.exit_status(timeout=10)
+    check(status == 0, f"quiz, no window manager: exit status {status}")
     s.spawn(["openbox"], env=s.env)
     time.sleep(1)
+    start_lesson(s, "14_kviz", focus_it=False)
+    xclose.close(int(s.window), s.env["DISPLAY"])
+    status = s.exit_status(timeout=10)
+    check(status == 0, f"quiz: the close box while it asks: exit status {status}")
     record = os.path.join(s.folder, "sedenie.events")
     start_lesson(s, "11_kreslitko", ROBOT_RECORD=record)
     for key in ("Up", "Up", "Right", "Right", "Right", "Up", "space", "Up", "space", "Up",

@@ -624,6 +624,16 @@ TEST(Listening, TheMenuSavesTheSessionSoFarAsAScript) {
     EXPECT_EQ(saved.readAll().toStdString(), "key Up\nwait 150\nkey Up\n");
 }
 
+namespace {
+// The question's small window, while it asks.
+QInputDialog* questionShown() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QInputDialog*>(w); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+} // namespace
+
 // The question as a person answers it in its window, where our users write
 // a decimal comma: a text that is no number is asked again, saying why.
 TEST(Listening, AQuestionInTheWindowReadsTheUsersCommaAndAsksAgainSayingWhy) {
@@ -633,7 +643,7 @@ TEST(Listening, AQuestionInTheWindowReadsTheUsersCommaAndAsksAgainSayingWhy) {
     std::vector<std::string> answers{"dva", "2,5"};
     std::size_t next = 0;
     std::function<void()> answer = [&] {
-        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        auto* dialog = questionShown();
         if (!dialog) return QTimer::singleShot(5, answer);
         asked.push_back(dialog->labelText());
         dialog->setTextValue(QString::fromStdString(answers.at(next++)));
@@ -649,7 +659,7 @@ TEST(Listening, AQuestionInTheWindowReadsTheUsersCommaAndAsksAgainSayingWhy) {
         << asked[1].toStdString();
     // Cancelled, the default.
     QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        auto* dialog = questionShown();
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->textValue(), "4,5"); // the default, as the user writes it
         dialog->reject();
