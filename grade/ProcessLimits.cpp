@@ -104,11 +104,12 @@ ProcessEnd runLimited(const std::vector<std::string>& command, const std::string
     std::vector<char*> args = pointers(argv), env = pointers(envp);
     // Standard error in a file of its own, unlinked: nothing the program
     // can reach by name, and read whole once it has ended.
-    char errName[] = "/tmp/robot-grade-err-XXXXXX";
-    const int err = mkstemp(errName);
+    const char* tmp = std::getenv("TMPDIR");
+    std::string errName = std::string(tmp && *tmp ? tmp : "/tmp") + "/robot-grade-err-XXXXXX";
+    const int err = mkstemp(errName.data());
     if (err < 0)
         throw std::runtime_error(std::string("cannot make a file: ") + std::strerror(errno));
-    unlink(errName);
+    unlink(errName.c_str());
     const rlim_t cpu = rlim_t(limits.seconds) + 2;
     const pid_t pid = fork();
     if (pid < 0) {

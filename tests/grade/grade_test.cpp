@@ -39,6 +39,10 @@ Graded grade(const TempDir& dir, const QStringList& arguments) {
     p.setWorkingDirectory(QString::fromStdString(dir.path("")));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("PKG_CONFIG_PATH", PKG_CONFIG_DIR);
+    // Its working folders in the test's own: what runs from there is this
+    // test's alone.
+    QDir().mkpath(QString::fromStdString(dir.path("tmp")));
+    env.insert("TMPDIR", QString::fromStdString(dir.path("tmp")));
     p.setProcessEnvironment(env);
     // Two at a time: the other tests run beside it.
     p.start(ROBOT_GRADE, QStringList{"--jobs", "2"} + arguments);
@@ -149,14 +153,15 @@ TEST(Grade, EveryProgramOfTheClassGetsItsVerdict) {
     EXPECT_FALSE(has(page, "prepisane"));
     EXPECT_EQ(QDir(QString::fromStdString(dir.path(""))).entryList(QDir::Files),
               (QStringList{"hodnotenie.csv", "hodnotenie.html"}));
-    // Nothing a program started, nor an endless loop, outlives the grading.
+    // Nothing a program started, nor an endless loop, outlives the grading:
+    // no process runs a program built in this test's working folders, and
+    // the folders are gone (what a program wrote above its own may stay).
+    const QString work = QString::fromStdString(dir.path("tmp"));
     for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
-        QFile comm("/proc/" + pid + "/comm");
-        if (!comm.open(QIODevice::ReadOnly)) continue;
-        const QByteArray name = comm.readAll().trimmed();
-        EXPECT_NE(name, "spusta_proces");
-        EXPECT_NE(name, "nekonecna");
+        const QString exe = QFileInfo("/proc/" + pid + "/exe").symLinkTarget();
+        EXPECT_FALSE(exe.startsWith(work)) << exe.toStdString();
     }
+    EXPECT_TRUE(QDir(work).entryList({"robot-grade-*"}, QDir::AllEntries).isEmpty());
 }
 
 TEST(Grade, APictureIsAReferenceAndExactAsksForEqualPictures) {
