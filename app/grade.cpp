@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
         if (counts[v])
             summary +=
                 (summary.empty() ? "" : ", ") + std::to_string(counts[v]) + " " + verdictKey(v);
-    std::printf("robot-grade: %zu programs: %s; the page is %s\n", graded.size(), summary.c_str(),
-                o.report.c_str());
+    std::printf("robot-grade: %zu %s: %s; the page is %s\n", graded.size(),
+                graded.size() == 1 ? "program" : "programs", summary.c_str(), o.report.c_str());
     return counts[Verdict::noCompile] ? 1 : 0;
 }

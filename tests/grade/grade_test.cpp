@@ -129,7 +129,8 @@ TEST(Grade, EveryProgramOfTheClassGetsItsVerdict) {
     // extra; a wrong angle about two thirds of each.
     EXPECT_EQ(table.at("cervena.cpp")[3], "1.0000");
     EXPECT_EQ(table.at("cervena.cpp")[5], "1.0000");
-    EXPECT_GT(std::stod(table.at("zly_uhol.cpp")[3]), 0.3);
+    // The table writes a point in every locale; read it so.
+    EXPECT_GT(QString::fromStdString(table.at("zly_uhol.cpp")[3]).toDouble(), 0.3);
     EXPECT_EQ(table.at("hrubsia.cpp")[2], "0");
     EXPECT_EQ(table.at("spravna.cpp")[2], "0");
 

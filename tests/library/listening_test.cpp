@@ -159,7 +159,10 @@ TEST(Listening, APersonsKeysAndClicksReachTheHandlersAtTheAreasPoints) {
     window.onKey("Space", [&] { done.push_back("Space"); });
     window.onKey("F1", [&] { done.push_back("F1"); });
     window.onClick([&](double x, double y) {
-        done.push_back("click " + std::to_string(x) + " " + std::to_string(y));
+        // With a point in every locale, as the robots' coordinates are given.
+        done.push_back(QString("click %1 %2")
+                           .arg(QString::number(x, 'f', 6), QString::number(y, 'f', 6))
+                           .toStdString());
     });
     closeSoon(window, [&] {
         TImage* image = window.image();
