@@ -76,13 +76,16 @@ Timeline::Timeline(const TimelineStart& start, TSurface& surface, ReadMonitor* m
             letters = n;
             if (n % interval == 0 && n < start.letters) {
                 const bool walking = walk.has_value();
-                walk.reset(); // the robot and the picture up to date
+                // The robot and the picture up to date.
+                if (walk) walk->finish();
+                walk.reset();
                 keep(n, after, robot, surface.picture());
                 if (walking) walk.emplace(robot);
             }
             return true;
         },
         monitor);
+    if (walk) walk->finish();
     walk.reset();
     if (letters != start.letters) throw EInOutError(fileChangedText);
     checkUnchanged();

@@ -7,6 +7,7 @@
 #include "turtle/Geometry.h"
 #include "turtle/Letters.h"
 #include "turtle/SineCache.h"
+#include "turtle/VectorSine.h"
 
 #include <atomic>
 #include <cmath>
@@ -43,9 +44,10 @@ inline std::uint64_t runFrom(const char*& p, const char* end) {
     return std::uint64_t(p - from) + 1;
 }
 
+// The number of sines it looked up comes back.
 template <bool smallTurns>
-void walk(const char* p, const char* end, RobotPose& w, TrialSines& sines, double step,
-          double angle) {
+std::uint64_t walk(const char* p, const char* end, RobotPose& w, TrialSines& sines, double step,
+                   double angle) {
     const auto turn = [](double h) { return smallTurns ? nearHeading(h) : normalHeading(h); };
     const auto turns = [&](double h, double by, std::uint64_t n) {
         if (smallTurns) return runs::turnRun(h, by, n);
@@ -54,10 +56,12 @@ void walk(const char* p, const char* end, RobotPose& w, TrialSines& sines, doubl
         return h;
     };
     double x = w.x, y = w.y, h = w.heading;
+    std::uint64_t looked = 0;
     // A letter on its own as it always was; a run of one in one step.
     for (; p != end; ++p) {
         switch (*p) {
         case stepLetter: {
+            ++looked;
             const auto& e = sines.of(h);
             if (p + 1 == end || p[1] != stepLetter) {
                 const StepEnd to = stepEnd(x, y, step, e.sin, e.cos);
@@ -85,6 +89,65 @@ void walk(const char* p, const char* end, RobotPose& w, TrialSines& sines, doubl
             break;
         }
     }
+    w = {x, y, h};
+    return looked;
+}
+
+// The same with the sines taken a batch at a time in vector lanes: a turn
+// never looks at where the robot stands, so the headings of the next steps
+// are known before their positions, and their sines go through the lanes
+// together; the steps are then taken in their order, as walk() takes them.
+template <bool smallTurns>
+void walkInBatches(const char* p, const char* end, RobotPose& w, const VectorSine& lanes,
+                   double step, double angle) {
+    constexpr int batch = 128;
+    double r[batch], s[batch], c[batch];
+    std::uint64_t n[batch];
+    int pending = 0;
+    double x = w.x, y = w.y, h = w.heading;
+    const auto take = [&] {
+        lanes.batch(r, s, c, std::size_t(pending));
+        for (int i = 0; i < pending; ++i) {
+            if (n[i] == 1) {
+                const StepEnd to = stepEnd(x, y, step, s[i], c[i]);
+                x = to.x;
+                y = to.y;
+            } else {
+                runs::stepRun(x, y, step * s[i], -(step * c[i]), n[i]);
+            }
+        }
+        pending = 0;
+    };
+    for (; p != end; ++p) {
+        switch (*p) {
+        case stepLetter:
+            r[pending] = h * RAD;
+            n[pending] = p + 1 == end || p[1] != stepLetter ? 1 : runFrom(p, end);
+            if (++pending == batch) take();
+            break;
+        case leftLetter:
+            if (p + 1 == end || p[1] != leftLetter)
+                h = smallTurns ? nearHeading(h - angle) : normalHeading(h - angle);
+            else if (smallTurns)
+                h = runs::turnRun(h, -angle, runFrom(p, end));
+            else
+                for (std::uint64_t k = runFrom(p, end); k > 0; --k)
+                    h = normalHeading(h - angle);
+            break;
+        case rightLetter:
+            if (p + 1 == end || p[1] != rightLetter)
+                h = smallTurns ? nearHeading(h + angle) : normalHeading(h + angle);
+            else if (smallTurns)
+                h = runs::turnRun(h, angle, runFrom(p, end));
+            else
+                for (std::uint64_t k = runFrom(p, end); k > 0; --k)
+                    h = normalHeading(h + angle);
+            break;
+        default:
+            break;
+        }
+    }
+    if (pending) take();
     w = {x, y, h};
 }
 
@@ -166,9 +229,13 @@ void walk(const Run* r, const Run* end, RobotPose& w, TrialSines& sines, double 
 }
 
 // How many candidates a worker walks together: the pool's choice, or the
-// widest lanes that still give every worker a group of its own.
+// widest lanes that still give every worker a group of its own. From eight
+// workers up, every candidate walks alone, its sines in lanes along its own
+// file (a group of four would leave the ninth worker on idle, and an eighth
+// of 31 candidates is no group of four).
 int laneWidth(const WorkerPool& pool, std::size_t candidates) {
     const auto groups = [&](int lanes) { return (candidates + lanes - 1) / std::size_t(lanes); };
+    if (pool.lanes() == 0 && pool.threads() >= 8 && pool.vectorSines() && vectorSine()) return 1;
     for (const int lanes : {8, 4}) {
         const bool fits =
             pool.lanes() > 0 ? pool.lanes() >= lanes : groups(lanes) >= std::size_t(pool.threads());
@@ -187,7 +254,8 @@ class Lockstep {
 public:
     Lockstep(WorkerPool& pool, const std::vector<double>& angles, double step, RobotPose start,
              ReadMonitor* monitor)
-        : m_pool(pool), m_monitor(monitor), m_step(step), m_candidates(angles.size()) {
+        : m_pool(pool), m_monitor(monitor), m_step(step),
+          m_sine(pool.vectorSines() ? vectorSine() : VectorSine{}), m_candidates(angles.size()) {
         for (std::size_t c = 0; c < angles.size(); ++c) {
             m_candidates[c].walker = start;
             m_candidates[c].angle = angles[c];
@@ -209,6 +277,7 @@ public:
                 group.wide = wide;
                 group.lanes = std::make_unique<LaneGroup>();
                 clearLaneSines(*group.lanes);
+                group.lanes->vectorSine = pool.vectorSines() && vectorSine(lanes);
             }
         }
         m_building.reserve(chunkBytes);
@@ -272,6 +341,9 @@ private:
         double angle;
         bool smallTurns; // its heading stays where nearHeading serves
         TrialSines sines;
+        // Pieces still to walk with the sines in lanes, past the remembered
+        // ones: the first, and those after a piece that mostly missed them.
+        int piecesInBatches = 1;
     };
     struct alignas(64) Group {
         std::size_t first = 0, count = 0; // its candidates
@@ -364,6 +436,25 @@ private:
             walk<false>(from, to, c.walker, c.sines, m_step, c.angle);
     }
 
+    // A candidate over bytes: with the sines remembered while they are found
+    // there, else for the next sixteen pieces in lanes.
+    void walkBytes(Candidate& c, const char* from, const char* to) const {
+        const VectorSine& lanes = m_sine;
+        if (lanes && c.piecesInBatches > 0) {
+            --c.piecesInBatches;
+            if (c.smallTurns)
+                walkInBatches<true>(from, to, c.walker, lanes, m_step, c.angle);
+            else
+                walkInBatches<false>(from, to, c.walker, lanes, m_step, c.angle);
+            return;
+        }
+        const std::uint64_t missedBefore = c.sines.misses();
+        const std::uint64_t looked =
+            c.smallTurns ? walk<true>(from, to, c.walker, c.sines, m_step, c.angle)
+                         : walk<false>(from, to, c.walker, c.sines, m_step, c.angle);
+        if (lanes && (c.sines.misses() - missedBefore) * 4 > looked) c.piecesInBatches = 16;
+    }
+
     // False when stopped part-way.
     bool walkChunk(const Chunk& chunk, Group& group) {
         const auto stopped = [this] { return m_stop.load(std::memory_order_relaxed); };
@@ -407,7 +498,7 @@ private:
             Candidate& candidate = m_candidates[c];
             for (std::size_t from = 0; from < count; from += stopCheckBytes) {
                 if (stopped()) return false;
-                walkPiece(candidate, bytes + from, bytes + std::min(count, from + stopCheckBytes));
+                walkBytes(candidate, bytes + from, bytes + std::min(count, from + stopCheckBytes));
             }
         }
         return true;
@@ -416,6 +507,7 @@ private:
     WorkerPool& m_pool;
     ReadMonitor* m_monitor;
     const double m_step;
+    const VectorSine m_sine; // for a candidate that walks alone
     std::vector<Candidate> m_candidates;
     std::vector<Group> m_groups;
 

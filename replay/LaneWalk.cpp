@@ -14,7 +14,8 @@ LaneWalk laneWalk(int lanes) {
 #if defined(ROBOT_LANES)
     // Asked of the processor the program runs on, not the one it was built on.
     if (lanes == 8 && __builtin_cpu_supports("avx512f")) return laneWalk8;
-    if (lanes == 4 && __builtin_cpu_supports("avx2")) return laneWalk4;
+    if (lanes == 4 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+        return laneWalk4;
 #endif
     (void)lanes;
     return nullptr;

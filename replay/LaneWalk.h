@@ -25,6 +25,12 @@ struct LaneGroup {
     static constexpr int log2Slots = 8;
     alignas(64) double x[most], y[most], h[most], angle[most];
     LaneSine sines[most][1 << log2Slots];
+    // With the C library's sine in these lanes (see turtle/VectorSine.h), a
+    // step's sines are computed all at once. The remembered ones are looked
+    // up only while they are found: a piece whose steps mostly miss sends
+    // the next pieces past them, until one looks again.
+    bool vectorSine = false;
+    int piecesDirect = 1; // the first piece, with nothing remembered yet
 };
 
 using LaneWalk = void (*)(const char* p, const char* end, LaneGroup& group, double step);

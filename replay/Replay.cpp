@@ -108,7 +108,9 @@ struct PacedTurtle {
     std::optional<BatchedWalk> walk;
     bool paced() {
         if (count.letters <= pacedFrom) return false;
-        walk.reset(); // the robot and the picture up to date
+        // The robot and the picture up to date.
+        if (walk) walk->finish();
+        walk.reset();
         return true;
     }
     void FD(double step) {
@@ -129,11 +131,15 @@ ReplayCount replayCommands(TTextFile& file, TRobot& robot, double step, double l
     if (pace) {
         PacedTurtle paced{robot, *pace, std::abs(step), pacedFrom, count, std::nullopt};
         if (pacedFrom > 0 && BatchedWalk::canWalk(robot)) paced.walk.emplace(robot);
-        return replay(file, paced, step, left, right, upto, count);
+        replay(file, paced, step, left, right, upto, count);
+        if (paced.walk) paced.walk->finish();
+        return count;
     }
     if (BatchedWalk::canWalk(robot)) {
         BatchedWalk walk(robot);
-        return replay(file, walk, step, left, right, upto, count);
+        replay(file, walk, step, left, right, upto, count);
+        walk.finish();
+        return count;
     }
     return replay(file, robot, step, left, right, upto, count);
 }

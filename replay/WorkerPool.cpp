@@ -8,7 +8,8 @@
 #include <sched.h>
 #include <utility>
 
-WorkerPool::WorkerPool(int threads, int lanes) : m_lanes(lanes) {
+WorkerPool::WorkerPool(int threads, int lanes, bool vectorSines)
+    : m_lanes(lanes), m_vectorSines(vectorSines) {
     // Workers are born with the signals that end a program blocked, so that
     // the thread that handles them is one that may have a file to remove.
     sigset_t ending, old;

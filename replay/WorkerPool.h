@@ -15,14 +15,17 @@ class WorkerPool {
 public:
     // lanes: how many candidates of a calibration one worker walks together
     // in vector lanes (1, 4 or 8; more than the processor runs counts as
-    // one); 0 for the width that keeps every worker busy.
-    explicit WorkerPool(int threads, int lanes = 0);
+    // one); 0 for the width that keeps every worker busy. vectorSines: the
+    // sines in vector lanes where this machine passed their check (see
+    // turtle/VectorSine.h); false for the C library's call alone.
+    explicit WorkerPool(int threads, int lanes = 0, bool vectorSines = true);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     int threads() const { return int(m_threads.size()); }
     int lanes() const { return m_lanes; }
+    bool vectorSines() const { return m_vectorSines; }
 
     // Runs job(worker) on each worker, worker = 0 .. threads() - 1, and
     // returns at once. The previous job must have ended.
@@ -49,6 +52,7 @@ private:
     void run(int worker, std::stop_token stop);
 
     int m_lanes;
+    bool m_vectorSines;
     std::mutex m_reserved;
     mutable std::mutex m_mutex;
     std::condition_variable_any m_wake;

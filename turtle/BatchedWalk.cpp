@@ -9,14 +9,33 @@ bool BatchedWalk::canWalk(const TRobot& robot) {
     return typeid(robot) == typeid(TRobot) && robot.isDown();
 }
 
-BatchedWalk::BatchedWalk(TRobot& robot)
-    : m_robot(robot), m_x(robot.X()), m_y(robot.Y()), m_h(robot.H()) {}
+// The first steps take their sines in lanes, the remembered ones not yet
+// known; then the remembered ones are tried.
+BatchedWalk::BatchedWalk(TRobot& robot, const VectorSine& lanes)
+    : m_robot(robot), m_x(robot.X()), m_y(robot.Y()), m_h(robot.H()), m_lanes(lanes),
+      m_inLanes(bool(lanes)), m_stepsInLanes(lookedPerCheck) {}
 
 // The robot's own operations, not its overrides (it has none), hand the
 // state back: the position where the last line ended, its pixel that line's
 // end, the heading turned (already in [0, 360), so SETH keeps it).
-BatchedWalk::~BatchedWalk() {
+void BatchedWalk::finish() {
+    takeSteps();
     drawQueued();
+    handBack();
+}
+
+BatchedWalk::~BatchedWalk() {
+    try {
+        takeSteps();
+    } catch (...) {
+        // Only on the way out with an error: the robot stays where it stood
+        // before the step that threw.
+    }
+    drawQueued();
+    handBack();
+}
+
+void BatchedWalk::handBack() {
     // Bit for bit: -0 is not 0.
     auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     if (!same(m_x, m_robot.X()) || !same(m_y, m_robot.Y())) m_robot.TRobot::MOVEXY(m_x, m_y);
@@ -38,6 +57,56 @@ void BatchedWalk::firstStep(double x, double y) {
     if (stayed) keepOnPixel(x, y);
     m_canvas = &MYIMAGE->Canvas();
     m_started = true;
+}
+
+void BatchedWalk::takeSteps() {
+    if (m_pending == 0) return;
+    const int count = m_pending;
+    for (int i = 0; i < count; ++i)
+        m_stepRadians[i] = m_stepHeading[i] * RAD;
+    m_lanes.batch(m_stepRadians, m_stepSin, m_stepCos, std::size_t(count));
+    m_pending = 0;
+    int i = 0;
+    try {
+        takeSteps(count, i);
+    } catch (...) {
+        // As if the letters after this step had not been read yet.
+        m_h = m_stepHeading[i];
+        throw;
+    }
+    // After a while the remembered sines are tried again.
+    m_stepsInLanes -= count;
+    if (m_stepsInLanes <= 0) m_inLanes = false;
+}
+
+void BatchedWalk::takeSteps(int count, int& i) {
+    for (; i < count; ++i) {
+        if (m_stepCount[i] != 1) {
+            runAlong(m_stepLength[i], m_stepCount[i], m_stepSin[i], m_stepCos[i]);
+            continue;
+        }
+        const auto [x, y] = stepEnd(m_x, m_y, m_stepLength[i], m_stepSin[i], m_stepCos[i]);
+        if (!m_started) [[unlikely]] {
+            firstStep(x, y);
+            continue;
+        }
+        const std::int64_t px = roundToInt64(x), py = roundToInt64(y);
+        m_x = x;
+        m_y = y;
+        queue(px, py, x, y);
+    }
+}
+
+// Where more than one step in four misses its remembered sine, the next
+// steps take theirs in lanes.
+void BatchedWalk::checkSines() {
+    m_looked = 0;
+    const std::uint64_t missed = m_sines.misses() - m_missedBefore;
+    m_missedBefore = m_sines.misses();
+    if (m_lanes && missed * 4 > lookedPerCheck) {
+        m_inLanes = true;
+        m_stepsInLanes = 16 * lookedPerCheck;
+    }
 }
 
 void BatchedWalk::drawQueued() {
@@ -115,13 +184,21 @@ std::uint64_t nextPixel(double v0, double delta, std::uint64_t j, std::int64_t p
 } // namespace
 
 void BatchedWalk::FDRun(double D, std::uint64_t n) {
+    if (m_inLanes) return pend(D, n);
+    if (++m_looked == lookedPerCheck) [[unlikely]]
+        checkSines();
+    const auto& h = m_sines.of(m_h);
+    runAlong(D, n, h.sin, h.cos);
+}
+
+void BatchedWalk::runAlong(double D, std::uint64_t n, double sinH, double cosH) {
     if (!m_started) {
-        FD(D);
+        const auto [x, y] = stepEnd(m_x, m_y, D, sinH, cosH);
+        firstStep(x, y);
         --n;
     }
-    const auto& h = m_sines.of(m_h);
     // FD's x + D·sin and y − D·cos, as additions.
-    const double dx = D * h.sin, dy = -(D * h.cos);
+    const double dx = D * sinH, dy = -(D * cosH);
     while (n >= 4) {
         stepBy(dx, dy);
         const double x1 = m_x, y1 = m_y;

@@ -3,6 +3,7 @@
 #include "platform/Rounding.h"
 #include "turtle/RobotUnit.h"
 #include "turtle/SineCache.h"
+#include "turtle/VectorSine.h"
 
 #include <cmath>
 #include <cstdint>
@@ -23,12 +24,22 @@ public:
     // A robot that overrides any operation must get every call itself.
     static bool canWalk(const TRobot& robot);
 
-    explicit BatchedWalk(TRobot& robot);
-    ~BatchedWalk(); // draws what is queued and hands the state back
+    // The sines of steps in a row are taken in vector lanes (`lanes`) while
+    // the remembered ones mostly miss; with none, always one by one.
+    explicit BatchedWalk(TRobot& robot, const VectorSine& lanes = vectorSine());
+    // Takes the steps still waiting for their sines, draws what is queued and
+    // hands the state back; what a step throws comes out of here, with the
+    // robot where it stood before that step. Called before the walk ends
+    // unless it ends with an error on its way out.
+    void finish();
+    ~BatchedWalk(); // finish(), an error of a step dropped
     BatchedWalk(const BatchedWalk&) = delete;
     BatchedWalk& operator=(const BatchedWalk&) = delete;
 
     void FD(double D) {
+        if (m_inLanes) return pend(D, 1);
+        if (++m_looked == lookedPerCheck) [[unlikely]]
+            checkSines();
         const auto& h = m_sines.of(m_h);
         const auto [x, y] = stepEnd(m_x, m_y, D, h.sin, h.cos);
         if (!m_started) [[unlikely]]
@@ -38,8 +49,8 @@ public:
         m_y = y;
         queue(px, py, x, y);
     }
-    void RT(double ANGLE) { m_h = normalHeading(m_h + ANGLE); }
-    void LT(double ANGLE) { m_h = normalHeading(m_h - ANGLE); }
+    void RT(double ANGLE) { turn(m_h + ANGLE); }
+    void LT(double ANGLE) { turn(m_h - ANGLE); }
 
     // n steps or turns in a row, exactly as n calls of FD, RT or LT: where a
     // run's arithmetic is steady (see runs::stepRun), only the steps that
@@ -58,6 +69,32 @@ private:
         std::int64_t x, y;
         double exactX, exactY;
     };
+
+    // Steps whose headings are known and whose sines are not yet: a turn
+    // never looks at where the robot stands, so the sines of many steps go
+    // through the vector lanes together, and the steps are then taken in
+    // their order. Only while the remembered sines mostly miss.
+    static constexpr int pendingSteps = 64;
+    static constexpr int lookedPerCheck = 4096;
+    void pend(double D, std::uint64_t n) {
+        m_stepHeading[m_pending] = m_h;
+        m_stepLength[m_pending] = D;
+        m_stepCount[m_pending] = n;
+        if (++m_pending == pendingSteps) [[unlikely]]
+            takeSteps();
+    }
+    void takeSteps();
+    void takeSteps(int count, int& i);
+    void handBack();
+    // A turn that throws (to an infinite heading) does so after the steps
+    // before it, as when each was taken at once.
+    void turn(double to) {
+        if (m_pending && !(std::abs(to) < 360.0 * 1024)) [[unlikely]]
+            takeSteps();
+        m_h = normalHeading(to);
+    }
+    void checkSines();
+    void runAlong(double D, std::uint64_t n, double sinH, double cosH);
 
     void firstStep(double x, double y);
     void drawQueued();
@@ -89,4 +126,13 @@ private:
     int m_queued = 0;
     Pixel m_queue[batchSize];
     SineCache<> m_sines;
+    const VectorSine m_lanes;
+    bool m_inLanes;
+    int m_looked = 0;
+    std::uint64_t m_missedBefore = 0;
+    std::int64_t m_stepsInLanes;
+    int m_pending = 0;
+    double m_stepHeading[pendingSteps], m_stepLength[pendingSteps];
+    std::uint64_t m_stepCount[pendingSteps];
+    double m_stepRadians[pendingSteps], m_stepSin[pendingSteps], m_stepCos[pendingSteps];
 };

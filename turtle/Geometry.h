@@ -14,7 +14,6 @@
 // its batched walk and the calibration's candidates all step through these,
 // so that they reach the same points, bit for bit.
 
-
 struct StepEnd {
     double x, y;
 };

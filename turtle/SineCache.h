@@ -34,12 +34,16 @@ public:
         if (e.bits != bits) [[unlikely]] {
             const double r = heading * RAD;
             e = {bits, std::sin(r), std::cos(r)};
+            ++m_misses;
         }
         return e;
     }
+    // How many headings were not found, in all.
+    std::uint64_t misses() const { return m_misses; }
 
 private:
     // 2^log2Size entries of 24 bytes; the default, 24 KiB, stays in the
     // nearest cache and holds the directions of the figures people draw.
     Entry m_entries[1 << log2Size];
+    std::uint64_t m_misses = 0;
 };

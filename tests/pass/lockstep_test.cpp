@@ -119,11 +119,20 @@ protected:
         const std::string file = dir.write("cmd.txt", bytes);
         TSurface& image = surface;
         const Calibrated expected = serialReference(image, file);
-        // Each width of vector lanes, and the one the pool chooses.
-        for (const auto& [threads, lanes] : {std::pair{1, 0}, std::pair{2, 0}, std::pair{3, 1},
-                                             std::pair{3, 4}, std::pair{2, 8}, std::pair{31, 0}}) {
-            SCOPED_TRACE(std::to_string(threads) + " workers, lanes " + std::to_string(lanes));
-            WorkerPool pool(threads, lanes);
+        // Each width of vector lanes, and the one the pool chooses (from
+        // eight workers up, each candidate alone with its sines in lanes);
+        // with the sines in lanes and with the C library's call alone.
+        struct Width {
+            int threads, lanes;
+            bool vectorSines;
+        };
+        for (const auto& [threads, lanes, vectorSines] :
+             {Width{1, 0, true}, Width{2, 0, true}, Width{3, 1, true}, Width{3, 4, true},
+              Width{2, 8, true}, Width{8, 0, true}, Width{31, 0, true}, Width{3, 1, false},
+              Width{3, 4, false}, Width{2, 8, false}}) {
+            SCOPED_TRACE(std::to_string(threads) + " workers, lanes " + std::to_string(lanes) +
+                         (vectorSines ? "" : ", the C library's sines"));
+            WorkerPool pool(threads, lanes, vectorSines);
             const Calibrated got = lockstep(image, file, pool);
             EXPECT_EQ(std::bit_cast<std::uint64_t>(got.angle),
                       std::bit_cast<std::uint64_t>(expected.angle));
@@ -145,6 +154,15 @@ TEST_F(Lockstep, TheExamplesCalibrateAsTheSerialPassDid) {
     for (const char* name : {"ZAda.txt", "stvorce-0.05.txt", "patuholniky-0.072.txt",
                              "vlocka-0.06.txt", "ostrov-0.05.txt", "sierpinski-0.075.txt"})
         expectSameAsSerial(name, example(name));
+}
+
+// Stretches whose heading never comes back, long enough that the walks
+// leave the remembered sines for the lanes, then stretches of few headings,
+// where they come back to the remembered ones (ZAda.txt above is the first
+// kind only).
+TEST_F(Lockstep, FilesThatTurnAtEveryLetterCalibrateAsTheSerialPassDid) {
+    expectSameAsSerial("a turn at every letter, then squares",
+                       repeat(repeat("FL", 40000) + repeat("FFFFRRRR", 20000), 2));
 }
 
 TEST_F(Lockstep, RandomFilesCalibrateAsTheSerialPassDid) {
@@ -193,9 +211,10 @@ TEST_F(Lockstep, AnyStartAndAnglesEndWhereARobotOfItsOwnEnds) {
     for (int i = 0; i < 40000; ++i)
         letters += "FLR"[random() % 3];
     const std::string shortRuns = dir.write("short.txt", letters);
-    for (const Case& c : {Case{file, angles, 0}, Case{shortRuns, small, 1},
-                          Case{shortRuns, small, 4}, Case{shortRuns, small, 8},
-                          Case{shortRuns, angles, 8}, Case{runs, small, 8}, Case{runs, angles, 4}})
+    for (const Case& c :
+         {Case{file, angles, 0}, Case{shortRuns, small, 1}, Case{shortRuns, small, 4},
+          Case{shortRuns, small, 8}, Case{shortRuns, angles, 8}, Case{runs, small, 8},
+          Case{runs, angles, 4}, Case{runs, angles, 1}, Case{file, angles, 1}})
         for (const double heading : {0.0, 359.9, -30.0, 720.5}) {
             SCOPED_TRACE(std::to_string(heading) + " lanes " + std::to_string(c.lanes));
             const std::vector<double>& angles = c.angles;

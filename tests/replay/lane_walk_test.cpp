@@ -7,7 +7,8 @@
 TEST(LaneWalk, TheWidthsAreThoseTheProcessorRuns) {
 #if defined(__x86_64__)
     EXPECT_EQ(laneWalk(8) != nullptr, bool(__builtin_cpu_supports("avx512f")));
-    EXPECT_EQ(laneWalk(4) != nullptr, bool(__builtin_cpu_supports("avx2")));
+    EXPECT_EQ(laneWalk(4) != nullptr,
+              __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"));
 #else
     EXPECT_EQ(laneWalk(8), nullptr);
     EXPECT_EQ(laneWalk(4), nullptr);

@@ -87,7 +87,7 @@ protected:
     // The letters through a batched walk or through the robot's own calls;
     // then one more step of the robot's own, which must go on from where the
     // walk left the robot.
-    Outcome run(const WalkCase& c, bool batched) {
+    Outcome run(const WalkCase& c, bool batched, bool vectorSines = true) {
         bind(100, 80);
         canvas().Brush.Style = TBrushStyle::bsClear; // so a pen set-up shows
         VirtualRobot virtualRobot(c.startX, c.startY, c.heading);
@@ -98,8 +98,9 @@ protected:
         Outcome out;
         try {
             if (batched) {
-                BatchedWalk walk(robot);
+                BatchedWalk walk(robot, vectorSines ? vectorSine() : VectorSine{});
                 play(walk, c);
+                walk.finish();
             } else {
                 play(robot, c);
             }
@@ -149,21 +150,30 @@ TEST_F(WalkTest, DrawsAndEndsExactlyAsTheRobotsOwnCalls) {
         {"a run from a huge start", pattern("F", 400), 0.1, 0, 0, 1e16, 40, 90},
         {"a run from a subnormal start", pattern("F", 400), 0.1, 0, 0, 5e-324, 40, 135},
         {"a run of huge turns", pattern("L", 50) + "F" + pattern("R", 50) + "F", 2, 1e300, 720.5},
+        // Headings that never come back, then few: the walk leaves the
+        // remembered sines for the lanes and comes back to them.
+        {"a turn at every letter, then squares",
+         pattern("FLFFL", 4000) + pattern("FFFFR", 5000) + pattern("FL", 5000), 0.05, 0.079, 90, 20,
+         30, 0},
     };
+    // With the sines in lanes (where the walk starts, and goes back to when
+    // the remembered ones miss) and with the C library's call alone.
     for (const WalkCase& c : cases) {
-        SCOPED_TRACE(c.name);
         const Outcome own = run(c, false);
-        const Outcome walked = run(c, true);
-        EXPECT_TRUE(walked.picture == own.picture) << "pixels differ";
-        EXPECT_EQ(walked.threw, own.threw);
-        EXPECT_TRUE(sameDouble(walked.x, own.x)) << walked.x << " vs " << own.x;
-        EXPECT_TRUE(sameDouble(walked.y, own.y)) << walked.y << " vs " << own.y;
-        EXPECT_TRUE(sameDouble(walked.h, own.h)) << walked.h << " vs " << own.h;
-        EXPECT_EQ(walked.penX, own.penX);
-        EXPECT_EQ(walked.penY, own.penY);
-        EXPECT_EQ(walked.penColor, own.penColor);
-        EXPECT_EQ(walked.penWidth, own.penWidth);
-        EXPECT_EQ(walked.brushStyle, own.brushStyle);
+        for (const bool vectorSines : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (vectorSines ? "" : ", the C library's sines"));
+            const Outcome walked = run(c, true, vectorSines);
+            EXPECT_TRUE(walked.picture == own.picture) << "pixels differ";
+            EXPECT_EQ(walked.threw, own.threw);
+            EXPECT_TRUE(sameDouble(walked.x, own.x)) << walked.x << " vs " << own.x;
+            EXPECT_TRUE(sameDouble(walked.y, own.y)) << walked.y << " vs " << own.y;
+            EXPECT_TRUE(sameDouble(walked.h, own.h)) << walked.h << " vs " << own.h;
+            EXPECT_EQ(walked.penX, own.penX);
+            EXPECT_EQ(walked.penY, own.penY);
+            EXPECT_EQ(walked.penColor, own.penColor);
+            EXPECT_EQ(walked.penWidth, own.penWidth);
+            EXPECT_EQ(walked.brushStyle, own.brushStyle);
+        }
     }
 }
 
@@ -296,6 +306,7 @@ TEST_F(WalkLines, KeepTheRobotsOwnPathMergedWithinAQuarterPixel) {
         {
             BatchedWalk walk(plain);
             play(walk, c);
+            walk.finish();
         }
         lines.detach();
         image.reset();
