@@ -21,8 +21,7 @@ ProgramTimeline::ProgramTimeline(const CanvasLog& log, TSurface& surface) : m_lo
     TCanvas& canvas = surface.Canvas();
     std::uint64_t drawn = 0;
     // Pictures are kept between operations, where a timeline stops.
-    log.forEachStep([&](const CanvasLog::Step& step) {
-        log.replay(canvas, drawn, step.marks);
+    log.replaySteps(canvas, [&](const CanvasLog::Step& step) {
         drawn = step.marks;
         if (drawn - m_kept.back().marks >= interval && m_kept.size() < most) {
             QImage picture = surface.picture().copy();

@@ -2,6 +2,9 @@
 
 #include <sys/mman.h>
 
+#include "platform/Rounding.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -10,14 +13,16 @@
 
 namespace {
 // A step's first byte: which values follow it. A plain operation's says
-// which operation, whether its argument follows, and the marks' increase.
+// which operation, whether its argument follows, the increase of the log's
+// own marks, and whether a line of its own ends it.
 enum : std::uint8_t {
+    plainLine = 1, // a plain operation's, where newX is a pose's
     newX = 1,
     newY = 2,
     newHeading = 4,
     newMarks = 8,
     plain = 0x10,
-    operationShift = 5, // two bits
+    operationShift = 5, // two bits (the same as Steps' own constants)
     newArgument = 0x80,
 };
 
@@ -25,11 +30,6 @@ enum : std::uint8_t {
 // follows cannot fail.
 template <typename T> void roomForOneMore(std::vector<T>& v) {
     if (v.size() == v.capacity()) v.reserve(v.size() * 2 + 16);
-}
-
-// Bit for bit: a NaN is the same NaN, and -0 is not 0.
-bool same(double a, double b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 std::uint8_t* putMarks(std::uint8_t* p, std::uint64_t more) {
@@ -64,6 +64,7 @@ void CanvasLog::add(const TCanvas& canvas, Kind kind, std::int64_t a, std::int64
         m_full = true;
         return;
     }
+    ++m_marksMade;
     // The area made white before anything is drawn is the SVG's own paper.
     const bool paper = kind == Kind::rect && !m_drawn && canvas.Brush.Color == clWhite;
     if (!paper && (kind != Kind::line || canvas.Pen.Color != clBlack || canvas.Pen.Width > 1))
@@ -73,6 +74,15 @@ void CanvasLog::add(const TCanvas& canvas, Kind kind, std::int64_t a, std::int64
 
 void CanvasLog::line(const TCanvas& canvas, std::int64_t x0, std::int64_t y0, std::int64_t x1,
                      std::int64_t y1) {
+    // A plain operation's line in the ink of the mark before is a flag on
+    // its step: where it runs follows from the step's poses.
+    if (std::exchange(m_plainLine, false) && !m_full && m_marks.count() > 0 &&
+        sameInk(canvas, m_marks.last())) {
+        m_lineDrawn = true;
+        ++m_marksMade;
+        ++m_plainLines;
+        return;
+    }
     add(canvas, Kind::line, x0, y0, x1, y1);
 }
 
@@ -117,7 +127,7 @@ void CanvasLog::endOutermost(double x, double y, double heading, bool failed) {
         m_started = true;
         m_start = m_from;
     }
-    const Step at{x, y, heading, m_marks.count()};
+    const Step at{x, y, heading, m_marksMade};
     const Expected& e = m_expected;
     ++m_operations;
     m_lastPose = at;
@@ -125,12 +135,13 @@ void CanvasLog::endOutermost(double x, double y, double heading, bool failed) {
     if (!m_full) [[likely]] {
         const Step& last = m_steps.last();
         try {
+            const std::uint64_t added = m_marks.count() - m_steps.logsMarks();
             if (e.set && m_steps.hasStepper() && same(m_from.x, last.x) && same(m_from.y, last.y) &&
                 same(m_from.heading, last.heading) && same(x, e.x) && same(y, e.y) &&
                 same(heading, e.heading))
-                m_steps.pushPlain(at, e.operation, e.argument);
+                m_steps.pushPlain(at, e.operation, e.argument, added, false);
             else
-                m_steps.push(at);
+                m_steps.push(at, added);
         } catch (const std::bad_alloc&) {
             m_full = true;
         }
@@ -144,33 +155,117 @@ void CanvasLog::endOutermost(double x, double y, double heading, bool failed) {
     }
 }
 
-void CanvasLog::replay(TCanvas& canvas, std::uint64_t from, std::uint64_t to) const {
-    for (std::uint64_t i = from; i < to && i < m_marks.count(); ++i) {
-        const Mark& m = m_marks[i];
-        canvas.Pen.Color = m.penColor;
-        canvas.Pen.Width = m.penWidth;
-        canvas.Pen.Style = m.penStyle;
-        canvas.Brush.Color = m.brushColor;
-        canvas.Brush.Style = m.brushStyle;
-        switch (m.kind) {
-        case Kind::line:
-            canvas.MoveTo(m.a, m.b);
-            canvas.LineTo(m.c, m.d);
-            break;
-        case Kind::rect:
-            canvas.FillRect({m.a, m.b, m.c, m.d});
-            break;
-        case Kind::ellipse:
-            canvas.Ellipse(m.a, m.b, m.c, m.d);
-            break;
-        case Kind::text:
-            canvas.Font = m_texts[m.text].font;
-            canvas.TextOut(m.a, m.b, m_texts[m.text].text);
-            break;
-        case Kind::fill:
-            canvas.FloodFill(m.a, m.b, TGraphicsColor(m.text), TFillStyle::fsSurface);
-            break;
+void CanvasLog::keptPlainOtherwise(Plain operation, double argument, double x, double y,
+                                   double heading, const char* name) {
+    if (!m_started) [[unlikely]] {
+        const Step& last = m_steps.last();
+        m_started = true;
+        m_start = {last.x, last.y, last.heading, 0};
+    }
+    const double fromX = m_steps.last().x, fromY = m_steps.last().y;
+    m_plainLine = false; // its line may have drawn nothing
+    const bool line = m_lineDrawn;
+    m_lineDrawn = false;
+    ++m_operations;
+    m_lastFailed = false;
+    m_call.name = name;
+    m_call.arguments[0] = argument;
+    m_call.arguments[1] = 0;
+    m_call.count = 1;
+    const std::uint64_t marks = m_marksMade, added = m_marks.count() - m_steps.logsMarks();
+    if (!m_steps.pushPlainByte(x, y, heading, marks, operation, argument, added, line)) {
+        try {
+            m_steps.pushPlain({x, y, heading, marks}, operation, argument, added, line);
+        } catch (const std::bad_alloc&) {
+            // Nothing from here on is kept, its line neither: that lives in
+            // its step.
+            m_full = true;
+            if (line) --m_marksMade, --m_plainLines;
+            m_lastPose = {x, y, heading, m_marksMade};
         }
+    }
+    if (m_watcher) [[unlikely]]
+        m_watcher(std::size_t(m_operations), lastPose(), std::hypot(x - fromX, y - fromY));
+    if (++m_sinceBeat == beatEvery) [[unlikely]] {
+        m_sinceBeat = 0;
+        if (m_beat) m_beat();
+    }
+}
+
+void CanvasLog::replay(TCanvas& canvas, std::uint64_t from, std::uint64_t to) const {
+    to = std::min(to, m_marksMade);
+    if (from >= to) return;
+    if (m_plainLines == 0) {
+        for (std::uint64_t i = from; i < to; ++i)
+            draw(canvas, m_marks[i]);
+        return;
+    }
+    // The marks are found along the steps, from the last whole step before.
+    const auto made = [&](std::uint64_t mark, const auto& make) {
+        if (mark >= from && mark < to) make();
+    };
+    m_steps.walk(from, [&](const Steps::State& before, const Steps::State& after, bool line) {
+        std::uint64_t mark = before.step.marks;
+        for (std::uint64_t own = before.logsMarks; own < after.logsMarks; ++own, ++mark)
+            made(mark, [&] { draw(canvas, m_marks[own]); });
+        if (line) {
+            made(mark, [&] { drawPlainLine(canvas, before, after); });
+            ++mark;
+        }
+        return mark < to;
+    });
+    // The log's own marks made after the last step.
+    const std::uint64_t lastMarks = m_steps.last().marks, lastOwn = m_steps.logsMarks();
+    for (std::uint64_t mark = std::max(from, lastMarks); mark < to; ++mark)
+        draw(canvas, m_marks[lastOwn + (mark - lastMarks)]);
+}
+
+void CanvasLog::replaySteps(TCanvas& canvas, const std::function<void(const Step&)>& made) const {
+    m_steps.walk(0, [&](const Steps::State& before, const Steps::State& after, bool line) {
+        for (std::uint64_t own = before.logsMarks; own < after.logsMarks; ++own)
+            draw(canvas, m_marks[own]);
+        if (line) drawPlainLine(canvas, before, after);
+        made(after.step);
+        return true;
+    });
+}
+
+// A plain operation's line: between the pixels its poses round to, in the
+// ink of the log's own mark before it.
+void CanvasLog::drawPlainLine(TCanvas& canvas, const Steps::State& before,
+                              const Steps::State& after) const {
+    Mark m = m_marks[after.logsMarks - 1];
+    m.a = roundToInt64(before.step.x);
+    m.b = roundToInt64(before.step.y);
+    m.c = roundToInt64(after.step.x);
+    m.d = roundToInt64(after.step.y);
+    draw(canvas, m);
+}
+
+void CanvasLog::draw(TCanvas& canvas, const Mark& m) const {
+    canvas.Pen.Color = m.penColor;
+    canvas.Pen.Width = m.penWidth;
+    canvas.Pen.Style = m.penStyle;
+    canvas.Brush.Color = m.brushColor;
+    canvas.Brush.Style = m.brushStyle;
+    switch (m.kind) {
+    case Kind::line:
+        canvas.MoveTo(m.a, m.b);
+        canvas.LineTo(m.c, m.d);
+        break;
+    case Kind::rect:
+        canvas.FillRect({m.a, m.b, m.c, m.d});
+        break;
+    case Kind::ellipse:
+        canvas.Ellipse(m.a, m.b, m.c, m.d);
+        break;
+    case Kind::text:
+        canvas.Font = m_texts[m.text].font;
+        canvas.TextOut(m.a, m.b, m_texts[m.text].text);
+        break;
+    case Kind::fill:
+        canvas.FloodFill(m.a, m.b, TGraphicsColor(m.text), TFillStyle::fsSurface);
+        break;
     }
 }
 
@@ -187,19 +282,24 @@ CanvasLog::Blocks::~Blocks() {
 }
 
 void CanvasLog::Blocks::grow() {
-    if (m_budget.limit - std::min(m_budget.limit, m_budget.used) < blockBytes)
-        throw std::bad_alloc();
+    // 64 KiB, then eight blocks of 256 KiB, then 2 MiB each: what is taken
+    // and not used stays a fraction of what is.
+    const std::size_t n = m_blocks.size();
+    const std::size_t size = n == 0 ? firstBlockBytes : n <= 8 ? blockBytes / 8 : blockBytes;
+    if (m_budget.limit - std::min(m_budget.limit, m_budget.used) < size) throw std::bad_alloc();
     roomForOneMore(m_blocks);
     roomForOneMore(m_used);
-    void* block = std::aligned_alloc(blockBytes, blockBytes);
+    void* block = std::aligned_alloc(size == blockBytes ? blockBytes : 4096, size);
     if (!block) throw std::bad_alloc();
-    ::madvise(block, blockBytes, MADV_HUGEPAGE); // a hint: without it, small pages
+    if (size == blockBytes)
+        ::madvise(block, blockBytes, MADV_HUGEPAGE); // a hint: without it, small pages
     if (!m_blocks.empty()) m_used.back() = std::uint32_t(m_next - m_blocks.back());
     m_blocks.push_back(static_cast<std::uint8_t*>(block));
     m_used.push_back(0);
     m_next = m_blocks.back();
-    m_limit = m_next + blockBytes;
-    m_budget.used += blockBytes;
+    m_limit = m_next + size;
+    m_budget.used += size;
+    m_bytes += size;
 }
 
 std::uint8_t* CanvasLog::Steps::beginWhole() {
@@ -211,14 +311,19 @@ std::uint8_t* CanvasLog::Steps::beginWhole() {
     return start;
 }
 
-void CanvasLog::Steps::finish(std::uint8_t* start, std::uint8_t* end, const Step& step) {
+void CanvasLog::Steps::finish(std::uint8_t* start, std::uint8_t* end, double x, double y,
+                              double heading, std::uint64_t marks, std::uint64_t added) {
     // Only what was written is kept of the room taken.
     m_blocks.giveBack(longestStep - std::size_t(end - start));
-    m_last.step = step;
+    m_last.step.x = x;
+    m_last.step.y = y;
+    m_last.step.heading = heading;
+    m_last.step.marks = marks;
+    m_last.logsMarks += added;
     ++m_count;
 }
 
-void CanvasLog::Steps::push(const Step& step) {
+void CanvasLog::Steps::push(const Step& step, std::uint64_t added) {
     std::uint8_t* const start = begin();
     std::uint8_t* p = start + 1;
     std::uint8_t what = 0;
@@ -231,18 +336,20 @@ void CanvasLog::Steps::push(const Step& step) {
     value(step.x, m_last.step.x, newX);
     value(step.y, m_last.step.y, newY);
     value(step.heading, m_last.step.heading, newHeading);
-    if (step.marks != m_last.step.marks) {
+    if (added != 0) {
         what |= newMarks;
-        p = putMarks(p, step.marks - m_last.step.marks);
+        p = putMarks(p, added);
     }
     *start = what;
-    finish(start, p, step);
+    finish(start, p, step.x, step.y, step.heading, step.marks, added);
 }
 
-void CanvasLog::Steps::pushPlain(const Step& step, Plain operation, double argument) {
+void CanvasLog::Steps::pushPlain(const Step& step, Plain operation, double argument,
+                                 std::uint64_t added, bool line) {
     std::uint8_t* const start = begin();
     std::uint8_t* p = start + 1;
     std::uint8_t what = std::uint8_t(plain | int(operation) << operationShift);
+    if (line) what |= plainLine;
     double& last = m_last.arguments[int(operation)];
     if (!same(argument, last)) {
         what |= newArgument;
@@ -250,18 +357,20 @@ void CanvasLog::Steps::pushPlain(const Step& step, Plain operation, double argum
         p += sizeof argument;
         last = argument;
     }
-    if (step.marks != m_last.step.marks) {
+    if (added != 0) {
         what |= newMarks;
-        p = putMarks(p, step.marks - m_last.step.marks);
+        p = putMarks(p, added);
     }
     *start = what;
-    finish(start, p, step);
+    finish(start, p, step.x, step.y, step.heading, step.marks, added);
 }
 
-const std::uint8_t* CanvasLog::Steps::read(const std::uint8_t* p, State& state) const {
+const std::uint8_t* CanvasLog::Steps::read(const std::uint8_t* p, State& state, bool& line) const {
     const std::uint8_t what = *p++;
     Step& step = state.step;
+    line = false;
     if (what & plain) {
+        line = what & plainLine;
         const int operation = (what >> operationShift) & 3;
         double& argument = state.arguments[operation];
         if (what & newArgument) {
@@ -279,7 +388,13 @@ const std::uint8_t* CanvasLog::Steps::read(const std::uint8_t* p, State& state) 
         value(step.y, newY);
         value(step.heading, newHeading);
     }
-    if (what & newMarks) p = getMarks(p, step.marks);
+    if (what & newMarks) {
+        std::uint64_t added = 0;
+        p = getMarks(p, added);
+        step.marks += added;
+        state.logsMarks += added;
+    }
+    step.marks += line;
     return p;
 }
 
@@ -288,20 +403,44 @@ CanvasLog::Step CanvasLog::Steps::at(std::size_t index) const {
     State state = from.before;
     std::size_t block = from.block;
     const std::uint8_t* p = m_blocks.block(block) + from.offset;
+    bool line;
     for (std::size_t i = index / every * every; i <= index; ++i) {
         if (p == m_blocks.block(block) + m_blocks.used(block)) p = m_blocks.block(++block);
-        p = read(p, state);
+        p = read(p, state, line);
     }
     return state.step;
+}
+
+void CanvasLog::Steps::walk(
+    std::uint64_t marks, const std::function<bool(const State&, const State&, bool)>& visit) const {
+    if (m_count == 0) return;
+    // The last whole step whose marks begin at most at `marks`.
+    const auto after =
+        std::upper_bound(m_starts.begin(), m_starts.end(), marks,
+                         [](std::uint64_t m, const Start& s) { return m < s.before.step.marks; });
+    const std::size_t whole =
+        after == m_starts.begin() ? 0 : std::size_t(after - m_starts.begin()) - 1;
+    const Start& from = m_starts[whole];
+    State before = from.before, state = from.before;
+    std::size_t block = from.block;
+    const std::uint8_t* p = m_blocks.block(block) + from.offset;
+    bool line;
+    for (std::size_t i = whole * every; i < m_count; ++i) {
+        if (p == m_blocks.block(block) + m_blocks.used(block)) p = m_blocks.block(++block);
+        p = read(p, state, line);
+        if (!visit(before, state, line)) return;
+        before = state;
+    }
 }
 
 void CanvasLog::Steps::forEach(const std::function<void(const Step&)>& visit) const {
     State state;
     std::size_t block = 0, n = 0;
     const std::uint8_t* p = m_blocks.blocks() ? m_blocks.block(0) : nullptr;
+    bool line;
     for (; n < m_count; ++n) {
         if (p == m_blocks.block(block) + m_blocks.used(block)) p = m_blocks.block(++block);
-        p = read(p, state);
+        p = read(p, state, line);
         visit(state.step);
     }
 }

@@ -13,6 +13,7 @@
 #include <numbers>
 #include <stdexcept>
 #include <thread>
+#include <typeinfo>
 
 TSurface* MYIMAGE = nullptr;
 
@@ -114,6 +115,11 @@ void bindSurface(TSurface* surface) {
 struct TRobot::State {
     bool pixelValid = false;
     std::int64_t pixelX = 0, pixelY = 0;
+
+    // A plain robot's step or turn told to a log that keeps the drawing
+    // whole (see below); false where it cannot be.
+    static bool keptForward(TRobot& robot, double D);
+    static bool keptTurn(TRobot& robot, double ANGLE, CanvasLog::Plain operation, const char* name);
 };
 
 TRobot::TRobot() : TRobot(0, 0, 0) {
@@ -159,9 +165,75 @@ void keepRobotOperations(CanvasLog& log) {
     });
 }
 
+namespace {
+// The log that takes a plain operation of this robot whole: one that keeps
+// the drawing, of a robot whose operations are all its class's own (so no
+// override is skipped), starting where the log's last step ended.
+CanvasLog* plainLog(const TRobot& robot, double x, double y, double heading) {
+    CanvasLog* log = MYIMAGE ? MYIMAGE->log() : nullptr;
+    if (!log) [[likely]]
+        return nullptr;
+    if (typeid(robot) != typeid(TRobot) || !log->takesPlain(x, y, heading)) return nullptr;
+    return log;
+}
+
+// Far inside what a pixel's coordinate rounds from without an error.
+bool roundsSafely(double x, double y) {
+    constexpr double limit = 0x1p62;
+    return std::abs(x) < limit && std::abs(y) < limit;
+}
+} // namespace
+
+// A plain robot's step on a surface that keeps the drawing, as FD's
+// operation and SETXY's would do it, told to the log whole: a byte, not the
+// bookkeeping of two operations and a mark. False where it cannot be.
+bool TRobot::State::keptForward(TRobot& robot, double D) {
+    double &FX = robot.FX, &FY = robot.FY;
+    const double FH = robot.FH;
+    if (!robot.FDOWN) return false;
+    CanvasLog* log = plainLog(robot, FX, FY, FH);
+    if (!log) return false;
+    const double h = FH * RAD;
+    const StepEnd to = stepEnd(FX, FY, D, std::sin(h), std::cos(h));
+    if (!roundsSafely(to.x, to.y) || !roundsSafely(FX, FY)) return false;
+    TCanvas& c = canvas();
+    c.Brush.Style = TBrushStyle::bsSolid;
+    c.Pen.Color = robot.FPC;
+    c.Pen.Width = robot.FPW;
+    State& at = *robot.m_state;
+    if (!at.pixelValid) rememberPixel(at, FX, FY);
+    c.MoveTo(at.pixelX, at.pixelY);
+    const std::int64_t x = roundToInt64(to.x), y = roundToInt64(to.y);
+    if (c.observed() && (x != at.pixelX || y != at.pixelY))
+        c.setExactLine({FX, FY, nullptr, 0, to.x, to.y});
+    FX = to.x;
+    FY = to.y;
+    at.pixelX = x, at.pixelY = y;
+    log->plainLineNext();
+    c.LineTo(x, y);
+    log->keptPlain(CanvasLog::Plain::forward, D, FX, FY, FH, "FD");
+    return true;
+}
+
+bool TRobot::State::keptTurn(TRobot& robot, double ANGLE, CanvasLog::Plain operation,
+                             const char* name) {
+    CanvasLog* log = plainLog(robot, robot.FX, robot.FY, robot.FH);
+    if (!log) return false;
+    const double to = operation == CanvasLog::Plain::right ? robot.FH + ANGLE : robot.FH - ANGLE;
+    // A turn that fails (to an infinite heading) is the general path's.
+    if (!(std::abs(to) < 360.0 * 1024)) return false;
+    robot.FH = normalHeading(to);
+    log->keptPlain(operation, ANGLE, robot.FX, robot.FY, robot.FH, name);
+    return true;
+}
+
 // FD, RT and LT tell a surface that keeps the drawing where they end by
 // the arithmetic above, so that it can keep the operation, not its pose.
 void TRobot::FD(double D) {
+    if (MYIMAGE && MYIMAGE->log()) [[unlikely]] {
+        requireSurfaceThread();
+        if (State::keptForward(*this, D)) return;
+    }
     Operation operation(*this, "FD", D);
     const double h = FH * RAD;
     const StepEnd to = stepEnd(FX, FY, D, std::sin(h), std::cos(h));
@@ -172,6 +244,10 @@ void TRobot::FD(double D) {
 }
 
 void TRobot::RT(double ANGLE) {
+    if (MYIMAGE && MYIMAGE->log()) [[unlikely]] {
+        requireSurfaceThread();
+        if (State::keptTurn(*this, ANGLE, CanvasLog::Plain::right, "RT")) return;
+    }
     Operation operation(*this, "RT", ANGLE);
     if (operation.kept()) [[unlikely]]
         operation.expect(CanvasLog::Plain::right, ANGLE, FX, FY, normalHeading(FH + ANGLE));
@@ -180,6 +256,10 @@ void TRobot::RT(double ANGLE) {
 }
 
 void TRobot::LT(double ANGLE) {
+    if (MYIMAGE && MYIMAGE->log()) [[unlikely]] {
+        requireSurfaceThread();
+        if (State::keptTurn(*this, ANGLE, CanvasLog::Plain::left, "LT")) return;
+    }
     Operation operation(*this, "LT", ANGLE);
     if (operation.kept()) [[unlikely]]
         operation.expect(CanvasLog::Plain::left, ANGLE, FX, FY, normalHeading(FH - ANGLE));

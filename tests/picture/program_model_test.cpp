@@ -21,8 +21,9 @@ protected:
 
 TEST_F(ProgramModelTest, PastItsBudgetItDrawsOnAndItsTimelineKeepsWhatFits) {
     CanvasLog& log = model.start();
-    // A block of marks and a block of steps: some 37,000 lines.
-    log.setBudget(std::size_t(4) << 20);
+    // A small block of marks and steps in blocks of 64, 128 and 256 KiB: most
+    // of the operations, each step's line a flag on its byte.
+    log.setBudget(std::size_t(512) << 10);
     const int operations = 120000;
     auto draw = [](TRobot& robot, int n) {
         for (int i = 0; i < n; ++i)

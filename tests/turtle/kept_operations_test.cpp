@@ -111,3 +111,91 @@ TEST_F(KeptOperations, AStraightRunOfOneStepKeepsAByteAnOperation) {
     // Its marks and a block or two: far below the 32 bytes of a pose.
     EXPECT_LT(log.bytes(), std::size_t(8) << 20);
 }
+
+// The marks made again on a clean area give the very pixels the robots drew,
+// up to any step and from any step on: a plain step's line kept as a flag
+// on its byte as much as a mark kept whole (a pen changed, a robot of
+// another kind, a point, a jump, a step off the area).
+TEST_F(KeptOperations, TheMarksMadeAgainGiveThePixelsDrawnUpToEveryStep) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> step(-6, 6), angle(-200, 200);
+    TRobot a(150, 150, 0), b(40.5, 260, 30);
+    TDriftingRobot c(100, 100, 90);
+    struct Seen {
+        std::uint64_t marks;
+        QImage picture;
+    };
+    std::vector<Seen> seen;
+    const TGraphicsColor colors[] = {clBlack, clRed, clBlue};
+    for (int i = 0; i < 6000; ++i) {
+        TRobot& r = i % 13 == 0 ? b : (i % 29 == 0 ? static_cast<TRobot&>(c) : a);
+        switch (i % 6) {
+        case 0:
+        case 1:
+        case 2:
+            r.FD(i % 4 == 0 ? 1.5 : step(random));
+            break;
+        case 3:
+            r.RT(i % 5 == 0 ? 90 : angle(random));
+            break;
+        case 4:
+            r.LT(7.5);
+            break;
+        case 5:
+            if (i % 60 == 5) r.SETPC(colors[(i / 60) % 3]);
+            if (i % 90 == 5) r.SETPW(1 + (i / 90) % 3);
+            if (i % 150 == 5) r.PU();
+            if (i % 150 == 35) r.PD();
+            if (i % 200 == 5) r.POINT(2), keep(r);
+            if (i % 170 == 11) r.SETXY(step(random) * 30 + 150, 400), keep(r); // off the area
+            r.SETH(r.H() + 1); // an operation of the general kind
+            break;
+        }
+        keep(r);
+        if (i % 97 == 0 || i == 5999) seen.push_back({log.marks(), picture().copy()});
+    }
+    expectAllRead();
+    image->surface().setLog(nullptr);
+    const auto clean = [&] {
+        canvas().Brush.Color = clWhite;
+        canvas().Brush.Style = TBrushStyle::bsSolid;
+        canvas().FillRect(image->surface().ClientRect());
+    };
+    // From the start up to each, and on from the one before.
+    std::uint64_t made = 0;
+    clean();
+    for (const Seen& s : seen) {
+        log.replay(canvas(), made, s.marks);
+        made = s.marks;
+        EXPECT_TRUE(picture() == s.picture) << "on to mark " << s.marks;
+    }
+    for (const std::size_t k : {std::size_t(3), seen.size() / 2, seen.size() - 1}) {
+        clean();
+        log.replay(canvas(), 0, seen[k].marks);
+        EXPECT_TRUE(picture() == seen[k].picture) << "up to mark " << seen[k].marks;
+    }
+    // Step by step, told after each.
+    clean();
+    std::size_t told = 0;
+    log.replaySteps(canvas(), [&](const CanvasLog::Step& s) {
+        EXPECT_EQ(s.marks, expected[told].marks);
+        ++told;
+    });
+    EXPECT_EQ(told, expected.size());
+    EXPECT_TRUE(picture() == seen.back().picture);
+}
+
+// A program of plain steps and turns keeps at most two bytes an operation,
+// the lines its steps draw among them.
+TEST_F(KeptOperations, PlainStepsAndTurnsKeepAtMostTwoBytesAnOperation) {
+    TRobot r(150, 150, 90);
+    constexpr int operations = 1000000; // far more than its first, small blocks hold
+    for (int i = 0; i < operations / 2; ++i) {
+        r.FD(0.1);
+        r.RT(0.036);
+    }
+    EXPECT_EQ(log.operations(), std::uint64_t(operations));
+    EXPECT_EQ(log.steps(), std::size_t(operations));
+    EXPECT_GT(log.marks(), 10000u);
+    EXPECT_LE(log.bytes(), std::size_t(2 * operations));
+}
