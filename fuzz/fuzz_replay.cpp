@@ -91,18 +91,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Outcome alone = replayWith<VirtualRobot>(path, same, heading);
     if (alone.threw) return 0; // a candidate's walk draws nothing to round
     TTextFile file;
-    file.Reset(path);
     const TImage& image = fuzzSurface();
     // In vector lanes where the processor has them: one candidate in a
-    // group of eight.
-    static WorkerPool lanes(1, 8);
-    const CandidateReplays walked = replayCandidates(
-        file, image.Width() / 2.0, image.Height() / 2.0, heading, values[0], {values[1]}, &lanes);
-    file.Close();
-    const double end[3] = {walked.ends[0].x, walked.ends[0].y, walked.ends[0].heading};
-    if (!sameState(end, alone.state)) {
-        std::fprintf(stderr, "the candidate's walk and a robot differ\n");
-        std::abort();
+    // group of eight, or alone with its sines in batches along the file.
+    static WorkerPool lanes(1, 8), alone1(1, 1);
+    for (WorkerPool* pool : {&lanes, &alone1}) {
+        file.Reset(path);
+        const CandidateReplays walked = replayCandidates(
+            file, image.Width() / 2.0, image.Height() / 2.0, heading, values[0], {values[1]}, pool);
+        file.Close();
+        const double end[3] = {walked.ends[0].x, walked.ends[0].y, walked.ends[0].heading};
+        if (!sameState(end, alone.state)) {
+            std::fprintf(stderr, "the candidate's walk and a robot differ\n");
+            std::abort();
+        }
     }
     return 0;
 }

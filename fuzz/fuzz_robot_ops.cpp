@@ -1,11 +1,19 @@
 // Any sequence of robot operations with any arguments on a small raster:
 // no crash, no hang, no memory error. Each operation takes an opcode byte,
-// then its arguments from the next bytes.
+// then its arguments from the next bytes. The drawing is kept as a
+// program's window keeps it (plain steps and turns as a byte each, by a
+// robot of TRobot's own class, or every operation whole, by a derived one),
+// and the marks kept, made again on a clean area, give the very pixels.
 #include "FuzzSurface.h"
+#include "platform/CanvasLog.h"
 #include "platform/Errors.h"
+#include "turtle/KeptOperations.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -33,15 +41,35 @@ struct Input {
         p += n, left -= n;
     }
 };
+// Takes every call itself: each of its operations is kept whole.
+class DerivedRobot : public TRobot {
+public:
+    using TRobot::TRobot;
+};
+
+void clean(TImage& image) {
+    image.Canvas().Brush.Color = clWhite;
+    image.Canvas().Brush.Style = TBrushStyle::bsSolid;
+    image.Canvas().FillRect(image.ClientRect());
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     TImage& image = fuzzSurface();
-    image.Canvas().Brush.Color = clWhite;
-    image.Canvas().Brush.Style = TBrushStyle::bsSolid;
-    image.Canvas().FillRect(image.ClientRect());
+    clean(image);
     Input in{data, size};
-    TRobot robot(in.real(), in.real(), in.real());
+    const std::uint8_t how = in.byte();
+    CanvasLog log;
+    keepRobotOperations(log);
+    // Now and then a budget the drawing passes.
+    if (how & 2) log.setBudget(std::size_t(96) << 10);
+    image.surface().setLog(&log);
+    std::unique_ptr<TRobot> made;
+    if (how & 1)
+        made = std::make_unique<DerivedRobot>(in.real(), in.real(), in.real());
+    else
+        made = std::make_unique<TRobot>(in.real(), in.real(), in.real());
+    TRobot& robot = *made;
     while (in.left > 0) {
         try {
             switch (in.byte() % 21) {
@@ -125,6 +153,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const EInvalidOp&) {
             // the runtime's error for what cannot be rounded to a pixel
         }
+    }
+    image.surface().setLog(nullptr);
+    if (log.full()) return 0; // what was kept is not the whole drawing
+    const QImage drawn = image.picture().copy();
+    clean(image);
+    log.replay(image.Canvas(), 0, log.marks());
+    if (!(image.picture() == drawn)) {
+        std::fprintf(stderr, "the kept marks make other pixels than were drawn\n");
+        std::abort();
     }
     return 0;
 }

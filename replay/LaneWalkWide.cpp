@@ -35,9 +35,17 @@ inline void sinesOf(Lanes h, Lanes& s, Lanes& c) {
     const sinelanes::SinCos v = sinelanes::sinCos(r);
     s = v.sin;
     c = v.cos;
-    if (sinelanes::any(v.library)) [[unlikely]]
+    if (sinelanes::any(v.library)) [[unlikely]] {
+        // Through memory: a vector's lane has no address of its own.
+        double rs[LANES], ss[LANES], cs[LANES];
+        memcpy(rs, &r, sizeof rs);
+        memcpy(ss, &s, sizeof ss);
+        memcpy(cs, &c, sizeof cs);
         for (int i = 0; i < LANES; ++i)
-            if (v.library[i]) ::sincos(r[i], &s[i], &c[i]);
+            if (v.library[i]) ::sincos(rs[i], ss + i, cs + i);
+        memcpy(&s, ss, sizeof ss);
+        memcpy(&c, cs, sizeof cs);
+    }
 }
 
 // How a piece finds its sines: remembered ones, computed one by one where

@@ -10,7 +10,8 @@ cmake --build build-fuzz -j"$(nproc)"
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_conversions fuzz_float_format fuzz_replay fuzz_robot_ops fuzz_event_script)
+[ ${#targets[@]} -eq 0 ] && targets=(fuzz_conversions fuzz_float_format fuzz_replay fuzz_robot_ops fuzz_event_script
+  fuzz_vector_sine)
 for t in "${targets[@]}"; do
   work="build-fuzz/corpus/$t"
   mkdir -p "$work" build-fuzz/artifacts
