@@ -10,6 +10,7 @@
 #include "turtle/VectorSine.h"
 
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -163,20 +164,47 @@ constexpr Run longestRun = (Run(1) << runShift) - 1;
 
 // The runs of the bytes, when there are few enough of them to pay: at most
 // one for every `worthIt` letters. False (and no runs) otherwise.
+// How many of the bytes from p on (at most n) are c: eight at a time.
+std::size_t sameBytes(const char* p, std::size_t n, char c) {
+    const std::uint64_t all = 0x0101010101010101u * static_cast<unsigned char>(c);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        if (const std::uint64_t differ = word ^ all) {
+            // The first byte that differs, in memory's order.
+            const int at = std::endian::native == std::endian::little ? std::countr_zero(differ)
+                                                                      : std::countl_zero(differ);
+            return i + std::size_t(at / 8);
+        }
+    }
+    while (i < n && p[i] == c)
+        ++i;
+    return i;
+}
+
 bool encodeRuns(const std::vector<char>& bytes, std::vector<Run>& runs) {
     constexpr std::size_t worthIt = 4;
     runs.clear();
     Run code = 0, length = 0;
     std::uint64_t letters = 0;
-    for (const char c : bytes) {
+    const std::size_t count = bytes.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const char c = bytes[i];
         // Letter's step, left and right are 1, 2 and 3.
         const Run now = static_cast<Run>(letterOf(c));
         if (now == 0 || now > 3) continue;
-        ++letters;
         if (now == code && length < longestRun) {
-            ++length;
+            // The rest of the run at once, up to the longest one kept.
+            const std::size_t same =
+                1 + sameBytes(bytes.data() + i + 1,
+                              std::min<std::size_t>(count - i - 1, longestRun - length - 1), c);
+            letters += same;
+            length += Run(same);
+            i += same - 1;
             continue;
         }
+        ++letters;
         if (code != 0) runs.push_back(code << runShift | length);
         code = now;
         length = 1;
@@ -194,10 +222,36 @@ bool encodeRuns(const std::vector<char>& bytes, std::vector<Run>& runs) {
     return true;
 }
 
+// Where a long run of turns ended, for the headings it started from lately:
+// a figure from rules turns by the same runs from the same few headings
+// over and over, and a run's end depends on nothing else.
+class TurnRuns {
+public:
+    double after(double heading, double by, std::uint64_t n) {
+        if (n < 16) return runs::turnRun(heading, by, n);
+        const std::uint64_t key = std::bit_cast<std::uint64_t>(heading);
+        const std::uint64_t turn = std::bit_cast<std::uint64_t>(by);
+        Entry& e = m_entries[((key ^ turn * 3 ^ n * 0x9E3779B97F4A7C15u) * 0xBF58476D1CE4E5B9u) >>
+                             (64 - log2Size)];
+        if (e.heading != key || e.by != turn || e.n != n) {
+            e = {key, turn, n, runs::turnRun(heading, by, n)};
+        }
+        return e.after;
+    }
+
+private:
+    static constexpr int log2Size = 6;
+    struct Entry {
+        std::uint64_t heading = 0, by = 0, n = 0; // n = 0: empty
+        double after = 0;
+    };
+    Entry m_entries[1 << log2Size];
+};
+
 // A candidate over runs, as walk() over the bytes they stand for.
 template <bool smallTurns>
-void walk(const Run* r, const Run* end, RobotPose& w, TrialSines& sines, double step,
-          double angle) {
+void walk(const Run* r, const Run* end, RobotPose& w, TrialSines& sines, TurnRuns& turns,
+          double step, double angle) {
     double x = w.x, y = w.y, h = w.heading;
     for (; r != end; ++r) {
         const std::uint64_t n = *r & longestRun;
@@ -216,7 +270,7 @@ void walk(const Run* r, const Run* end, RobotPose& w, TrialSines& sines, double 
         default: {
             const double by = *r >> runShift == 2 ? -angle : angle;
             if (smallTurns) {
-                h = runs::turnRun(h, by, n);
+                h = turns.after(h, by, n);
             } else {
                 for (std::uint64_t i = 0; i < n; ++i)
                     h = normalHeading(h + by);
@@ -344,6 +398,7 @@ private:
         // Pieces still to walk with the sines in lanes, past the remembered
         // ones: the first, and those after a piece that mostly missed them.
         int piecesInBatches = 1;
+        TurnRuns turnRuns;
     };
     struct alignas(64) Group {
         std::size_t first = 0, count = 0; // its candidates
@@ -428,12 +483,12 @@ private:
         }
     }
 
-    // A candidate over a piece of bytes or of runs, by the walk its turns allow.
-    template <class Piece> void walkPiece(Candidate& c, const Piece* from, const Piece* to) const {
+    // A candidate over a piece of runs, by the walk its turns allow.
+    void walkRuns(Candidate& c, const Run* from, const Run* to) const {
         if (c.smallTurns)
-            walk<true>(from, to, c.walker, c.sines, m_step, c.angle);
+            walk<true>(from, to, c.walker, c.sines, c.turnRuns, m_step, c.angle);
         else
-            walk<false>(from, to, c.walker, c.sines, m_step, c.angle);
+            walk<false>(from, to, c.walker, c.sines, c.turnRuns, m_step, c.angle);
     }
 
     // A candidate over bytes: with the sines remembered while they are found
@@ -468,7 +523,7 @@ private:
                 if (stopped()) return false;
                 const Run* to = runs + std::min(count, from + stopCheckRuns);
                 for (std::size_t c = group.first; c < group.first + group.count; ++c)
-                    walkPiece(m_candidates[c], runs + from, to);
+                    walkRuns(m_candidates[c], runs + from, to);
             }
             return true;
         }
