@@ -492,7 +492,7 @@ private:
     }
 
     // A candidate over bytes: with the sines remembered while they are found
-    // there, else for the next sixteen pieces in lanes.
+    // there, else for the next 64 pieces in lanes.
     void walkBytes(Candidate& c, const char* from, const char* to) const {
         const VectorSine& lanes = m_sine;
         if (lanes && c.piecesInBatches > 0) {
@@ -507,7 +507,7 @@ private:
         const std::uint64_t looked =
             c.smallTurns ? walk<true>(from, to, c.walker, c.sines, m_step, c.angle)
                          : walk<false>(from, to, c.walker, c.sines, m_step, c.angle);
-        if (lanes && (c.sines.misses() - missedBefore) * 4 > looked) c.piecesInBatches = 16;
+        if (lanes && (c.sines.misses() - missedBefore) * 4 > looked) c.piecesInBatches = 64;
     }
 
     // False when stopped part-way.

@@ -132,7 +132,7 @@ void LANE_WALK(const char* p, const char* end, LaneGroup& group, double D) {
         return;
     }
     // A piece that misses at more than one step in four looks no more for
-    // the next sixteen.
+    // the next 64 (looking costs a lookup at every step).
     const uint64_t missed = walk<Sines::rememberedOrLanes>(p, end, group, D, steps);
-    if (missed * 4 > steps) group.piecesDirect = 16;
+    if (missed * 4 > steps) group.piecesDirect = 64;
 }

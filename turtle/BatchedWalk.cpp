@@ -82,6 +82,14 @@ void BatchedWalk::takeSteps() {
 void BatchedWalk::takeSteps(int count, int& i) {
     for (; i < count; ++i) {
         if (m_stepCount[i] != 1) {
+            // A short run, as runAlong() takes it: one addition a step.
+            if (m_stepCount[i] < 4 && m_started) {
+                const double dx = m_stepLength[i] * m_stepSin[i],
+                             dy = -(m_stepLength[i] * m_stepCos[i]);
+                for (std::uint64_t k = 0; k < m_stepCount[i]; ++k)
+                    stepBy(dx, dy);
+                continue;
+            }
             runAlong(m_stepLength[i], m_stepCount[i], m_stepSin[i], m_stepCos[i]);
             continue;
         }
@@ -105,7 +113,7 @@ void BatchedWalk::checkSines() {
     m_missedBefore = m_sines.misses();
     if (m_lanes && missed * 4 > lookedPerCheck) {
         m_inLanes = true;
-        m_stepsInLanes = 16 * lookedPerCheck;
+        m_stepsInLanes = 64 * lookedPerCheck;
     }
 }
 

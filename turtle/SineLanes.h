@@ -56,11 +56,6 @@ inline Doubles fmsub(Doubles a, Doubles b, Doubles c) {
 inline Doubles fnmadd(Doubles a, Doubles b, Doubles c) {
     return _mm512_fnmadd_pd(a, b, c);
 }
-// Gathered onto zeros: GCC's own gather starts from an undefined vector
-// and warns of it.
-inline Doubles row(Ints at) {
-    return _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, (__m512i)at, sineTable, 8);
-}
 #else
 inline Doubles fmadd(Doubles a, Doubles b, Doubles c) {
     return _mm256_fmadd_pd(a, b, c);
@@ -71,11 +66,43 @@ inline Doubles fmsub(Doubles a, Doubles b, Doubles c) {
 inline Doubles fnmadd(Doubles a, Doubles b, Doubles c) {
     return _mm256_fnmadd_pd(a, b, c);
 }
-inline Doubles row(Ints at) {
-    return _mm256_mask_i64gather_pd(_mm256_setzero_pd(), sineTable, (__m256i)at,
-                                    (__m256d)(Ints{} - 1), 8);
-}
 #endif
+
+// Each lane's row of the table (given as its first double's index), as
+// four vectors: a row is 32 bytes, loaded whole and turned on its side,
+// which costs less than gathering each column.
+inline void rows(Ints at, Doubles& sn, Doubles& ssn, Doubles& cs, Doubles& ccs) {
+    alignas(64) long long first[LANES];
+    __builtin_memcpy(first, &at, sizeof first);
+    const auto row = [&](int i) { return _mm256_load_pd(sineTable + first[i]); };
+#if LANES == 8
+    // Rows i and i + 4 side by side; then each half turned as a 4 x 4 block.
+    // (Shuffles of GCC's own: its AVX-512 intrinsics for these start from an
+    // undefined vector and warn of it.)
+    typedef double Four __attribute__((vector_size(4 * sizeof(double))));
+    const auto pair = [&](int i) -> Doubles {
+        const Four a = row(i), b = row(i + 4);
+        return __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7);
+    };
+    const Doubles p0 = pair(0), p1 = pair(1), p2 = pair(2), p3 = pair(3);
+    const Doubles even01 = __builtin_shufflevector(p0, p1, 0, 8, 2, 10, 4, 12, 6, 14);
+    const Doubles odd01 = __builtin_shufflevector(p0, p1, 1, 9, 3, 11, 5, 13, 7, 15);
+    const Doubles even23 = __builtin_shufflevector(p2, p3, 0, 8, 2, 10, 4, 12, 6, 14);
+    const Doubles odd23 = __builtin_shufflevector(p2, p3, 1, 9, 3, 11, 5, 13, 7, 15);
+    sn = __builtin_shufflevector(even01, even23, 0, 1, 8, 9, 4, 5, 12, 13);
+    cs = __builtin_shufflevector(even01, even23, 2, 3, 10, 11, 6, 7, 14, 15);
+    ssn = __builtin_shufflevector(odd01, odd23, 0, 1, 8, 9, 4, 5, 12, 13);
+    ccs = __builtin_shufflevector(odd01, odd23, 2, 3, 10, 11, 6, 7, 14, 15);
+#else
+    const __m256d r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    const __m256d even01 = _mm256_unpacklo_pd(r0, r1), odd01 = _mm256_unpackhi_pd(r0, r1);
+    const __m256d even23 = _mm256_unpacklo_pd(r2, r3), odd23 = _mm256_unpackhi_pd(r2, r3);
+    sn = _mm256_permute2f128_pd(even01, even23, 0x20);
+    cs = _mm256_permute2f128_pd(even01, even23, 0x31);
+    ssn = _mm256_permute2f128_pd(odd01, odd23, 0x20);
+    ccs = _mm256_permute2f128_pd(odd01, odd23, 0x31);
+#endif
+}
 
 inline Doubles all(double v) {
     return Doubles{} + v;
@@ -98,9 +125,11 @@ inline Doubles withSign(Doubles v, Doubles s) {
                          (doublesAsBits(s) & (long long)0x8000000000000000));
 }
 inline bool any(Ints m) {
-    for (int i = 0; i < LANES; ++i)
-        if (m[i]) return true;
-    return false;
+#if LANES == 8
+    return _mm512_test_epi64_mask((__m512i)m, (__m512i)m) != 0;
+#else
+    return _mm256_movemask_pd((__m256d)m) != 0;
+#endif
 }
 
 // The algorithm's constants (see the header above).
@@ -175,7 +204,8 @@ inline SinCos sinCos(Doubles x) {
     Ints k = doublesAsBits(u) & 0xFFFFFFFF;
     k = (library0 | tiny | (k >= sineTableRows)) ? all(0LL) : k;
     const Ints at = k << 2;
-    const Doubles sn = row(at), ssn = row(at + 1), cs = row(at + 2), ccs = row(at + 3);
+    Doubles sn, ssn, cs, ccs;
+    rows(at, sn, ssn, cs, ccs);
     const Doubles rest = absA - (u - big);
 
     // S(a, da), from the table.
