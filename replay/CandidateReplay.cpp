@@ -283,13 +283,14 @@ void walk(const Run* r, const Run* end, RobotPose& w, TrialSines& sines, TurnRun
 }
 
 // How many candidates a worker walks together: the pool's choice, or the
-// widest lanes that still give every worker a group of its own. From eight
-// workers up, every candidate walks alone, its sines in lanes along its own
-// file (a group of four would leave the ninth worker on idle, and an eighth
-// of 31 candidates is no group of four).
-int laneWidth(const WorkerPool& pool, std::size_t candidates) {
+// widest lanes that still give every worker a group of its own; with the
+// sines in lanes, never fewer than four (where the remembered sines are
+// found, a group of four outruns four candidates alone however many workers
+// wait; where they are not, the chunk is walked by candidates alone).
+int laneWidth(const WorkerPool& pool, std::size_t candidates, bool vectorSines) {
     const auto groups = [&](int lanes) { return (candidates + lanes - 1) / std::size_t(lanes); };
-    if (pool.lanes() == 0 && pool.threads() >= 8 && pool.vectorSines() && vectorSine()) return 1;
+    if (pool.lanes() == 0 && vectorSines && laneWalk(4) && groups(8) < std::size_t(pool.threads()))
+        return 4;
     for (const int lanes : {8, 4}) {
         const bool fits =
             pool.lanes() > 0 ? pool.lanes() >= lanes : groups(lanes) >= std::size_t(pool.threads());
@@ -301,7 +302,10 @@ int laneWidth(const WorkerPool& pool, std::size_t candidates) {
 // The reading thread gathers the file into chunks; the workers take
 // (chunk, group) tasks in order, whichever worker is free, so that none
 // waits while another still has a group. A group is one candidate, or as
-// many as a worker walks in vector lanes; its chunks are walked one after
+// many as a worker walks in vector lanes. From eight workers up, a
+// chunk of long runs, or one whose sines the groups did not find remembered,
+// is handed out a candidate a task instead (its sines then in lanes along
+// its own file). A candidate's chunks are walked one after
 // the other; a few chunks are in flight at a time. A chunk of long runs is
 // walked a run at a time, candidate by candidate; any other in lanes.
 class Lockstep {
@@ -316,7 +320,7 @@ public:
             m_candidates[c].smallTurns =
                 start.heading >= 0 && start.heading < 360 && std::abs(angles[c]) < 360;
         }
-        const int lanes = laneWidth(pool, angles.size());
+        const int lanes = laneWidth(pool, angles.size(), bool(m_sine));
         const LaneWalk wide = lanes > 1 ? laneWalk(lanes) : nullptr;
         m_groups = std::vector<Group>((angles.size() + lanes - 1) / std::size_t(lanes));
         for (std::size_t g = 0; g < m_groups.size(); ++g) {
@@ -334,8 +338,9 @@ public:
                 group.lanes->vectorSine = pool.vectorSines() && vectorSine(lanes);
             }
         }
+        m_mayGoAlone = pool.lanes() == 0 && bool(m_sine) && pool.threads() > 4;
         m_building.reserve(chunkBytes);
-        m_pool.start([this](int) { work(); });
+        m_pool.start([this](int worker) { work(worker); });
     }
     // On every path out, the workers are stopped and have returned.
     ~Lockstep() {
@@ -385,10 +390,11 @@ private:
         std::vector<char> bytes;
         std::vector<Run> runs; // the same as runs, when it pays
         bool inRuns = false;
-        // Under the mutex: which chunk this is, how many candidates have
-        // been handed it and how many have walked it.
+        bool alone = false; // a candidate a task, not a group
+        // Under the mutex: which chunk this is, its tasks, how many have
+        // been handed out and how many have been walked.
         std::uint64_t seq = ~std::uint64_t(0);
-        std::size_t claimed = 0, finished = 0;
+        std::size_t tasks = 0, claimed = 0, finished = 0;
     };
     struct alignas(64) Candidate {
         RobotPose walker;
@@ -399,11 +405,12 @@ private:
         // ones: the first, and those after a piece that mostly missed them.
         int piecesInBatches = 1;
         TurnRuns turnRuns;
+        // The chunks it has walked; its next waits for the one before.
+        std::atomic<std::uint64_t> chunksDone{0};
     };
     struct alignas(64) Group {
         std::size_t first = 0, count = 0; // its candidates
-        std::atomic<std::uint64_t> chunksDone{0};
-        LaneWalk wide = nullptr; // with lanes of its own, when it has them
+        LaneWalk wide = nullptr;          // with lanes of its own, when it has them
         std::unique_ptr<LaneGroup> lanes;
     };
 
@@ -418,9 +425,7 @@ private:
         const bool inRuns = encodeRuns(m_building, m_buildingRuns);
         Chunk& chunk = m_ring[m_published % ringSize];
         std::unique_lock lock(m_mutex);
-        const auto free = [&] {
-            return m_published < ringSize || chunk.finished == m_groups.size();
-        };
+        const auto free = [&] { return m_published < ringSize || chunk.finished == chunk.tasks; };
         while (!free()) {
             if (!m_consumed.wait_for(lock, serveEvery, free)) {
                 lock.unlock();
@@ -431,6 +436,14 @@ private:
         chunk.bytes.swap(m_building);
         chunk.runs.swap(m_buildingRuns);
         chunk.inRuns = inRuns;
+        // Only a hint: which way a chunk is walked changes no result. Most
+        // walks since the last chunk missing their sines send the next
+        // chunk's candidates alone; with none seen, as the last one went.
+        const unsigned walked = m_walks.exchange(0, std::memory_order_relaxed),
+                       missed = m_missedWalks.exchange(0, std::memory_order_relaxed);
+        if (walked > 0) m_sinesMissing = 2 * missed > walked;
+        chunk.alone = m_mayGoAlone && (inRuns || m_sinesMissing);
+        chunk.tasks = chunk.alone ? m_candidates.size() : m_groups.size();
         chunk.seq = m_published;
         chunk.claimed = chunk.finished = 0;
         if (last) m_lastSeq = m_published;
@@ -440,12 +453,12 @@ private:
         m_building.clear();
     }
 
-    void work() {
+    void work(int worker) {
         // This thread's vector state comes from whoever started it.
         clearUpperVectorState();
-        const std::size_t n = m_groups.size();
         for (std::uint64_t seq = 0;; ++seq) {
-            bool last;
+            bool last, idle;
+            Chunk& chunk = m_ring[seq % ringSize];
             {
                 std::unique_lock lock(m_mutex);
                 m_produced.wait(lock, [&] {
@@ -453,29 +466,43 @@ private:
                 });
                 if (m_stop.load(std::memory_order_relaxed)) return;
                 last = seq == m_lastSeq;
+                // A chunk of fewer tasks than workers is left to the first
+                // ones: the others would only wait on a busy group, taking
+                // its core's time (or its twin's).
+                idle = chunk.seq == seq && std::size_t(worker) >= chunk.tasks;
             }
-            Chunk& chunk = m_ring[seq % ringSize];
+            if (idle) {
+                if (last) return;
+                continue;
+            }
             for (;;) {
-                std::size_t g;
+                std::size_t task;
+                bool alone;
                 {
-                    // The slot holds a later chunk once every group has
+                    // The slot holds a later chunk once every task has
                     // walked this one.
                     std::lock_guard lock(m_mutex);
-                    if (chunk.seq != seq || chunk.claimed == n) break;
-                    g = chunk.claimed++;
+                    if (chunk.seq != seq || chunk.claimed == chunk.tasks) break;
+                    task = chunk.claimed++;
+                    alone = chunk.alone;
                 }
-                Group& group = m_groups[g];
-                // Its previous chunk may still be on another worker.
-                while (group.chunksDone.load(std::memory_order_acquire) != seq) {
-                    if (m_stop.load(std::memory_order_relaxed)) return;
-                    std::this_thread::yield();
-                }
-                if (!walkChunk(chunk, group)) return;
-                group.chunksDone.store(seq + 1, std::memory_order_release);
+                const std::size_t first = alone ? task : m_groups[task].first;
+                const std::size_t count = alone ? 1 : m_groups[task].count;
+                // Their previous chunk may still be on another worker.
+                for (std::size_t c = first; c < first + count; ++c)
+                    while (m_candidates[c].chunksDone.load(std::memory_order_acquire) != seq) {
+                        if (m_stop.load(std::memory_order_relaxed)) return;
+                        std::this_thread::yield();
+                    }
+                if (!(alone ? walkAlone(chunk, m_candidates[task])
+                            : walkChunk(chunk, m_groups[task])))
+                    return;
+                for (std::size_t c = first; c < first + count; ++c)
+                    m_candidates[c].chunksDone.store(seq + 1, std::memory_order_release);
                 bool complete;
                 {
                     std::lock_guard lock(m_mutex);
-                    complete = ++chunk.finished == n;
+                    complete = ++chunk.finished == chunk.tasks;
                 }
                 if (complete) m_consumed.notify_one();
             }
@@ -508,6 +535,29 @@ private:
             c.smallTurns ? walk<true>(from, to, c.walker, c.sines, m_step, c.angle)
                          : walk<false>(from, to, c.walker, c.sines, m_step, c.angle);
         if (lanes && (c.sines.misses() - missedBefore) * 4 > looked) c.piecesInBatches = 64;
+    }
+
+    // A candidate alone over a chunk; false when stopped part-way.
+    bool walkAlone(const Chunk& chunk, Candidate& c) {
+        const auto stopped = [this] { return m_stop.load(std::memory_order_relaxed); };
+        if (chunk.inRuns) {
+            constexpr std::size_t stopCheckRuns = 256;
+            const Run* runs = chunk.runs.data();
+            const std::size_t count = chunk.runs.size();
+            for (std::size_t from = 0; from < count; from += stopCheckRuns) {
+                if (stopped()) return false;
+                walkRuns(c, runs + from, runs + std::min(count, from + stopCheckRuns));
+            }
+            return true;
+        }
+        const char* bytes = chunk.bytes.data();
+        const std::size_t count = chunk.bytes.size();
+        for (std::size_t from = 0; from < count; from += stopCheckBytes) {
+            if (stopped()) return false;
+            walkBytes(c, bytes + from, bytes + std::min(count, from + stopCheckBytes));
+        }
+        tellSines(c.piecesInBatches > 0);
+        return true;
     }
 
     // False when stopped part-way.
@@ -547,6 +597,7 @@ private:
             }
             for (std::size_t i = 0; i < group.count; ++i)
                 m_candidates[group.first + i].walker = {lanes.x[i], lanes.y[i], lanes.h[i]};
+            tellSines(lanes.vectorSine && lanes.piecesDirect > 0);
             return true;
         }
         for (std::size_t c = group.first; c < group.first + group.count; ++c) {
@@ -573,6 +624,15 @@ private:
     std::uint64_t m_lastSeq = ~std::uint64_t(0);
     std::atomic<bool> m_stop{false};
     bool m_finished = false;
+    // Whether a chunk may be walked a candidate a task, and whether the
+    // last one walked in lanes missed its remembered sines.
+    bool m_mayGoAlone = false;
+    std::atomic<unsigned> m_walks{0}, m_missedWalks{0};
+    bool m_sinesMissing = false; // the reading thread's
+    void tellSines(bool missing) {
+        m_walks.fetch_add(1, std::memory_order_relaxed);
+        if (missing) m_missedWalks.fetch_add(1, std::memory_order_relaxed);
+    }
 
     // Only the reading thread's.
     std::vector<char> m_building;

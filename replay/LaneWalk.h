@@ -30,7 +30,7 @@ struct LaneGroup {
     // up only while they are found: a piece whose steps mostly miss sends
     // the next pieces past them, until one looks again.
     bool vectorSine = false;
-    int piecesDirect = 1; // the first piece, with nothing remembered yet
+    int piecesDirect = 0, piecesMissing = 0;
 };
 
 using LaneWalk = void (*)(const char* p, const char* end, LaneGroup& group, double step);

@@ -30,72 +30,71 @@ inline LaneSine& slotOf(LaneGroup& group, int lane, uint64_t bits) {
 }
 
 // All the lanes' sines, the C library's where the vector sine leaves a lane.
-inline void sinesOf(Lanes h, Lanes& s, Lanes& c) {
+// Returned, not written through a reference: a vector whose address is taken
+// lives in memory, and each step would then read back what it wrote in
+// pieces, which stalls.
+struct LaneSines {
+    Lanes s, c;
+};
+inline LaneSines sinesOf(Lanes h) {
     const Lanes r = h * radians;
     const sinelanes::SinCos v = sinelanes::sinCos(r);
-    s = v.sin;
-    c = v.cos;
-    if (sinelanes::any(v.library)) [[unlikely]] {
-        // Through memory: a vector's lane has no address of its own.
-        double rs[LANES], ss[LANES], cs[LANES];
-        memcpy(rs, &r, sizeof rs);
-        memcpy(ss, &s, sizeof ss);
-        memcpy(cs, &c, sizeof cs);
-        for (int i = 0; i < LANES; ++i)
-            if (v.library[i]) ::sincos(rs[i], ss + i, cs + i);
-        memcpy(&s, ss, sizeof ss);
-        memcpy(&c, cs, sizeof cs);
-    }
+    if (!sinelanes::any(v.library)) [[likely]]
+        return {v.sin, v.cos};
+    double rs[LANES], ss[LANES], cs[LANES];
+    memcpy(rs, &r, sizeof rs);
+    memcpy(ss, &v.sin, sizeof ss);
+    memcpy(cs, &v.cos, sizeof cs);
+    for (int i = 0; i < LANES; ++i)
+        if (v.library[i]) ::sincos(rs[i], ss + i, cs + i);
+    LaneSines out;
+    memcpy(&out.s, ss, sizeof ss);
+    memcpy(&out.c, cs, sizeof cs);
+    return out;
 }
 
 // How a piece finds its sines: remembered ones, computed one by one where
-// they are missing; remembered ones, all computed at once where any is
-// missing; or always all computed at once.
-enum class Sines { remembered, rememberedOrLanes, lanes };
+// they are missing (a step where a lane or two miss costs little so); or
+// all computed at once, always.
+enum class Sines { remembered, lanes };
 
-// The walk of a piece; the number of steps that missed a remembered sine.
-template <Sines how>
-uint64_t walk(const char* p, const char* end, LaneGroup& group, double D, uint64_t& steps) {
+// The walk of a piece: its steps, and how many of its lanes' sines were not
+// remembered.
+// (Counted in locals: a count behind a reference might be the group's
+// memory, and would be loaded and stored at every step.)
+struct Walked {
+    uint64_t steps, missed;
+};
+template <Sines how> Walked walk(const char* p, const char* end, LaneGroup& group, double D) {
     Lanes x, y, h, a;
     memcpy(&x, group.x, sizeof x);
     memcpy(&y, group.y, sizeof y);
     memcpy(&h, group.h, sizeof h);
     memcpy(&a, group.angle, sizeof a);
-    uint64_t missed = 0;
+    uint64_t steps = 0, missed = 0;
     for (; p != end; ++p) {
         switch (*p) {
         case step: {
             ++steps;
             Lanes s, c;
             if (how == Sines::lanes) {
-                sinesOf(h, s, c);
+                const LaneSines v = sinesOf(h);
+                s = v.s;
+                c = v.c;
             } else {
-                bool miss = false;
                 for (int i = 0; i < LANES; ++i) {
                     const double heading = h[i];
                     uint64_t bits;
                     memcpy(&bits, &heading, sizeof bits);
                     LaneSine& e = slotOf(group, i, bits);
                     if (e.bits != bits) [[unlikely]] {
-                        miss = true;
-                        if (how == Sines::remembered) {
-                            const double r = heading * radians;
-                            e = {bits, sin(r), cos(r)};
-                        }
+                        ++missed;
+                        const double r = heading * radians;
+                        e = {bits, sin(r), cos(r)};
                     }
                     s[i] = e.sin;
                     c[i] = e.cos;
                 }
-                if (how == Sines::rememberedOrLanes && miss) {
-                    sinesOf(h, s, c);
-                    for (int i = 0; i < LANES; ++i) {
-                        const double heading = h[i];
-                        uint64_t bits;
-                        memcpy(&bits, &heading, sizeof bits);
-                        slotOf(group, i, bits) = {bits, s[i], c[i]};
-                    }
-                }
-                missed += miss;
             }
             // The robot's step: x + D·sin, y − D·cos.
             x = x + D * s;
@@ -115,24 +114,29 @@ uint64_t walk(const char* p, const char* end, LaneGroup& group, double D, uint64
     memcpy(group.x, &x, sizeof x);
     memcpy(group.y, &y, sizeof y);
     memcpy(group.h, &h, sizeof h);
-    return missed;
+    return {steps, missed};
 }
 
 } // namespace
 
 void LANE_WALK(const char* p, const char* end, LaneGroup& group, double D) {
-    uint64_t steps = 0;
     if (!group.vectorSine) {
-        walk<Sines::remembered>(p, end, group, D, steps);
+        walk<Sines::remembered>(p, end, group, D);
         return;
     }
     if (group.piecesDirect > 0) {
         --group.piecesDirect;
-        walk<Sines::lanes>(p, end, group, D, steps);
+        walk<Sines::lanes>(p, end, group, D);
         return;
     }
-    // A piece that misses at more than one step in four looks no more for
-    // the next 64 (looking costs a lookup at every step).
-    const uint64_t missed = walk<Sines::rememberedOrLanes>(p, end, group, D, steps);
-    if (missed * 4 > steps) group.piecesDirect = 64;
+    // After two pieces in a row that missed more than a lane's sine a step,
+    // the next 64 look no more: computing all the lanes' sines at every step
+    // then costs less than looking and computing the missing ones. (A random
+    // file misses a lane's in a few steps of ten.)
+    const Walked walked = walk<Sines::remembered>(p, end, group, D);
+    group.piecesMissing = walked.missed > walked.steps ? group.piecesMissing + 1 : 0;
+    if (group.piecesMissing == 2) {
+        group.piecesMissing = 0;
+        group.piecesDirect = 64;
+    }
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <type_traits>
 
 namespace {
 // A letter of text around which a command letter stands in a word: an ASCII
@@ -90,7 +91,19 @@ ReplayCount replay(TTextFile& file, Turtle& turtle, double step, double left, do
     // the letter limit, or where the pace halts it, the rest is not read.
     std::uint64_t base = 0; // the bytes of the blocks before
     file.ReadBlocksWhile([&](const char* p, std::size_t n) {
-        const std::size_t taken = take(p, n, turtle, step, left, right, upto, count, base);
+        std::size_t taken;
+        if constexpr (std::is_same_v<Turtle, BatchedWalk>) {
+            // Which way the walk takes its steps, asked once a block.
+            if (turtle.inLanes()) {
+                BatchedWalk::InLanes lanes{turtle};
+                taken = take(p, n, lanes, step, left, right, upto, count, base);
+            } else {
+                BatchedWalk::Now now = turtle.now();
+                taken = take(p, n, now, step, left, right, upto, count, base);
+            }
+        } else {
+            taken = take(p, n, turtle, step, left, right, upto, count, base);
+        }
         base += taken;
         return taken;
     });

@@ -13,7 +13,7 @@ bool BatchedWalk::canWalk(const TRobot& robot) {
 // known; then the remembered ones are tried.
 BatchedWalk::BatchedWalk(TRobot& robot, const VectorSine& lanes)
     : m_robot(robot), m_x(robot.X()), m_y(robot.Y()), m_h(robot.H()), m_lanes(lanes),
-      m_inLanes(bool(lanes)), m_stepsInLanes(lookedPerCheck) {}
+      m_inLanes(bool(lanes)), m_stepsInLanes(stepsFirstInLanes) {}
 
 // The robot's own operations, not its overrides (it has none), hand the
 // state back: the position where the last line ended, its pixel that line's
@@ -105,19 +105,25 @@ void BatchedWalk::takeSteps(int count, int& i) {
     }
 }
 
-// Where more than one step in four misses its remembered sine, the next
-// steps take theirs in lanes.
+// Looked at with each batch drawn, not at every step (which would cost the
+// steps a count): where more than one step in four of the batch missed its
+// remembered sine, the next steps take theirs in lanes.
 void BatchedWalk::checkSines() {
-    m_looked = 0;
     const std::uint64_t missed = m_sines.misses() - m_missedBefore;
     m_missedBefore = m_sines.misses();
-    if (m_lanes && missed * 4 > lookedPerCheck) {
+    if (m_lanes && !m_inLanes && missed * 4 > std::uint64_t(m_queued)) {
         m_inLanes = true;
-        m_stepsInLanes = 64 * lookedPerCheck;
+        m_stepsInLanes = 64 * batchSize;
     }
 }
 
+void BatchedWalk::turnFar(double to) {
+    takeSteps();
+    m_h = normalHeading(to);
+}
+
 void BatchedWalk::drawQueued() {
+    checkSines();
     if (m_canvas && m_canvas->observed()) {
         // Each line as it truly lies: from where the pen came onto its
         // pixel, through where it last stood there, to the step's end.
@@ -191,10 +197,7 @@ std::uint64_t nextPixel(double v0, double delta, std::uint64_t j, std::int64_t p
 }
 } // namespace
 
-void BatchedWalk::FDRun(double D, std::uint64_t n) {
-    if (m_inLanes) return pend(D, n);
-    if (++m_looked == lookedPerCheck) [[unlikely]]
-        checkSines();
+void BatchedWalk::FDRunNow(double D, std::uint64_t n) {
     const auto& h = m_sines.of(m_h);
     runAlong(D, n, h.sin, h.cos);
 }

@@ -38,8 +38,54 @@ public:
 
     void FD(double D) {
         if (m_inLanes) return pend(D, 1);
-        if (++m_looked == lookedPerCheck) [[unlikely]]
-            checkSines();
+        if (m_pending) [[unlikely]]
+            takeSteps();
+        FDNow(D);
+    }
+    void RT(double ANGLE) { turn(m_h + ANGLE); }
+    void LT(double ANGLE) { turn(m_h - ANGLE); }
+
+    // n steps or turns in a row, exactly as n calls of FD, RT or LT: where a
+    // run's arithmetic is steady (see runs::stepRun), only the steps that
+    // reach another pixel are queued, since a line to the same pixel draws
+    // nothing.
+    void FDRun(double D, std::uint64_t n) {
+        if (m_inLanes) return pend(D, n);
+        if (m_pending) [[unlikely]]
+            takeSteps();
+        FDRunNow(D, n);
+    }
+    void RTRun(double ANGLE, std::uint64_t n) { turnRun(ANGLE, n); }
+    void LTRun(double ANGLE, std::uint64_t n) { turnRun(-ANGLE, n); }
+
+    // The walk as a loop over many letters sees it, which asks once a block
+    // which of the two it is: its steps taken at once with remembered sines,
+    // or waiting for their sines in lanes. Each is FD and FDRun without the
+    // question. (Steps may still wait after the lanes' stretch ended within
+    // a block: now() takes them first.)
+    bool inLanes() const { return m_inLanes; }
+    struct Now {
+        BatchedWalk& walk;
+        void FD(double D) { walk.FDNow(D); }
+        void FDRun(double D, std::uint64_t n) { walk.FDRunNow(D, n); }
+        void RT(double ANGLE) { walk.RT(ANGLE); }
+        void LT(double ANGLE) { walk.LT(ANGLE); }
+        void RTRun(double ANGLE, std::uint64_t n) { walk.RTRun(ANGLE, n); }
+        void LTRun(double ANGLE, std::uint64_t n) { walk.LTRun(ANGLE, n); }
+    };
+    struct InLanes {
+        BatchedWalk& walk;
+        void FD(double D) { walk.pend(D, 1); }
+        void FDRun(double D, std::uint64_t n) { walk.pend(D, n); }
+        void RT(double ANGLE) { walk.RT(ANGLE); }
+        void LT(double ANGLE) { walk.LT(ANGLE); }
+        void RTRun(double ANGLE, std::uint64_t n) { walk.RTRun(ANGLE, n); }
+        void LTRun(double ANGLE, std::uint64_t n) { walk.LTRun(ANGLE, n); }
+    };
+    Now now();
+
+private:
+    void FDNow(double D) {
         const auto& h = m_sines.of(m_h);
         const auto [x, y] = stepEnd(m_x, m_y, D, h.sin, h.cos);
         if (!m_started) [[unlikely]]
@@ -49,18 +95,8 @@ public:
         m_y = y;
         queue(px, py, x, y);
     }
-    void RT(double ANGLE) { turn(m_h + ANGLE); }
-    void LT(double ANGLE) { turn(m_h - ANGLE); }
+    void FDRunNow(double D, std::uint64_t n);
 
-    // n steps or turns in a row, exactly as n calls of FD, RT or LT: where a
-    // run's arithmetic is steady (see runs::stepRun), only the steps that
-    // reach another pixel are queued, since a line to the same pixel draws
-    // nothing.
-    void FDRun(double D, std::uint64_t n);
-    void RTRun(double ANGLE, std::uint64_t n) { turnRun(ANGLE, n); }
-    void LTRun(double ANGLE, std::uint64_t n) { turnRun(-ANGLE, n); }
-
-private:
     // Breaks between batches cost a little each; 16 KiB of queue still
     // stays in the nearest cache.
     static constexpr int batchSize = 1024;
@@ -75,7 +111,7 @@ private:
     // through the vector lanes together, and the steps are then taken in
     // their order. Only while the remembered sines mostly miss.
     static constexpr int pendingSteps = 64;
-    static constexpr int lookedPerCheck = 4096;
+    static constexpr int stepsFirstInLanes = 4096;
     void pend(double D, std::uint64_t n) {
         m_stepHeading[m_pending] = m_h;
         m_stepLength[m_pending] = D;
@@ -88,11 +124,16 @@ private:
     void handBack();
     // A turn that throws (to an infinite heading) does so after the steps
     // before it, as when each was taken at once.
+    // Near [0, 360) a turn is nearHeading's, as normalHeading's own test
+    // would find; anywhere else normalHeading's (which may throw).
     void turn(double to) {
-        if (m_pending && !(std::abs(to) < 360.0 * 1024)) [[unlikely]]
-            takeSteps();
-        m_h = normalHeading(to);
+        if (to >= -360.0 && to < 720.0) [[likely]] {
+            m_h = nearHeading(to);
+            return;
+        }
+        turnFar(to);
     }
+    void turnFar(double to);
     void checkSines();
     void runAlong(double D, std::uint64_t n, double sinH, double cosH);
 
@@ -128,7 +169,6 @@ private:
     SineCache<> m_sines;
     const VectorSine m_lanes;
     bool m_inLanes;
-    int m_looked = 0;
     std::uint64_t m_missedBefore = 0;
     std::int64_t m_stepsInLanes;
     int m_pending = 0;
@@ -136,3 +176,8 @@ private:
     std::uint64_t m_stepCount[pendingSteps];
     double m_stepRadians[pendingSteps], m_stepSin[pendingSteps], m_stepCos[pendingSteps];
 };
+
+inline BatchedWalk::Now BatchedWalk::now() {
+    takeSteps();
+    return Now{*this};
+}

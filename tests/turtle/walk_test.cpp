@@ -224,6 +224,37 @@ TEST_F(WalkTest, ADerivedRobotSeesEveryStepOfAReplay) {
     }
 }
 
+// A replay of a long file by a plain robot (batched: its steps' sines in
+// lanes while the remembered ones miss, taken at once otherwise, the way
+// asked block by block) draws and ends as a derived robot's own calls:
+// headings that never come back, then few, then never again, over many
+// blocks of the file.
+TEST_F(WalkTest, ALongReplayOfChangingSinesDrawsAsTheRobotsOwnCalls) {
+    TempDir dir;
+    const std::string letters =
+        pattern("FLFFL", 30000) + pattern("FFFFRRRRFFLL", 20000) + pattern("FFLFL", 30000);
+    const std::string path = dir.write("long.txt", letters);
+    Outcome outcome[2];
+    for (const bool plain : {true, false}) {
+        bind(300, 240);
+        VirtualRobot derived(150, 120, 0);
+        TRobot batched(150, 120, 0);
+        TRobot& robot = plain ? batched : derived;
+        TTextFile file;
+        file.Reset(path);
+        replayCommands(file, robot, 0.05, 0.079, 90);
+        file.Close();
+        Outcome& o = outcome[plain];
+        o.picture = picture().copy();
+        o.x = robot.X(), o.y = robot.Y(), o.h = robot.H();
+        image.reset();
+    }
+    EXPECT_TRUE(outcome[1].picture == outcome[0].picture) << "pixels differ";
+    EXPECT_TRUE(sameDouble(outcome[1].x, outcome[0].x));
+    EXPECT_TRUE(sameDouble(outcome[1].y, outcome[0].y));
+    EXPECT_TRUE(sameDouble(outcome[1].h, outcome[0].h));
+}
+
 // Library code may leave the upper halves of the vector registers dirty,
 // which slows every plain SSE instruction after it on many processors; a
 // replay starts with them clean, whatever ran before it.
