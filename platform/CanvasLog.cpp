@@ -166,12 +166,7 @@ void CanvasLog::keptPlainOtherwise(Plain operation, double argument, double x, d
     m_plainLine = false; // its line may have drawn nothing
     const bool line = m_lineDrawn;
     m_lineDrawn = false;
-    ++m_operations;
-    m_lastFailed = false;
-    m_call.name = name;
-    m_call.arguments[0] = argument;
-    m_call.arguments[1] = 0;
-    m_call.count = 1;
+    endedPlain(argument, name);
     const std::uint64_t marks = m_marksMade, added = m_marks.count() - m_steps.logsMarks();
     if (!m_steps.pushPlainByte(x, y, heading, marks, operation, argument, added, line)) {
         try {

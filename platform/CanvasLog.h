@@ -121,13 +121,8 @@ public:
             m_steps.pushPlainByte(x, y, heading, m_marksMade, operation, argument,
                                   m_marks.count() - m_steps.logsMarks(), line)) [[likely]] {
             m_plainLine = m_lineDrawn = false;
-            ++m_operations;
             ++m_sinceBeat;
-            m_lastFailed = false;
-            m_call.name = name;
-            m_call.arguments[0] = argument;
-            m_call.arguments[1] = 0;
-            m_call.count = 1;
+            endedPlain(argument, name);
             return;
         }
         keptPlainOtherwise(operation, argument, x, y, heading, name);
@@ -177,6 +172,15 @@ private:
     void endOutermost(double x, double y, double heading, bool failed);
     void keptPlainOtherwise(Plain operation, double argument, double x, double y, double heading,
                             const char* name);
+    // A plain operation ended well: counted, and the one a later error names.
+    void endedPlain(double argument, const char* name) {
+        ++m_operations;
+        m_lastFailed = false;
+        m_call.name = name;
+        m_call.arguments[0] = argument;
+        m_call.arguments[1] = 0;
+        m_call.count = 1;
+    }
     void draw(TCanvas& canvas, const Mark& m) const;
     bool sameInk(const TCanvas& canvas, const Mark& m) const {
         return m.kind == Kind::line && m.penColor == canvas.Pen.Color &&

@@ -494,9 +494,7 @@ private:
                         if (m_stop.load(std::memory_order_relaxed)) return;
                         std::this_thread::yield();
                     }
-                if (!(alone ? walkAlone(chunk, m_candidates[task])
-                            : walkChunk(chunk, m_groups[task])))
-                    return;
+                if (!walkTask(chunk, first, count, alone ? nullptr : &m_groups[task])) return;
                 for (std::size_t c = first; c < first + count; ++c)
                     m_candidates[c].chunksDone.store(seq + 1, std::memory_order_release);
                 bool complete;
@@ -537,76 +535,56 @@ private:
         if (lanes && (c.sines.misses() - missedBefore) * 4 > looked) c.piecesInBatches = 64;
     }
 
-    // A candidate alone over a chunk; false when stopped part-way.
-    bool walkAlone(const Chunk& chunk, Candidate& c) {
-        const auto stopped = [this] { return m_stop.load(std::memory_order_relaxed); };
-        if (chunk.inRuns) {
-            constexpr std::size_t stopCheckRuns = 256;
-            const Run* runs = chunk.runs.data();
-            const std::size_t count = chunk.runs.size();
-            for (std::size_t from = 0; from < count; from += stopCheckRuns) {
-                if (stopped()) return false;
-                walkRuns(c, runs + from, runs + std::min(count, from + stopCheckRuns));
-            }
-            return true;
-        }
-        const char* bytes = chunk.bytes.data();
-        const std::size_t count = chunk.bytes.size();
-        for (std::size_t from = 0; from < count; from += stopCheckBytes) {
-            if (stopped()) return false;
-            walkBytes(c, bytes + from, bytes + std::min(count, from + stopCheckBytes));
-        }
-        tellSines(c.piecesInBatches > 0);
-        return true;
-    }
-
-    // False when stopped part-way.
-    bool walkChunk(const Chunk& chunk, Group& group) {
+    // The candidates first .. first + count over a chunk: the group's (in
+    // its lanes when it has them), or one alone (group null). False when
+    // stopped part-way.
+    bool walkTask(const Chunk& chunk, std::size_t first, std::size_t count, Group* group) {
         const auto stopped = [this] { return m_stop.load(std::memory_order_relaxed); };
         if (chunk.inRuns) {
             // A run is at most a chunk's bytes; a few hundred between looks
             // at the flag.
             constexpr std::size_t stopCheckRuns = 256;
             const Run* runs = chunk.runs.data();
-            const std::size_t count = chunk.runs.size();
-            for (std::size_t from = 0; from < count; from += stopCheckRuns) {
+            const std::size_t total = chunk.runs.size();
+            for (std::size_t from = 0; from < total; from += stopCheckRuns) {
                 if (stopped()) return false;
-                const Run* to = runs + std::min(count, from + stopCheckRuns);
-                for (std::size_t c = group.first; c < group.first + group.count; ++c)
+                const Run* to = runs + std::min(total, from + stopCheckRuns);
+                for (std::size_t c = first; c < first + count; ++c)
                     walkRuns(m_candidates[c], runs + from, to);
             }
             return true;
         }
         const char* bytes = chunk.bytes.data();
-        const std::size_t count = chunk.bytes.size();
-        if (group.wide) {
-            LaneGroup& lanes = *group.lanes;
+        const std::size_t total = chunk.bytes.size();
+        if (group && group->wide) {
+            LaneGroup& lanes = *group->lanes;
             for (int i = 0; i < LaneGroup::most; ++i) {
                 // Lanes beyond the group's walk a copy of its first.
                 const Candidate& c =
-                    m_candidates[group.first + (std::size_t(i) < group.count ? std::size_t(i) : 0)];
+                    m_candidates[first + (std::size_t(i) < count ? std::size_t(i) : 0)];
                 lanes.x[i] = c.walker.x;
                 lanes.y[i] = c.walker.y;
                 lanes.h[i] = c.walker.heading;
                 lanes.angle[i] = c.angle;
             }
-            for (std::size_t from = 0; from < count; from += stopCheckBytes) {
+            for (std::size_t from = 0; from < total; from += stopCheckBytes) {
                 if (stopped()) return false;
-                group.wide(bytes + from, bytes + std::min(count, from + stopCheckBytes), lanes,
-                           m_step);
+                group->wide(bytes + from, bytes + std::min(total, from + stopCheckBytes), lanes,
+                            m_step);
             }
-            for (std::size_t i = 0; i < group.count; ++i)
-                m_candidates[group.first + i].walker = {lanes.x[i], lanes.y[i], lanes.h[i]};
+            for (std::size_t i = 0; i < count; ++i)
+                m_candidates[first + i].walker = {lanes.x[i], lanes.y[i], lanes.h[i]};
             tellSines(lanes.vectorSine && lanes.piecesDirect > 0);
             return true;
         }
-        for (std::size_t c = group.first; c < group.first + group.count; ++c) {
-            Candidate& candidate = m_candidates[c];
-            for (std::size_t from = 0; from < count; from += stopCheckBytes) {
+        for (std::size_t c = first; c < first + count; ++c) {
+            for (std::size_t from = 0; from < total; from += stopCheckBytes) {
                 if (stopped()) return false;
-                walkBytes(candidate, bytes + from, bytes + std::min(count, from + stopCheckBytes));
+                walkBytes(m_candidates[c], bytes + from,
+                          bytes + std::min(total, from + stopCheckBytes));
             }
         }
+        if (!group) tellSines(m_candidates[first].piecesInBatches > 0);
         return true;
     }
 
