@@ -302,12 +302,12 @@ int laneWidth(const WorkerPool& pool, std::size_t candidates, bool vectorSines) 
 // The reading thread gathers the file into chunks; the workers take
 // (chunk, group) tasks in order, whichever worker is free, so that none
 // waits while another still has a group. A group is one candidate, or as
-// many as a worker walks in vector lanes. From eight workers up, a
-// chunk of long runs, or one whose sines the groups did not find remembered,
-// is handed out a candidate a task instead (its sines then in lanes along
-// its own file). A candidate's chunks are walked one after
-// the other; a few chunks are in flight at a time. A chunk of long runs is
-// walked a run at a time, candidate by candidate; any other in lanes.
+// many as a worker walks in vector lanes. From five workers up, a chunk
+// whose sines the groups did not find remembered is handed out a candidate
+// a task instead (its sines then in lanes along its own file). A
+// candidate's chunks are walked one after the other; a few chunks are in
+// flight at a time. A chunk of long runs is walked a run at a time,
+// candidate by candidate; any other in lanes.
 class Lockstep {
 public:
     Lockstep(WorkerPool& pool, const std::vector<double>& angles, double step, RobotPose start,
@@ -350,6 +350,7 @@ public:
             // its test and its wait.
             { std::lock_guard lock(m_mutex); }
             m_produced.notify_all();
+            m_producedForMore.notify_all();
             try {
                 m_pool.wait();
             } catch (...) {
@@ -442,14 +443,18 @@ private:
         const unsigned walked = m_walks.exchange(0, std::memory_order_relaxed),
                        missed = m_missedWalks.exchange(0, std::memory_order_relaxed);
         if (walked > 0) m_sinesMissing = 2 * missed > walked;
-        chunk.alone = m_mayGoAlone && (inRuns || m_sinesMissing);
+        // A chunk of runs is walked in groups: a candidate walks it so fast
+        // that handing it out alone costs more than it gives.
+        chunk.alone = m_mayGoAlone && !inRuns && m_sinesMissing;
         chunk.tasks = chunk.alone ? m_candidates.size() : m_groups.size();
         chunk.seq = m_published;
         chunk.claimed = chunk.finished = 0;
         if (last) m_lastSeq = m_published;
         ++m_published;
+        const bool forMore = chunk.tasks > m_groups.size() || last;
         lock.unlock();
         m_produced.notify_all();
+        if (forMore) m_producedForMore.notify_all();
         m_building.clear();
     }
 
@@ -458,19 +463,27 @@ private:
         clearUpperVectorState();
         for (std::uint64_t seq = 0;; ++seq) {
             bool last, idle;
-            Chunk& chunk = m_ring[seq % ringSize];
             {
                 std::unique_lock lock(m_mutex);
-                m_produced.wait(lock, [&] {
-                    return m_published > seq || m_stop.load(std::memory_order_relaxed);
-                });
+                // A worker beyond the groups is woken only by a chunk with a
+                // task for it (or the last): it sleeps through the others.
+                (std::size_t(worker) < m_groups.size() ? m_produced : m_producedForMore)
+                    .wait(lock, [&] {
+                        return m_published > seq || m_stop.load(std::memory_order_relaxed);
+                    });
                 if (m_stop.load(std::memory_order_relaxed)) return;
+                // It goes straight to the newest chunk: those before have
+                // workers of their own.
+                if (std::size_t(worker) >= m_groups.size() && m_published > seq + 1)
+                    seq = m_published - 1;
                 last = seq == m_lastSeq;
                 // A chunk of fewer tasks than workers is left to the first
                 // ones: the others would only wait on a busy group, taking
                 // its core's time (or its twin's).
-                idle = chunk.seq == seq && std::size_t(worker) >= chunk.tasks;
+                const Chunk& newest = m_ring[seq % ringSize];
+                idle = newest.seq == seq && std::size_t(worker) >= newest.tasks;
             }
+            Chunk& chunk = m_ring[seq % ringSize];
             if (idle) {
                 if (last) return;
                 continue;
@@ -596,7 +609,7 @@ private:
     std::vector<Group> m_groups;
 
     std::mutex m_mutex;
-    std::condition_variable m_produced, m_consumed;
+    std::condition_variable m_produced, m_producedForMore, m_consumed;
     Chunk m_ring[ringSize];
     std::uint64_t m_published = 0;
     std::uint64_t m_lastSeq = ~std::uint64_t(0);

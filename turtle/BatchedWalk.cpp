@@ -255,6 +255,8 @@ void BatchedWalk::turnRun(double by, std::uint64_t n) {
         m_h = runs::turnRun(m_h, by, n);
         return;
     }
+    // These may throw (to an infinite heading): after the steps before.
+    takeSteps();
     for (; n > 0; --n)
         m_h = normalHeading(m_h + by);
 }
